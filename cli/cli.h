@@ -1,0 +1,55 @@
+// The command line's shared pieces: global options, the verb table, link opening.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/device.h"
+
+namespace rb482::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // the operation failed (connection, refused file, ...)
+inline constexpr int kExitUsage = 2;   // bad arguments
+
+struct Options {
+  bool dry_run = false;  // nothing connected: every payload is printed in the USB form
+  bool usb = false;
+  std::string host;  // --host ADDR: TCP link
+  int port = 30303;
+};
+
+// A verb: `run` gets the arguments after the verb name. `--help` is handled by main.
+struct Verb {
+  const char* name;
+  const char* usage;  // one line, after "rb482ctl "
+  const char* help;   // a few lines
+  int (*run)(const Options& opt, std::span<const std::string> args);
+};
+
+// Each area of the program contributes its verbs; main concatenates these lists.
+std::span<const Verb> ModelVerbs();
+std::span<const Verb> EqVerbs();
+std::span<const Verb> LinkVerbs();
+std::span<const Verb> ModeVerbs();
+
+// One-line error on stderr; returns kExitUsage.
+int UsageError(const std::string& message);
+// Parses a whole decimal or 0x-prefixed integer / a whole float; false on junk.
+bool ParseInt(const std::string& s, long& out);
+bool ParseDouble(const std::string& s, double& out);
+
+// A link for a verb: the dry-run printer, the TCP link (--host) or USB (--usb).
+// Holds the transport and the threads; closing sends the disconnect notice.
+class Link {
+ public:
+  virtual ~Link() = default;
+  virtual void Close() = 0;
+};
+// Opens what the options ask for and attaches it to dev. On failure returns nullptr and
+// sets `error` to a message for stderr.
+std::unique_ptr<Link> OpenLink(const Options& opt, Device& dev, std::string& error);
+
+}  // namespace rb482::cli

@@ -1,0 +1,40 @@
+// How workers and the receive path reach the user interface: numbered messages, boxes and
+// the timed information popup. The main view implements it; tests record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rb482 {
+
+enum ViewMessage : int {
+  kMsgLearnedKey = 1001,  // wParam: learned value
+  kMsgSyncDone = 1002,    // wParam: 0 after a read-back, 1 after a write-back
+  kMsgNetSilence = 1003,
+  kMsgPeerBusy = 1007,  // "ISCONNECTED": the processor talks to another host
+  kMsgZWaveEvent = 3024,
+  kMsgPlugProgress = 3025,
+  kMsgDeviceChange = 0x0219,  // wParam: kDeviceArrival / kDeviceRemoval, lParam: path id
+};
+inline constexpr intptr_t kDeviceArrival = 0x8000;
+inline constexpr intptr_t kDeviceRemoval = 0x8004;
+
+enum class BoxButtons { kOk, kYesNo, kYesNoCancel };
+enum class BoxIcon { kNone, kInfo, kQuestion, kWarning, kError };
+enum class BoxAnswer { kOk, kYes, kNo, kCancel };
+
+class ViewSink {
+ public:
+  virtual ~ViewSink() = default;
+  // Queued; returns at once.
+  virtual void Post(int msg, intptr_t wparam, intptr_t lparam) = 0;
+  // Returns once the view has handled the message (a direct call on the UI thread).
+  virtual void Send(int msg, intptr_t wparam, intptr_t lparam) = 0;
+  // A modal box; from a worker thread it has no owner window.
+  virtual BoxAnswer Box(const std::string& text, const std::string& caption, BoxButtons buttons,
+                        BoxIcon icon) = 0;
+  // The timed information popup.
+  virtual void ShowInfo(const std::string& text, int milliseconds) = 0;
+};
+
+}  // namespace rb482
