@@ -2,6 +2,8 @@
 // to the open transport by the link state.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -9,6 +11,14 @@
 #include "link/device.h"
 
 namespace rb482 {
+
+// Stop-and-wait: waits up to `timeout` for the acknowledgement event (consuming it). On
+// time-out writes `timeout_text` to the debug output and returns false; the caller sends anyway.
+bool AwaitAcknowledgement(Device& dev, const char* timeout_text,
+                          std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+
+// The 61-byte USB output report of a payload: report id 2, the payload, zeros.
+std::array<uint8_t, 61> UsbReport(std::span<const uint8_t> payload);
 
 // Bytes before -1 become the payload (low byte of each, at most 60), sent synchronously.
 int SendCommand(Device& dev, std::initializer_list<int> bytes);

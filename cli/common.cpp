@@ -1,0 +1,34 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/cli.h"
+
+namespace rb482::cli {
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "rb482ctl: %s\n", message.c_str());
+  return kExitUsage;
+}
+
+bool ParseInt(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 0);
+  if (errno != 0 || end == s.c_str() || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || end == s.c_str() || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+}  // namespace rb482::cli

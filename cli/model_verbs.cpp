@@ -1,0 +1,106 @@
+// Verbs on the parameter model: default block, word encoding, single parameter writes.
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "cli/cli.h"
+#include "link/commands.h"
+#include "link/recording_transport.h"
+#include "link/senders.h"
+#include "model/byte_order.h"
+#include "model/conversions.h"
+
+namespace rb482::cli {
+namespace {
+
+int RunDefaultBlock(const Options&, std::span<const std::string> args) {
+  if (args.size() != 2 || args[0] != "--out") return UsageError("default-block needs --out FILE");
+  Device dev;
+  std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(dev.param.block.data()), std::streamsize(kBlockSize));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "rb482ctl: cannot write %s\n", args[1].c_str());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+bool ParseType(const std::string& s, uint8_t& type) {
+  long t = 0;
+  if (!ParseInt(s, t) || t < 1 || t > 5) return false;
+  type = uint8_t(t);
+  return true;
+}
+
+int RunEncode(const Options&, std::span<const std::string> args) {
+  uint8_t type = 0;
+  double value = 0;
+  if (args.size() != 2) return UsageError("encode needs TYPE VALUE");
+  if (!ParseType(args[0], type)) return UsageError("TYPE must be 1 to 5: " + args[0]);
+  if (!ParseDouble(args[1], value)) return UsageError("bad VALUE: " + args[1]);
+  std::array<uint8_t, 4> w{};
+  StoreBe32(w.data(), EncodeWord(type, SlotFromNumber(type, value)));
+  std::printf("%s\n", HexBytes(w).c_str());
+  return kExitOk;
+}
+
+int RunDecode(const Options&, std::span<const std::string> args) {
+  uint8_t type = 0;
+  std::vector<uint8_t> bytes;
+  if (args.size() != 2) return UsageError("decode needs TYPE \"B0 B1 B2 B3\"");
+  if (!ParseType(args[0], type)) return UsageError("TYPE must be 1 to 5: " + args[0]);
+  if (!ParseHexBytes(args[1], bytes) || bytes.size() != 4)
+    return UsageError("the word must be 4 hex bytes: " + args[1]);
+  const SlotValue v = DecodeWord(type, LoadBe32(bytes.data()));
+  if (SlotIsFloat(type))
+    std::printf("%.9g\n", double(v.f));
+  else
+    std::printf("%d\n", v.i);
+  return kExitOk;
+}
+
+int RunSet(const Options& opt, std::span<const std::string> args) {
+  long module = 0, param = 0;
+  double value = 0;
+  if (args.size() != 3) return UsageError("set needs MODULE PARAM VALUE");
+  if (!ParseInt(args[0], module) || module < 0 || module > 255)
+    return UsageError("bad MODULE: " + args[0]);
+  if (!ParseInt(args[1], param) || param < 0 || param > 255)
+    return UsageError("bad PARAM: " + args[1]);
+  if (!ParseDouble(args[2], value)) return UsageError("bad VALUE: " + args[2]);
+  Device dev;
+  std::string error;
+  std::unique_ptr<Link> link = OpenLink(opt, dev, error);
+  if (!link) {
+    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  const bool sent = SetDspParameter(dev, uint8_t(module), uint8_t(param), value);
+  if (!sent && !opt.dry_run)
+    std::fprintf(stderr, "rb482ctl: (%ld, %ld) is not a parameter that takes a value\n", module,
+                 param);
+  // A real link waits for the processor's answer before it says goodbye.
+  if (sent && !opt.dry_run) dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));
+  link->Close();
+  return sent || opt.dry_run ? kExitOk : kExitFailed;
+}
+
+constexpr Verb kVerbs[] = {
+    {"default-block", "default-block --out FILE",
+     "Writes the 3910-byte default device memory block to FILE.", RunDefaultBlock},
+    {"encode", "encode TYPE VALUE",
+     "Prints the 4 wire bytes of VALUE under conversion type TYPE (1 to 5).", RunEncode},
+    {"decode", "decode TYPE \"B0 B1 B2 B3\"",
+     "Prints the value of a 4-byte wire word under conversion type TYPE (1 to 5).", RunDecode},
+    {"set", "[--dry-run | --host ADDR | --usb] set MODULE PARAM VALUE",
+     "Writes one DSP parameter through its table row (nothing for a pair without a row\n"
+     "or with type 0). With --dry-run prints the payload instead.",
+     RunSet},
+};
+
+}  // namespace
+
+std::span<const Verb> ModelVerbs() { return kVerbs; }
+
+}  // namespace rb482::cli
