@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <numbers>
 
+#include "dsp_math/eq_bank.h"
 #include "model/byte_order.h"
 
 namespace rb482 {
@@ -44,11 +45,7 @@ void PutRun(ParamModel& m, uint8_t module, uint8_t first, uint8_t last, double v
 }
 
 void PutBand(ParamModel& m, size_t offset, float gain, int freq, float q, uint8_t type) {
-  uint8_t* p = m.block.data() + offset;
-  StoreBe16(p, uint16_t(int((double(gain) + 0.05 + 15.0) * 10.0)));
-  StoreBe16(p + 2, uint16_t(freq));
-  StoreBe16(p + 4, uint16_t(int(q * 1000.0f)));
-  p[6] = type;
+  EncodeBandRecord(gain, freq, q, type, m.block.data() + offset);
 }
 
 constexpr int kBigBankFreqs[32] = {20,   25,   31,   39,   49,   61,    76,    95,
