@@ -74,8 +74,8 @@ bool UdevHidBackend::Enumerate(std::vector<HidInterface>& out) {
   if (u_->ctx == nullptr) return false;
   udev_enumerate* en = udev_enumerate_new(u_->ctx);
   if (en == nullptr) return false;
-  bool ok = udev_enumerate_add_match_subsystem(en, "hidraw") >= 0 &&
-            udev_enumerate_scan_devices(en) >= 0;
+  bool ok =
+      udev_enumerate_add_match_subsystem(en, "hidraw") >= 0 && udev_enumerate_scan_devices(en) >= 0;
   if (ok) {
     udev_list_entry* entry;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(en)) {
