@@ -68,6 +68,7 @@ class ProcessorSim {
   void SetBlock(std::span<const uint8_t, kBlockSize> block);
   std::array<uint8_t, kBlockSize> Mode(int n) const;  // stored machine mode 0..3
   int CurrentMode() const;
+  // The status record of the last 0x0E answer (zeros before the first).
   std::array<uint8_t, kStatusSize> Status() const;
   std::array<uint8_t, 14> Settings() const;
   std::array<uint8_t, 30> Remote() const;
@@ -93,6 +94,7 @@ class ProcessorSim {
   std::array<uint8_t, 30> remote_{};
   std::vector<uint8_t> plug_memory_;
   uint32_t status_tick_ = 0;
+  std::array<uint8_t, kStatusSize> last_status_{};
   struct Delayed {
     SimClock::time_point due;
     Payload payload;

@@ -1,0 +1,294 @@
+#include "sim/sim_tcp_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "link/commands.h"
+#include "link/net_transport.h"
+
+namespace rb482::sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t kHeartbeatLen = 4;
+constexpr size_t kBusyLen = 11;
+
+int MsUntil(Clock::time_point t, Clock::time_point now) {
+  if (t <= now) return 0;
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(t - now).count()) + 1;
+}
+
+}  // namespace
+
+SimTcpServer::SimTcpServer(ProcessorSim& sim, SimFaults faults, SimServerTiming timing)
+    : sim_(sim), faults_(faults), timing_(timing) {}
+
+SimTcpServer::~SimTcpServer() { Stop(); }
+
+bool SimTcpServer::Start(uint16_t port, std::string& error) {
+  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listen_fd_ < 0) {
+    error = std::string("socket: ") + std::strerror(errno);
+    return false;
+  }
+  const int one = 1;
+  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from the network
+  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+      ::listen(listen_fd_, 4) != 0) {
+    error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+    ::close(listen_fd_);
+    listen_fd_ = -1;
+    return false;
+  }
+  socklen_t len = sizeof sa;
+  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+  port_ = ntohs(sa.sin_port);
+  wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  stop_ = false;
+  thread_ = std::thread([this] { Serve(); });
+  return true;
+}
+
+void SimTcpServer::Stop() {
+  if (!thread_.joinable()) return;
+  stop_ = true;
+  Wake();
+  thread_.join();
+  CloseHost();
+  if (listen_fd_ >= 0) ::close(listen_fd_);
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+  listen_fd_ = wake_fd_ = -1;
+}
+
+void SimTcpServer::Wake() {
+  const uint64_t one = 1;
+  if (wake_fd_ >= 0) {
+    [[maybe_unused]] auto r = ::write(wake_fd_, &one, sizeof one);
+  }
+}
+
+bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
+  std::lock_guard lk(host_mu_);
+  if (host_fd_ < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::send(host_fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+bool SimTcpServer::SendRaw(std::span<const uint8_t> bytes) { return WriteHost(bytes); }
+
+bool SimTcpServer::WaitForHost(std::chrono::milliseconds timeout) {
+  std::unique_lock lk(host_mu_);
+  return host_cv_.wait_for(lk, timeout, [&] { return host_fd_ >= 0; });
+}
+
+bool SimTcpServer::WaitForNoHost(std::chrono::milliseconds timeout) {
+  std::unique_lock lk(host_mu_);
+  return host_cv_.wait_for(lk, timeout, [&] { return host_fd_ < 0; });
+}
+
+void SimTcpServer::CloseHost() {
+  {
+    std::lock_guard lk(host_mu_);
+    if (host_fd_ >= 0) ::close(host_fd_);
+    host_fd_ = -1;
+    host_connected_ = false;
+  }
+  host_cv_.notify_all();
+  rx_.clear();
+  merged_.clear();
+  merged_count_ = 0;
+  close_pending_ = false;
+}
+
+void SimTcpServer::AcceptHost() {
+  const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return;
+  if (host_connected_) {
+    // Busy with another host: say so and hang up.
+    [[maybe_unused]] auto r = ::send(fd, "ISCONNECTED", kBusyLen, MSG_NOSIGNAL);
+    ++busy_notices_;
+    ::close(fd);
+    return;
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  {
+    std::lock_guard lk(host_mu_);
+    host_fd_ = fd;
+    host_connected_ = true;
+  }
+  host_cv_.notify_all();
+  rx_.clear();
+  next_heartbeat_ = Clock::now() + timing_.heartbeat;
+  ++hosts_served_;
+}
+
+void SimTcpServer::Serve() {
+  std::array<uint8_t, 4096> buf;
+  while (!stop_) {
+    const auto now = Clock::now();
+    int timeout = 1000;
+    if (host_connected_) {
+      timeout = std::min(timeout, MsUntil(next_heartbeat_, now));
+      if (merged_count_ > 0) timeout = std::min(timeout, MsUntil(merged_since_ + timing_.merge_hold, now));
+    }
+    if (auto due = sim_.NextDue()) timeout = std::min(timeout, MsUntil(*due, now));
+
+    pollfd fds[3] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {-1, POLLIN, 0}};
+    int host_fd;
+    {
+      std::lock_guard lk(host_mu_);
+      host_fd = host_fd_;
+    }
+    fds[2].fd = host_fd;
+    const int r = ::poll(fds, host_fd >= 0 ? 3 : 2, timeout);
+    if (r < 0 && errno != EINTR) break;
+    if (stop_) break;
+    if (r > 0) {
+      if (fds[1].revents & POLLIN) {
+        uint64_t v;
+        [[maybe_unused]] auto n = ::read(wake_fd_, &v, sizeof v);
+      }
+      if (fds[0].revents & POLLIN) AcceptHost();
+      if (host_fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+        const ssize_t n = ::recv(host_fd, buf.data(), buf.size(), 0);
+        if (n <= 0) {
+          CloseHost();
+        } else {
+          rx_.insert(rx_.end(), buf.begin(), buf.begin() + n);
+          ReadHost();
+        }
+      }
+    }
+    const auto t = Clock::now();
+    for (const Payload& a : sim_.TakeDueAnswers(t)) {
+      if (host_connected_ && !silent_) EmitAnswer(a);
+    }
+    if (host_connected_ && t >= next_heartbeat_) {
+      next_heartbeat_ = t + timing_.heartbeat;
+      if (!silent_) {
+        if (faults_.merge_answers > 0 && merged_count_ > 0) {
+          // Merged mode: the heartbeat opens the next chunk, as the host expects it.
+          merged_.insert(merged_.begin(), kNetHeartbeat, kNetHeartbeat + kHeartbeatLen);
+        } else {
+          WriteHost(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kNetHeartbeat),
+                                             kHeartbeatLen));
+        }
+        ++heartbeats_sent_;
+      }
+    }
+    if (merged_count_ > 0 && t >= merged_since_ + timing_.merge_hold) FlushMerged();
+    if (close_pending_) {
+      FlushMerged();
+      CloseHost();
+    }
+  }
+}
+
+void SimTcpServer::ReadHost() {
+  size_t pos = 0;
+  while (pos < rx_.size() && !close_pending_ && host_connected_) {
+    const size_t avail = rx_.size() - pos;
+    const uint8_t* p = rx_.data() + pos;
+    if (p[0] == kNetFrameStart) {
+      if (avail < 2) break;
+      const size_t len = p[1];
+      const size_t total = len + 2;
+      if (avail < total) break;
+      uint8_t cs = 0xFF;
+      for (size_t i = 1; i + 1 < total; ++i) cs ^= p[i];
+      if (len >= 1 && cs == p[total - 1]) {
+        const Payload payload(p + 2, p + 2 + (len - 1));
+        pos += total;
+        HandleFrame(payload);
+      } else {
+        ++bad_frames_;
+        pos += total;
+      }
+    } else if (avail >= kHeartbeatLen && std::memcmp(p, kNetHeartbeat, kHeartbeatLen) == 0) {
+      ++heartbeats_received_;
+      pos += kHeartbeatLen;
+    } else if (avail < kHeartbeatLen && std::memcmp(p, kNetHeartbeat, avail) == 0) {
+      break;
+    } else {
+      ++pos;  // a stray byte
+    }
+  }
+  if (pos >= rx_.size()) {
+    rx_.clear();
+  } else {
+    rx_.erase(rx_.begin(), rx_.begin() + long(pos));
+  }
+}
+
+void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
+  if (payload.empty()) return;
+  // Z-Wave tunnel frames (channel 0x80) go to a plug controller, which is not fitted.
+  if (payload[0] != kNetChannel) return;
+  ++requests_;
+  const auto answers = sim_.Handle(payload.subspan(1));
+  if (faults_.silent_after > 0 && requests_ > faults_.silent_after) silent_ = true;
+  if (faults_.close_after > 0 && requests_ >= faults_.close_after) close_pending_ = true;
+  if (silent_ || requests_ == faults_.drop_answer) return;
+  for (const Payload& a : answers) EmitAnswer(a);
+}
+
+void SimTcpServer::EmitAnswer(const Payload& answer) {
+  Payload body{kNetChannel};
+  body.insert(body.end(), answer.begin(), answer.end());
+  auto frame = BuildNetFrame(body);
+  if (frame.empty()) return;
+  ++answers_;
+  if (answers_ == faults_.corrupt_checksum) frame.back() ^= 0x5A;
+  ++answers_sent_;
+  if (faults_.merge_answers > 0) {
+    if (merged_count_ == 0) merged_since_ = Clock::now();
+    merged_.insert(merged_.end(), frame.begin(), frame.end());
+    if (++merged_count_ >= faults_.merge_answers) FlushMerged();
+    return;
+  }
+  merged_ = std::move(frame);
+  merged_count_ = 1;
+  FlushMerged();
+}
+
+void SimTcpServer::FlushMerged() {
+  if (merged_.empty()) {
+    merged_count_ = 0;
+    return;
+  }
+  if (faults_.split_chunk > 0) {
+    const size_t k = size_t(faults_.split_chunk);
+    for (size_t i = 0; i < merged_.size(); i += k) {
+      const size_t n = std::min(k, merged_.size() - i);
+      WriteHost(std::span<const uint8_t>(merged_.data() + i, n));
+      if (i + n < merged_.size()) std::this_thread::sleep_for(timing_.split_gap);
+    }
+  } else {
+    WriteHost(merged_);
+  }
+  merged_.clear();
+  merged_count_ = 0;
+}
+
+}  // namespace rb482::sim
