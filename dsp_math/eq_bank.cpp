@@ -121,7 +121,12 @@ BandRecord DecodeBandRecord(const uint8_t rec[7]) {
   BandRecord r;
   r.gain = float(LoadBe16(rec) / 10.0 - 15);
   r.freq = float(LoadBe16(rec + 2));
-  r.q = float(LoadBe16(rec + 4) / 1000.0);
+  const uint16_t q_code = LoadBe16(rec + 4);
+  r.q = float(q_code / 1000.0);
+  // For some codes (251 is the first) the nearest float times 1000 in single precision lands
+  // just below the code and would encode one lower: take the next float up, so that loading
+  // and resending a bank never changes its records.
+  if (EncodeQCode(r.q) < q_code) r.q = std::nextafter(r.q, 1e9f);
   r.type = rec[6];
   return r;
 }
