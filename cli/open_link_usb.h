@@ -1,0 +1,18 @@
+// The USB branch of OpenLink: the first processor found among the hidraw interfaces.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/cli.h"
+#include "link/hid_backend.h"
+
+namespace rb482::cli {
+
+// On failure returns nullptr and a plain message. A processor that is present but that the
+// system refuses to open (no udev rule yet) gets a message naming the commands that fix it.
+std::unique_ptr<Link> OpenUsbLink(const Options& opt, Device& dev, std::string& error);
+// The same over a given backend, which must outlive the link.
+std::unique_ptr<Link> OpenUsbLink(Device& dev, HidBackend& backend, std::string& error);
+
+}  // namespace rb482::cli
