@@ -24,8 +24,8 @@ CurveGrid::CurveGrid(float fmin, float fmax, int width, double fs)
 int CurveGrid::CentreIndex(float freq_hz) const {
   if (!valid_) return -1;
   const float step = float(width_ * (1.0 / kCurvePoints));
-  const double x = std::trunc(width_ * std::log10(double(freq_hz / fmin_)) /
-                              std::log10(double(fmax_ / fmin_)));
+  const double x =
+      std::trunc(width_ * std::log10(double(freq_hz / fmin_)) / std::log10(double(fmax_ / fmin_)));
   const float i0 = std::trunc(float(x) / step);
   // A frequency outside the axis (or NaN) has no point to overwrite.
   if (!(i0 >= 0.0f && i0 < float(kCurvePoints))) return -1;
@@ -38,8 +38,7 @@ void EvaluateCurve(const BiquadCoefficients& c, const CurveGrid& grid, Curve& ou
   for (int i = 0; i < kCurvePoints; ++i) out[i] = float(poly.Db(p[i]));
 }
 
-void BandCurve(int type, float gain_db, float freq_hz, float q, const CurveGrid& grid,
-               Curve& out) {
+void BandCurve(int type, float gain_db, float freq_hz, float q, const CurveGrid& grid, Curve& out) {
   const BiquadCoefficients c = DesignBiquad(type, gain_db, freq_hz, q, 0.0, grid.fs());
   EvaluateCurve(c, grid, out);
   if (type == kFilterPeaking) {

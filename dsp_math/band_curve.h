@@ -47,7 +47,6 @@ void EvaluateCurve(const BiquadCoefficients& c, const CurveGrid& grid, Curve& ou
 
 // One band's curve: the design at the grid's sample rate with overall gain 0, evaluated on
 // the grid; a peaking band shows its exact gain at its centre index.
-void BandCurve(int type, float gain_db, float freq_hz, float q, const CurveGrid& grid,
-               Curve& out);
+void BandCurve(int type, float gain_db, float freq_hz, float q, const CurveGrid& grid, Curve& out);
 
 }  // namespace rb482

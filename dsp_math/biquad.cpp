@@ -120,8 +120,7 @@ BiquadCoefficients DesignBiquad(int type, double gain_db, double freq_hz, double
     r.b2 = 0;
   } else if (type == kFilterChebyshevLp || type == kFilterChebyshevHp) {
     // The steps and their order are part of the processor's expected coefficients.
-    const double k =
-        type == kFilterChebyshevLp ? std::tan(w0 / 2) : 1 / std::tan(w0 / 2);
+    const double k = type == kFilterChebyshevLp ? std::tan(w0 / 2) : 1 / std::tan(w0 / 2);
     const double eps = std::sqrt(std::pow(10.0, 0.01) - 1);
     const double rr = std::sinh(0.5 * std::sqrt(std::log(1 / (eps * eps) + 1 + 1 / eps)));
     const double sigma = rr * k;

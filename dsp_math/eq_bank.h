@@ -15,10 +15,10 @@ inline constexpr int kFirstChannelBank = 7;  // CH1 EQ .. CH8 EQ are banks 7..14
 inline constexpr int kLastChannelBank = 14;
 inline constexpr int kMusicBank = 6;
 inline constexpr int kRecordBank = 15;
-inline constexpr int kChannelBands = 13;       // equaliser bands of an output channel
-inline constexpr int kChannelSlots = 15;       // + two divider slots (13, 14)
-inline constexpr int kChannelCopyBands = 9;    // peaking bands only, for copies to other banks
-inline constexpr int kMusicSpareBand = 32;     // the record at 868 after the music bank
+inline constexpr int kChannelBands = 13;     // equaliser bands of an output channel
+inline constexpr int kChannelSlots = 15;     // + two divider slots (13, 14)
+inline constexpr int kChannelCopyBands = 9;  // peaking bands only, for copies to other banks
+inline constexpr int kMusicSpareBand = 32;   // the record at 868 after the music bank
 inline constexpr int kSpareRecordOffset = 868;
 inline constexpr double kDesignSampleRate = 48000.0;
 

@@ -81,11 +81,10 @@ TEST(EqBank, Catalogue) {
   struct {
     int bank, band, offset, section;
   } const kCases[] = {
-      {0, 0, 0, 18},        {0, 31, 217, 49},     {1, 0, 224, 62},     {3, 3, 518, 17},
-      {5, 6, 637, 18},      {6, 31, 861, 31},     {6, 32, 868, 32},    {7, 0, 875, 0},
-      {7, 13, 966, 13},     {7, 14, 973, 14},     {14, 0, 1610, 0},    {15, 4, 1743, 4},
-      {6, 33, -1, -1},      {0, 32, -1, -1},      {2, 7, -1, -1},      {7, 15, -1, -1},
-      {15, 5, -1, -1},      {16, 0, -1, -1},      {-1, 0, -1, -1},     {3, -1, -1, -1},
+      {0, 0, 0, 18},    {0, 31, 217, 49}, {1, 0, 224, 62}, {3, 3, 518, 17},  {5, 6, 637, 18},
+      {6, 31, 861, 31}, {6, 32, 868, 32}, {7, 0, 875, 0},  {7, 13, 966, 13}, {7, 14, 973, 14},
+      {14, 0, 1610, 0}, {15, 4, 1743, 4}, {6, 33, -1, -1}, {0, 32, -1, -1},  {2, 7, -1, -1},
+      {7, 15, -1, -1},  {15, 5, -1, -1},  {16, 0, -1, -1}, {-1, 0, -1, -1},  {3, -1, -1, -1},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(BandRecordOffset(c.bank, c.band), c.offset) << c.bank << "/" << c.band;
@@ -173,12 +172,10 @@ TEST(ResetChannelEq, ButterworthLowPassAt100Hz) {
   Rig rig;
   ASSERT_TRUE(ResetChannelEq(rig.dev, 7));
   ASSERT_EQ(rig.wire.Sent().size(), 26u);
-  const char* kRecords[] = {"00 96 00 1F 05 82 01", "00 96 00 3E 05 82 01",
-                            "00 96 00 FA 05 82 01", "00 96 01 F4 05 82 01",
-                            "00 96 03 E8 05 82 01", "00 96 07 D0 05 82 01",
-                            "00 96 0F A0 05 82 01", "00 96 1F 40 05 82 01",
-                            "00 96 3E 80 05 82 01", "00 96 00 64 05 82 12",
-                            "00 96 00 64 05 82 14", "00 96 00 64 05 82 01",
+  const char* kRecords[] = {"00 96 00 1F 05 82 01", "00 96 00 3E 05 82 01", "00 96 00 FA 05 82 01",
+                            "00 96 01 F4 05 82 01", "00 96 03 E8 05 82 01", "00 96 07 D0 05 82 01",
+                            "00 96 0F A0 05 82 01", "00 96 1F 40 05 82 01", "00 96 3E 80 05 82 01",
+                            "00 96 00 64 05 82 12", "00 96 00 64 05 82 14", "00 96 00 64 05 82 01",
                             "00 96 00 64 05 82 01"};
   for (int b = 0; b < 13; ++b) {
     EXPECT_EQ(HexBytes(std::span(rig.dev.param.image).subspan(1610 + 7 * b, 7)), kRecords[b]);
@@ -190,9 +187,9 @@ TEST(CopyEqBank, BandCountRule) {
   struct {
     int src, dst, copied, sent_bands;
   } const kCases[] = {
-      {0, 2, 7, 7},    // Mic A EQ onto Echo A EQ
-      {8, 11, 13, 13}, // CH2 EQ onto CH5 EQ
-      {8, 6, 9, 32},   // CH2 EQ onto Music EQ: 9 copied, all 32 sent
+      {0, 2, 7, 7},     // Mic A EQ onto Echo A EQ
+      {8, 11, 13, 13},  // CH2 EQ onto CH5 EQ
+      {8, 6, 9, 32},    // CH2 EQ onto Music EQ: 9 copied, all 32 sent
       {6, 15, 5, 5},   {15, 9, 5, 13}, {1, 1, 32, 32},
   };
   for (const auto& c : kCases) {

@@ -17,9 +17,9 @@ TEST(EqPanelModel, SetEqTypeShapesEveryBank) {
     int bank, count;
     float first, last;
   } const kCases[] = {
-      {0, 32, 20, 20000}, {1, 32, 20, 20000},   {6, 32, 20, 20000}, {2, 7, 50, 3200},
-      {5, 7, 50, 3200},   {15, 5, 50, 800},     {7, 13, 31, 16000}, {14, 13, 31, 16000},
-      {99, 13, 31, 16000},
+      {0, 32, 20, 20000}, {1, 32, 20, 20000},  {6, 32, 20, 20000},
+      {2, 7, 50, 3200},   {5, 7, 50, 3200},    {15, 5, 50, 800},
+      {7, 13, 31, 16000}, {14, 13, 31, 16000}, {99, 13, 31, 16000},
   };
   for (const auto& c : kCases) {
     const EqPanelModel p = Panel(c.bank);
@@ -87,7 +87,7 @@ TEST(EqPanelModel, SetBandTypeGainAndQRules) {
   struct {
     int code;
     float in, want;
-  } const kQ[] = {{1, 40, 30}, {1, 0.01f, 0.1f}, {1, 7, 7}, {4, 3, 2}, {2, 0.05f, 0.1f},
+  } const kQ[] = {{1, 40, 30}, {1, 0.01f, 0.1f}, {1, 7, 7},    {4, 3, 2}, {2, 0.05f, 0.1f},
                   {12, 5, 2},  {1, 0, 7},        {1, 5e-8f, 7}};  // |Q| < 1e-7 is ignored
   p.bands[2].q = 7;
   for (const auto& q : kQ) {
