@@ -8,7 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,6 +266,52 @@ TEST(DisconnectUsb, NotifiesStopsTheThreadAndCloses) {
     // And the link opens again.
     EXPECT_TRUE(rig.usb.ConnectUsb(&rig.view));
   }
+}
+
+// A view whose Send blocks until released, as a busy user interface would.
+class BlockingView : public RecordingView {
+ public:
+  void Send(int msg, intptr_t w, intptr_t l) override {
+    RecordingView::Send(msg, w, l);
+    std::unique_lock lk(mu_);
+    entered_ = true;
+    cv_.notify_all();
+    cv_.wait(lk, [&] { return released_; });
+  }
+  void WaitEntered() {
+    std::unique_lock lk(mu_);
+    cv_.wait(lk, [&] { return entered_; });
+  }
+  void Release() {
+    std::lock_guard lk(mu_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool entered_ = false;
+  bool released_ = false;
+};
+
+TEST(DisconnectUsb, ReadThreadBlockedInTheViewKeepsItsHandleUntilItEnds) {
+  UsbTimings t = Fast();
+  t.exit_wait = milliseconds(50);
+  BlockingView view;  // outlives the rig, which points at it
+  UsbRig rig(t);
+  const int fd = rig.PlugProcessor();
+  ASSERT_TRUE(rig.usb.ConnectUsb(&view));
+  Answer(fd, "60 00 01 05");  // a learned key: the dispatcher waits for the view
+  view.WaitEntered();
+  rig.usb.DisconnectUsb(false);  // gives up waiting for the thread after 50 ms
+  EXPECT_FALSE(rig.dev.link.connected);
+  const uint8_t query[1] = {0x0E};
+  EXPECT_EQ(rig.usb.WriteUsbData(query, false), 0);
+  EXPECT_EQ(rig.backend.OpenHandles(), 1u);  // still the read thread's
+  view.Release();
+  ASSERT_TRUE(WaitFor([&] { return rig.backend.OpenHandles() == 0; }));
+  EXPECT_TRUE(rig.usb.ConnectUsb(&view));
 }
 
 TEST(ReadUsbThreadProc, ReadErrorEndsTheThreadAndRefusesWrites) {
