@@ -68,14 +68,19 @@ std::string Extension(const std::string& path) {
   return path.substr(dot + 1);
 }
 
-// Steps 4 and 5 of opening a mode file: read it, or say the version is not supported.
-FileOutcome LoadModeFile(Device& dev, const std::string& path) {
+// Steps 4 and 5 of opening a mode file: read it, then write it to the processor, or say
+// the version is not supported. `designate` runs between the two.
+template <typename F>
+FileOutcome LoadModeFile(Device& dev, const std::string& path, SyncWorkers* workers,
+                         F&& designate) {
   if (!ReadModeFile(dev, path)) {
     if (dev.view != nullptr) {
       dev.view->Box("Mode file version not support!", "Info", BoxButtons::kOk, BoxIcon::kInfo);
     }
     return FileOutcome::kRefused;
   }
+  designate();
+  if (workers != nullptr) workers->StartWriteBack();
   return FileOutcome::kDone;
 }
 
@@ -152,15 +157,15 @@ bool RequireConnection(Device& dev) {
   return false;
 }
 
-FileOutcome OpenModeFile(Device& dev, const std::string& path) {
+FileOutcome OpenModeFile(Device& dev, const std::string& path, SyncWorkers* workers) {
   if (!RequireConnection(dev)) return FileOutcome::kNotConnected;
   dev.designated_mode = -1;
-  const FileOutcome r = LoadModeFile(dev, path);
-  if (r == FileOutcome::kDone) dev.designated_mode = DesignatedModeFromPath(path);
-  return r;
+  // Designated before the write-back starts: its end consumes the designation.
+  return LoadModeFile(dev, path, workers,
+                      [&] { dev.designated_mode = DesignatedModeFromPath(path); });
 }
 
-FileOutcome OpenModeDocument(Device& dev, const std::string& path) {
+FileOutcome OpenModeDocument(Device& dev, const std::string& path, SyncWorkers* workers) {
   if (!FileExists(path)) {
     if (dev.view != nullptr) {
       dev.view->Box("文件不存在！", "文件打开错误", BoxButtons::kOk, BoxIcon::kInfo);
@@ -169,7 +174,7 @@ FileOutcome OpenModeDocument(Device& dev, const std::string& path) {
   }
   if (strcasecmp(Extension(path).c_str(), kModeFileExtension) != 0) return FileOutcome::kFailed;
   if (!dev.link.connected) return FileOutcome::kNotConnected;
-  return LoadModeFile(dev, path);
+  return LoadModeFile(dev, path, workers, [] {});
 }
 
 FileOutcome SaveModeFile(Device& dev, const std::string& path) {

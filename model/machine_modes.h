@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/device.h"
+#include "link/sync.h"
 
 namespace rb482 {
 
@@ -68,12 +69,13 @@ enum class FileOutcome {
   kDone,          // loaded (then start the write-back and show the progress dialog) or saved
 };
 
-// Loads a chosen *.mode file into the block and image and remembers the machine mode its
-// name designates (-1 after a failure). On kDone the caller starts the write-back, shows the
-// progress dialog and adds the path to the recent files.
-FileOutcome OpenModeFile(Device& dev, const std::string& path);
+// Loads a chosen *.mode file into the block and image, remembers the machine mode its name
+// designates (-1 after a failure) and starts the write-back on `workers` (when given). On
+// kDone the caller shows the progress dialog and adds the path to the recent files.
+FileOutcome OpenModeFile(Device& dev, const std::string& path, SyncWorkers* workers = nullptr);
 // The recent-file list and the shell open documents here: no mode is designated.
-FileOutcome OpenModeDocument(Device& dev, const std::string& path);
+FileOutcome OpenModeDocument(Device& dev, const std::string& path,
+                             SyncWorkers* workers = nullptr);
 // Stores into the current machine mode, then writes the file.
 FileOutcome SaveModeFile(Device& dev, const std::string& path);
 

@@ -5,18 +5,17 @@
 
 #include "link/device.h"
 #include "link/recording_transport.h"
+#include "link/recording_view.h"
 #include "model/machine_modes.h"
 #include "model/mode_files.h"
 #include "model/texts.h"
 #include "tests/model/temp_dir.h"
-#include "tests/model/view_recorder.h"
 
 namespace rb482 {
 namespace {
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-using testing_support::ViewRecorder;
 using testing_support::WriteBytes;
 
 constexpr ModeDelays kFast{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
@@ -40,7 +39,7 @@ class MachineModes : public testing::Test {
   using Lines = std::vector<std::string>;
 
   RecordingTransport link;
-  ViewRecorder view;
+  RecordingView view;
   Device dev;
 };
 
@@ -59,14 +58,14 @@ TEST_P(ModeQuestions, LoadAsksOnlyWhenChangedAndNoStops) {
   const QuestionCase& c = GetParam();
   dev.language = c.lang;
   EXPECT_EQ(LoadMachineMode(dev, c.mode, kFast), ModeOutcome::kSent);  // unchanged: no box
-  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_TRUE(view.Boxes().empty());
   dev.link.settings_changed = true;
-  view.Answer({BoxAnswer::kNo});
+  view.QueueAnswer(BoxAnswer::kNo);
   EXPECT_EQ(LoadMachineMode(dev, c.mode, kFast), ModeOutcome::kDeclined);
-  ASSERT_EQ(view.boxes.size(), 1u);
-  EXPECT_EQ(view.boxes[0].text, c.load_question);
-  EXPECT_EQ(view.boxes[0].caption, c.title);
-  EXPECT_EQ(view.boxes[0].buttons, BoxButtons::kYesNo);
+  ASSERT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes()[0].text, c.load_question);
+  EXPECT_EQ(view.Boxes()[0].caption, c.title);
+  EXPECT_EQ(view.Boxes()[0].buttons, BoxButtons::kYesNo);
   EXPECT_EQ(Sent().size(), 1u);  // only the first load went out
 }
 
@@ -74,22 +73,22 @@ TEST_P(ModeQuestions, SaveAsksThenStoresAndShowsThePopup) {
   const QuestionCase& c = GetParam();
   dev.language = c.lang;
   dev.link.settings_changed = true;
-  view.Answer({BoxAnswer::kNo, BoxAnswer::kYes});
+  view.QueueAnswer(BoxAnswer::kNo); view.QueueAnswer(BoxAnswer::kYes);
   EXPECT_EQ(SaveMachineMode(dev, c.mode, kFast), ModeOutcome::kDeclined);
   EXPECT_TRUE(Sent().empty());
   EXPECT_TRUE(dev.link.settings_changed);
   EXPECT_EQ(SaveMachineMode(dev, c.mode, kFast), ModeOutcome::kSent);
-  ASSERT_EQ(view.boxes.size(), 2u);
-  EXPECT_EQ(view.boxes[1].text, c.save_question);
-  EXPECT_EQ(view.boxes[1].caption, c.title);
-  EXPECT_EQ(view.boxes[1].icon, BoxIcon::kQuestion);
+  ASSERT_EQ(view.Boxes().size(), 2u);
+  EXPECT_EQ(view.Boxes()[1].text, c.save_question);
+  EXPECT_EQ(view.Boxes()[1].caption, c.title);
+  EXPECT_EQ(view.Boxes()[1].icon, BoxIcon::kQuestion);
   EXPECT_EQ(Sent(), Lines{"04 0" + std::to_string(c.mode)});
   EXPECT_FALSE(dev.link.settings_changed);  // closing now asks nothing
   EXPECT_EQ(ExitPrompt(dev), ExitChoice::kClose);
   EXPECT_EQ(dev.current_mode, c.mode);
-  ASSERT_EQ(view.infos.size(), 1u);
-  EXPECT_EQ(view.infos[0].text, c.saving_popup);
-  EXPECT_EQ(view.infos[0].ms, 2500);
+  ASSERT_EQ(view.Infos().size(), 1u);
+  EXPECT_EQ(view.Infos()[0].text, c.saving_popup);
+  EXPECT_EQ(view.Infos()[0].milliseconds, 2500);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +108,7 @@ TEST_F(MachineModes, LoadAndResetPauseThePollAndSendTheModeClamped) {
   EXPECT_EQ(ResetMachineMode(dev, 9, kFast), ModeOutcome::kSent);
   EXPECT_EQ(LoadMachineMode(dev, -1, kFast), ModeOutcome::kSent);
   EXPECT_EQ(Sent(), (Lines{"05 02", "06 03", "05 00"}));
-  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_TRUE(view.Boxes().empty());
 }
 
 TEST_F(MachineModes, NetworkFormCarriesTheChannelByte) {
@@ -127,8 +126,8 @@ TEST_F(MachineModes, CommandsWhileDisconnectedDoNothing) {
   EXPECT_EQ(LoadMachineMode(dev, 1, kFast), ModeOutcome::kNotConnected);
   EXPECT_EQ(SaveMachineMode(dev, 1, kFast), ModeOutcome::kNotConnected);
   EXPECT_EQ(ResetMachineMode(dev, 1, kFast), ModeOutcome::kNotConnected);
-  EXPECT_TRUE(view.boxes.empty());
-  EXPECT_TRUE(view.infos.empty());
+  EXPECT_TRUE(view.Boxes().empty());
+  EXPECT_TRUE(view.Infos().empty());
   EXPECT_TRUE(Sent().empty());
 }
 
@@ -138,9 +137,9 @@ TEST_F(MachineModes, FileCommandsNeedAProcessor) {
   dev.language = kChinese;
   EXPECT_EQ(OpenModeFile(dev, dir.File("m1.mode")), FileOutcome::kNotConnected);
   EXPECT_EQ(SaveModeFile(dev, dir.File("m1.mode")), FileOutcome::kNotConnected);
-  ASSERT_EQ(view.infos.size(), 2u);
-  EXPECT_EQ(view.infos[0].text, "请先连接设备!");
-  EXPECT_EQ(view.infos[0].ms, 1100);
+  ASSERT_EQ(view.Infos().size(), 2u);
+  EXPECT_EQ(view.Infos()[0].text, "请先连接设备!");
+  EXPECT_EQ(view.Infos()[0].milliseconds, 1100);
   EXPECT_TRUE(dir.Names().empty());
 }
 
@@ -170,10 +169,10 @@ TEST_F(MachineModes, RefusedFileShowsTheVersionBoxAndDesignatesNothing) {
   EXPECT_EQ(OpenModeFile(dev, dir.File("m2.mode")), FileOutcome::kRefused);
   EXPECT_EQ(dev.designated_mode, -1);
   EXPECT_EQ(dev.param.block, block);
-  ASSERT_EQ(view.boxes.size(), 1u);
-  EXPECT_EQ(view.boxes[0].text, "Mode file version not support!");
-  EXPECT_EQ(view.boxes[0].caption, "Info");
-  EXPECT_EQ(view.boxes[0].icon, BoxIcon::kInfo);
+  ASSERT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes()[0].text, "Mode file version not support!");
+  EXPECT_EQ(view.Boxes()[0].caption, "Info");
+  EXPECT_EQ(view.Boxes()[0].icon, BoxIcon::kInfo);
   StoreIntoDesignatedMode(dev, kFast);
   EXPECT_TRUE(Sent().empty());
 }
@@ -189,7 +188,7 @@ TEST_F(MachineModes, SaveModeFileStoresIntoTheCurrentModeThenWrites) {
   // A failed write still stored the mode and reports the failure.
   EXPECT_EQ(SaveModeFile(dev, dir.File("none/name.mode")), FileOutcome::kFailed);
   EXPECT_EQ(Sent(), (Lines{"04 03", "04 03"}));
-  EXPECT_EQ(view.boxes.back().caption, "Can't write to file");
+  EXPECT_EQ(view.Boxes().back().caption, "Can't write to file");
 }
 
 TEST_F(MachineModes, DocumentOpenChecksExistenceAndExtension) {
@@ -197,15 +196,15 @@ TEST_F(MachineModes, DocumentOpenChecksExistenceAndExtension) {
   ASSERT_TRUE(WriteModeFile(dev, dir.File("M1.MODE")));
   WriteBytes(dir.File("m1.txt"), {1});
   EXPECT_EQ(OpenModeDocument(dev, dir.File("gone.mode")), FileOutcome::kFailed);
-  ASSERT_EQ(view.boxes.size(), 1u);
-  EXPECT_EQ(view.boxes[0].text, "文件不存在！");
-  EXPECT_EQ(view.boxes[0].caption, "文件打开错误");
+  ASSERT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes()[0].text, "文件不存在！");
+  EXPECT_EQ(view.Boxes()[0].caption, "文件打开错误");
   EXPECT_EQ(OpenModeDocument(dev, dir.File("m1.txt")), FileOutcome::kFailed);
   EXPECT_EQ(OpenModeDocument(dev, dir.File("M1.MODE")), FileOutcome::kDone);
   EXPECT_EQ(dev.designated_mode, -1);  // this path designates nothing
   dev.link.connected = false;
   EXPECT_EQ(OpenModeDocument(dev, dir.File("M1.MODE")), FileOutcome::kNotConnected);
-  EXPECT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.Boxes().size(), 1u);
 }
 
 struct ExitCase {
@@ -222,12 +221,12 @@ TEST_P(ExitQuestion, MapsTheAnswer) {
   const ExitCase& c = GetParam();
   dev.language = c.lang;
   dev.link.settings_changed = true;
-  view.Answer({c.answer});
+  view.QueueAnswer(c.answer);
   EXPECT_EQ(ExitPrompt(dev), c.choice);
-  ASSERT_EQ(view.boxes.size(), 1u);
-  EXPECT_EQ(view.boxes[0].text, c.text);
-  EXPECT_EQ(view.boxes[0].caption, c.title);
-  EXPECT_EQ(view.boxes[0].buttons, BoxButtons::kYesNoCancel);
+  ASSERT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes()[0].text, c.text);
+  EXPECT_EQ(view.Boxes()[0].caption, c.title);
+  EXPECT_EQ(view.Boxes()[0].buttons, BoxButtons::kYesNoCancel);
 }
 
 constexpr const char* kExitEn = "parameter value is changed, do you want save it ?";

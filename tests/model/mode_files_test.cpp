@@ -9,19 +9,18 @@
 
 #include "link/device.h"
 #include "link/recording_transport.h"
+#include "link/recording_view.h"
 #include "model/atomic_file.h"
 #include "model/byte_order.h"
 #include "model/mode_files.h"
 #include "model/param_model.h"
 #include "tests/model/temp_dir.h"
-#include "tests/model/view_recorder.h"
 
 namespace rb482 {
 namespace {
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-using testing_support::ViewRecorder;
 using testing_support::WriteBytes;
 
 // A file as a processor of `model` would have written it: version, then a block whose
@@ -191,15 +190,15 @@ class FailingSave : public testing::Test {
   }
   void ExpectOldFileKeptAndWarned(int err, const std::string& path) {
     EXPECT_EQ(ReadBytes(dir.File("keep.mode")), old);
-    ASSERT_EQ(view.boxes.size(), 1u);
-    EXPECT_EQ(view.boxes[0].caption, "Can't write to file");
-    EXPECT_EQ(view.boxes[0].text, "Errcode=" + std::to_string(err) + ",Can't write to file:\n" +
+    ASSERT_EQ(view.Boxes().size(), 1u);
+    EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
+    EXPECT_EQ(view.Boxes()[0].text, "Errcode=" + std::to_string(err) + ",Can't write to file:\n" +
                                       path + "\nProbaby it is write protected.");
-    EXPECT_EQ(view.boxes[0].icon, BoxIcon::kWarning);
+    EXPECT_EQ(view.Boxes()[0].icon, BoxIcon::kWarning);
   }
   TempDir dir;
   Device dev;
-  ViewRecorder view;
+  RecordingView view;
   std::vector<uint8_t> old;
 };
 

@@ -6,17 +6,16 @@
 #include "link/device.h"
 #include "link/dispatcher.h"
 #include "link/recording_transport.h"
+#include "link/recording_view.h"
 #include "model/texts.h"
 #include "remote/remote_core.h"
 #include "tests/model/temp_dir.h"
-#include "tests/model/view_recorder.h"
 
 namespace rb482 {
 namespace {
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
-using testing_support::ViewRecorder;
 using testing_support::WriteBytes;
 
 RemoteData Pattern(uint8_t base) {
@@ -39,7 +38,7 @@ class Remote : public testing::Test {
     return out;
   }
   RecordingTransport link;
-  ViewRecorder view;
+  RecordingView view;
   Device dev;
   TempDir dir;
 };
@@ -71,10 +70,10 @@ TEST_F(Remote, LearnedKeyAnswerStoresTheCodeAndTellsTheView) {
   EXPECT_EQ(dev.remote[0], 0x01);
   EXPECT_EQ(dev.remote[7], 0xA5);
   EXPECT_EQ(dev.remote[8], 0x18);
-  ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_TRUE(view.messages[0].sent);
-  EXPECT_EQ(view.messages[0].msg, kMsgLearnedKey);
-  EXPECT_EQ(view.messages[0].wparam, 0xA5);
+  ASSERT_EQ(view.Messages().size(), 1u);
+  EXPECT_TRUE(view.Messages()[0].sent);
+  EXPECT_EQ(view.Messages()[0].msg, kMsgLearnedKey);
+  EXPECT_EQ(view.Messages()[0].wparam, 0xA5);
 }
 
 TEST_F(Remote, ApplySendsAllThirtyBytes) {
@@ -83,9 +82,9 @@ TEST_F(Remote, ApplySendsAllThirtyBytes) {
   EXPECT_EQ(Sent(), std::vector<std::string>{
                         "63 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 "
                         "16 17 18 19 1A 1B 1C 1D"});
-  ASSERT_EQ(view.infos.size(), 1u);
-  EXPECT_EQ(view.infos[0].text, "Save successed !");
-  EXPECT_EQ(view.infos[0].ms, 1100);
+  ASSERT_EQ(view.Infos().size(), 1u);
+  EXPECT_EQ(view.Infos()[0].text, "Save successed !");
+  EXPECT_EQ(view.Infos()[0].milliseconds, 1100);
 }
 
 TEST_F(Remote, ApplyOnTheNetworkCarriesTheChannelByte) {
@@ -131,7 +130,7 @@ TEST_P(RemoteFileSize, ReplacesOnlyTheBytesTheFileHolds) {
     EXPECT_EQ(dev.remote[i], i < n ? uint8_t(0xC0 + i) : uint8_t(0x10 + i)) << i;
   ASSERT_EQ(link.Sent().size(), 1u);
   EXPECT_EQ(link.Sent()[0].bytes.size(), 31u);
-  EXPECT_EQ(view.infos.back().text, "载入遥控文件成功");
+  EXPECT_EQ(view.Infos().back().text, "载入遥控文件成功");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RemoteFileSize, testing::Values(0, 1, 16, 29, 30, 31, 100));
@@ -141,9 +140,9 @@ TEST_F(Remote, LoadingAMissingFileChangesNothing) {
   EXPECT_FALSE(LoadRemoteFile(dev, dir.File("none.remo")));
   EXPECT_EQ(dev.remote, Pattern(0x10));
   EXPECT_TRUE(Sent().empty());
-  ASSERT_EQ(view.infos.size(), 1u);
-  EXPECT_EQ(view.infos[0].text, "载入遥控文件失败");
-  EXPECT_TRUE(view.boxes.empty());
+  ASSERT_EQ(view.Infos().size(), 1u);
+  EXPECT_EQ(view.Infos()[0].text, "载入遥控文件失败");
+  EXPECT_TRUE(view.Boxes().empty());
 }
 
 TEST_F(Remote, FilesWhileDisconnectedAreRefusedBeforeAnyFileIsTouched) {
@@ -151,9 +150,9 @@ TEST_F(Remote, FilesWhileDisconnectedAreRefusedBeforeAnyFileIsTouched) {
   EXPECT_FALSE(RequireRemoteConnection(dev));
   EXPECT_FALSE(SaveRemoteFile(dev, dir.File("k.remo")));
   EXPECT_FALSE(LoadRemoteFile(dev, dir.File("k.remo")));
-  ASSERT_EQ(view.infos.size(), 3u);
-  EXPECT_EQ(view.infos[0].text, "请先连接机器再进行此操作!");
-  EXPECT_EQ(view.infos[0].ms, 1100);
+  ASSERT_EQ(view.Infos().size(), 3u);
+  EXPECT_EQ(view.Infos()[0].text, "请先连接机器再进行此操作!");
+  EXPECT_EQ(view.Infos()[0].milliseconds, 1100);
   EXPECT_TRUE(dir.Names().empty());
 }
 
@@ -163,17 +162,17 @@ TEST_F(Remote, SaveWritesExactlyThirtyBytesUnderTheRemoExtension) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keys.remo"});
   const std::vector<uint8_t> f = ReadBytes(dir.File("keys.remo"));
   EXPECT_EQ(f, std::vector<uint8_t>(dev.remote.begin(), dev.remote.end()));
-  EXPECT_EQ(view.infos.back().text, "保存遥控文件成功");
+  EXPECT_EQ(view.Infos().back().text, "保存遥控文件成功");
 }
 
 TEST_F(Remote, FailedSaveWarnsThenShowsTheFailurePopup) {
   const std::string path = dir.File("none/keys.remo");
   EXPECT_FALSE(SaveRemoteFile(dev, path));
-  ASSERT_EQ(view.boxes.size(), 1u);
-  EXPECT_EQ(view.boxes[0].caption, "Can't write to file");
-  EXPECT_EQ(view.boxes[0].text, "Errcode=2,Can't write to file:\n" + path +
+  ASSERT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
+  EXPECT_EQ(view.Boxes()[0].text, "Errcode=2,Can't write to file:\n" + path +
                                     "\nProbaby it is write protected.");
-  EXPECT_EQ(view.infos.back().text, "保存遥控文件失败");
+  EXPECT_EQ(view.Infos().back().text, "保存遥控文件失败");
 }
 
 }  // namespace

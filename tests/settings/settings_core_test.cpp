@@ -6,14 +6,13 @@
 
 #include "link/device.h"
 #include "link/recording_transport.h"
+#include "link/recording_view.h"
 #include "model/texts.h"
 #include "settings/settings_core.h"
-#include "tests/model/view_recorder.h"
 
 namespace rb482 {
 namespace {
 
-using testing_support::ViewRecorder;
 
 SettingsRecord Rec(const char* hex) {
   std::vector<uint8_t> v;
@@ -111,7 +110,7 @@ class SettingsEdits : public testing::Test {
     return out;
   }
   RecordingTransport link;
-  ViewRecorder view;
+  RecordingView view;
   Device dev;
 };
 
@@ -151,9 +150,9 @@ TEST_F(SettingsEdits, ApplySendsTheWorkingCopyAndMakesItTheStoredOne) {
   ApplySettings(dev);
   EXPECT_EQ(Sent(), std::vector<std::string>{"91 00 00 00 1E 28 63 63 01 00 9A AB 02 11 DC"});
   EXPECT_EQ(StoredSettings(dev), WorkingSettings(dev));
-  ASSERT_EQ(view.infos.size(), 1u);
-  EXPECT_EQ(view.infos[0].text, "Setting valid");
-  EXPECT_EQ(view.infos[0].ms, 1100);
+  ASSERT_EQ(view.Infos().size(), 1u);
+  EXPECT_EQ(view.Infos()[0].text, "Setting valid");
+  EXPECT_EQ(view.Infos()[0].milliseconds, 1100);
 }
 
 TEST_F(SettingsEdits, ApplyOnTheNetworkAndWhileDisconnected) {
@@ -168,7 +167,7 @@ TEST_F(SettingsEdits, ApplyOnTheNetworkAndWhileDisconnected) {
   dev.language = kChinese;
   ApplySettings(dev);  // dropped by the link, the popup still shows
   EXPECT_EQ(net.Sent().size(), 1u);
-  EXPECT_EQ(view.infos.back().text, "机器设置已生效!");
+  EXPECT_EQ(view.Infos().back().text, "机器设置已生效!");
 }
 
 TEST_F(SettingsEdits, CloseBoxDiscardsUnappliedEdits) {
