@@ -97,7 +97,7 @@ class UsbTransport : public Transport {
   std::function<bool()> net_connect_;
 
   std::mutex conn_mu_;  // connect and close, from the UI thread, hot-plug and shutdown
-  std::string path_;    // guarded by conn_mu_ and path_mu_ (readers take either)
+  std::string path_;    // with access_problem_, guarded by path_mu_
   mutable std::mutex path_mu_;
   std::optional<UsbAccessProblem> access_problem_;
   int handle_ = -1;  // guarded by dev_.link.lock: writers use it, closing clears it
