@@ -25,7 +25,7 @@ VirtualHidBackend::~VirtualHidBackend() {
 
 VirtualHidBackend::Present* VirtualHidBackend::FindLocked(const std::string& path) {
   for (Present& p : present_)
-    if (p.spec.path == path) return &p;
+    if (p.device.path == path) return &p;
   return nullptr;
 }
 
@@ -37,19 +37,19 @@ void VirtualHidBackend::QueueLocked(HotPlugAction action, const std::string& pat
   }
 }
 
-int VirtualHidBackend::Plug(const VirtualHidDeviceSpec& spec, bool announce) {
+int VirtualHidBackend::Plug(const VirtualHidDevice& device, bool announce) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) < 0) return -1;
   std::lock_guard lk(mu_);
-  present_.push_back(Present{spec, sv[0], sv[1], false});
-  if (announce) QueueLocked(HotPlugAction::kAdd, spec.path);
+  present_.push_back(Present{device, sv[0], sv[1], false});
+  if (announce) QueueLocked(HotPlugAction::kAdd, device.path);
   return sv[1];
 }
 
 void VirtualHidBackend::Unplug(const std::string& path, bool announce) {
   std::lock_guard lk(mu_);
   for (auto it = present_.begin(); it != present_.end(); ++it) {
-    if (it->spec.path != path) continue;
+    if (it->device.path != path) continue;
     // Shutting the device end makes every duplicate of the host end read end-of-file. The
     // descriptor itself stays open: a front end may still be polling it.
     ::shutdown(it->device_fd, SHUT_RDWR);
@@ -96,7 +96,7 @@ bool VirtualHidBackend::Enumerate(std::vector<HidInterface>& out) {
   out.clear();
   if (enumerate_fails_) return false;
   for (const Present& p : present_)
-    out.push_back(HidInterface{p.spec.path, p.spec.vendor, p.spec.product});
+    out.push_back(HidInterface{p.device.path, p.device.vendor, p.device.product});
   return true;
 }
 
@@ -105,7 +105,7 @@ int VirtualHidBackend::Open(const std::string& path) {
   calls_.push_back("open " + path);
   Present* p = FindLocked(path);
   if (p == nullptr) return -ENOENT;
-  if (p->spec.open_error != 0) return -p->spec.open_error;
+  if (p->device.open_error != 0) return -p->device.open_error;
   const int h = ::fcntl(p->host_fd, F_DUPFD_CLOEXEC, 0);
   if (h < 0) return -errno;
   handles_[h] = path;
@@ -118,9 +118,9 @@ bool VirtualHidBackend::ReadAttributes(int handle, HidAttributes& attr) {
   if (it == handles_.end()) return false;
   calls_.push_back("attributes " + it->second);
   Present* p = FindLocked(it->second);
-  if (p == nullptr || p->spec.attributes_fail) return false;
-  attr.vendor = p->spec.vendor;
-  attr.product = p->spec.product;
+  if (p == nullptr || p->device.attributes_fail) return false;
+  attr.vendor = p->device.vendor;
+  attr.product = p->device.product;
   return true;
 }
 

@@ -20,7 +20,7 @@
 
 namespace rb482::sim {
 
-struct VirtualHidDeviceSpec {
+struct VirtualHidDevice {
   std::string path;
   uint16_t vendor = kUsbVendorId;
   uint16_t product = kUsbProductId;
@@ -38,7 +38,7 @@ class VirtualHidBackend : public FdHidBackend {
   // Makes a device present and returns the device's end of its report channel, which the
   // backend owns (it stays valid until the backend is destroyed). announce: queue an
   // arrival event for it.
-  int Plug(const VirtualHidDeviceSpec& spec, bool announce = true);
+  int Plug(const VirtualHidDevice& device, bool announce = true);
   // The device goes away: its channel closes, so open handles read an error, as hidraw
   // nodes do on removal. announce: queue a removal event.
   void Unplug(const std::string& path, bool announce = true);
@@ -65,7 +65,7 @@ class VirtualHidBackend : public FdHidBackend {
 
  private:
   struct Present {
-    VirtualHidDeviceSpec spec;
+    VirtualHidDevice device;
     int host_fd = -1;    // handles are duplicates of it
     int device_fd = -1;  // handed to the device side
     bool fail_reads = false;
