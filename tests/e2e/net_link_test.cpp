@@ -1,0 +1,218 @@
+// The TCP transport against the simulated processor over 127.0.0.1: framing on a real
+// socket, heartbeat, busy notice, write queue, silence and disconnection.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "e2e/loopback.h"
+#include "link/commands.h"
+#include "link/senders.h"
+
+namespace rb482::e2e {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The raw chunks the tests send: answers a host can observe in its state.
+const char* const kModeTwo = "55 04 81 07 02 7F";  // current machine mode = 2
+const char* const kModelX = "55 05 81 80 58 00 A3";  // model name "X"
+
+struct Connected : Loopback {
+  using Loopback::Loopback;
+  void SetUpLink() {
+    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(server.WaitForHost(2000ms));
+  }
+  std::string Model() const {
+    std::lock_guard lk(dev.model_mutex);
+    return dev.identity.ModelName();
+  }
+};
+
+TEST(NetLink, HeartbeatAloneIsAnsweredAndDispatchesNothing) {
+  Connected h;
+  h.SetUpLink();
+  ASSERT_TRUE(h.server.SendRaw(Hex("24 48 42 24")));  // "$HB$"
+  ASSERT_TRUE(WaitFor([&] { return h.server.HeartbeatsReceived() == 1; }));
+  EXPECT_EQ(h.dev.current_mode, 0);
+  EXPECT_EQ(h.Model(), "Unknown");
+}
+
+TEST(NetLink, HeartbeatFollowedByAFrameInOneChunk) {
+  Connected h;
+  h.SetUpLink();
+  ASSERT_TRUE(h.server.SendRaw(Hex(std::string("24 48 42 24 ") + kModeTwo)));
+  ASSERT_TRUE(WaitFor([&] { return h.dev.current_mode == 2; }));
+  EXPECT_TRUE(WaitFor([&] { return h.server.HeartbeatsReceived() == 1; }));
+}
+
+TEST(NetLink, TwoFramesInOneChunkAreBothDispatched) {
+  Connected h;
+  h.SetUpLink();
+  ASSERT_TRUE(h.server.SendRaw(Hex(std::string(kModeTwo) + " " + kModelX)));
+  ASSERT_TRUE(WaitFor([&] { return h.Model() == "X"; }));
+  EXPECT_EQ(h.dev.current_mode, 2);
+}
+
+TEST(NetLink, FrameSplitInTwoIsDispatchedWhenTheSecondPartArrives) {
+  Connected h;
+  h.SetUpLink();
+  ASSERT_TRUE(h.server.SendRaw(Hex("55 05 81 80")));
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(h.Model(), "Unknown");
+  ASSERT_TRUE(h.server.SendRaw(Hex("58 00 A3")));
+  EXPECT_TRUE(WaitFor([&] { return h.Model() == "X"; }));
+}
+
+TEST(NetLink, BadChecksumIsDroppedAndTheNextFrameStillProcessed) {
+  Connected h;
+  h.SetUpLink();
+  ASSERT_TRUE(h.server.SendRaw(Hex(std::string("55 04 81 07 02 7E ") + kModelX)));
+  ASSERT_TRUE(WaitFor([&] { return h.Model() == "X"; }));
+  EXPECT_EQ(h.dev.current_mode, 0);
+}
+
+TEST(NetLink, BusyNoticeFromTheProcessorPostsPeerBusy) {
+  Connected first;
+  first.SetUpLink();
+  // A second host on the same processor is told it is busy, then hung up on.
+  Device dev2;
+  RecordingView view2;
+  dev2.view = &view2;
+  NetTransport net2(dev2, FastTiming());
+  dev2.link.network_mode = true;
+  dev2.link.transport = &net2;
+  ASSERT_EQ(net2.NetConnect("127.0.0.1", first.server.Port()), 1);
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& m : view2.Messages())
+      if (m.msg == kMsgPeerBusy) return true;
+    return false;
+  }));
+  EXPECT_TRUE(WaitFor([&] { return !dev2.link.connected; }));
+  net2.NetDisconnect(false);
+  EXPECT_EQ(first.server.BusyNotices(), 1);
+  EXPECT_TRUE(first.dev.link.connected);
+  EXPECT_TRUE(first.server.HostConnected());
+}
+
+TEST(NetLink, QueueKeepsTheNewestValueOfEachTargetUnlessCoalescingIsSuspended) {
+  for (bool coalescing : {true, false}) {
+    sim::SimFaults f;
+    f.drop_answer = 1;  // the writer waits for an answer that never comes
+    Connected h({}, f);
+    h.SetUpLink();
+    h.net.SetCoalescing(coalescing);
+    h.net.NetQueueWrite(Hex("81 07"));
+    ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() == 1; }));
+    h.net.NetQueueWrite(Hex("81 09 00 01 05 01 3F 80 00 00"));
+    h.net.NetQueueWrite(Hex("81 09 00 01 05 01 00 00 00 00"));  // same first five bytes
+    h.net.NetQueueWrite(Hex("81 0E"));
+    const Strings want = coalescing
+                             ? Strings{"07", "09 00 01 05 01 00 00 00 00", "0E"}
+                             : Strings{"07", "09 00 01 05 01 3F 80 00 00",
+                                       "09 00 01 05 01 00 00 00 00", "0E"};
+    EXPECT_EQ(h.net.QueueSize(), want.size() - 1) << coalescing;
+    ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() == int(want.size()); }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(h.Requests(), want) << coalescing;
+  }
+}
+
+TEST(NetLink, WriterSendsOneFramePerAnswer) {
+  Connected h;
+  h.SetUpLink();
+  for (int i = 0; i < 5; ++i) h.net.NetQueueWrite(Hex("81 0E 0" + std::to_string(i)));
+  ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() == 5; }));
+  EXPECT_EQ(h.net.SyncTimeouts(), 0);
+  // Every status answer was dispatched: the record holds the last one.
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard lk(h.dev.model_mutex);
+    return h.dev.status == h.sim.Status();
+  }));
+}
+
+TEST(NetLink, HeartbeatsKeepAnIdleLinkAlive) {
+  sim::SimServerTiming st;
+  st.heartbeat = 60ms;
+  Connected h({}, {}, FastTiming(), st);
+  h.SetUpLink();
+  std::this_thread::sleep_for(700ms);  // well past the 250 ms silence of FastTiming
+  EXPECT_TRUE(h.dev.link.connected);
+  EXPECT_GE(h.server.HeartbeatsReceived(), 5);
+  EXPECT_EQ(h.Count(kMsgNetSilence, 0), 0);
+}
+
+TEST(NetLink, SilenceDropsTheLinkWithMessage1003) {
+  sim::SimFaults f;
+  f.silent_after = 2;
+  Connected h({}, f);
+  h.SetUpLink();
+  h.dev.link.synchronised = false;
+  SendCommand(h.dev, {0x07, -1});
+  SendCommand(h.dev, {0x07, -1});
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(h.WaitMessage(kMsgNetSilence, 0));
+  const auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_FALSE(h.dev.link.connected);
+  EXPECT_EQ(h.Count(kMsgNetSilence, 0), 1);
+  // Six checks of 20 ms after 250 ms of silence.
+  EXPECT_GE(took, 250ms);
+  EXPECT_TRUE(h.server.WaitForNoHost(2000ms));
+}
+
+TEST(NetLink, ProcessorClosingTheConnectionEndsTheLink) {
+  sim::SimFaults f;
+  f.close_after = 1;
+  Connected h({}, f);
+  h.SetUpLink();
+  h.dev.link.synchronised = false;
+  SendCommand(h.dev, {0x07, -1});
+  ASSERT_TRUE(WaitFor([&] { return !h.dev.link.connected; }));
+  EXPECT_TRUE(h.dev.link.read_thread_end);
+  EXPECT_FALSE(h.dev.link.status_polling);
+  // A sender waiting now is not held up.
+  const auto t0 = std::chrono::steady_clock::now();
+  h.net.NetSendSync(Hex("81 07"));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 100ms);
+}
+
+TEST(NetLink, DisconnectWithNoticeSendsQueuedWritesThen8A) {
+  Connected h;
+  h.SetUpLink();
+  h.net.NetQueueWrite(Hex("81 09 00 01 05 01 3F 80 00 00"));
+  h.net.NetQueueWrite(Hex("81 0E"));
+  h.net.NetDisconnect(true);
+  EXPECT_FALSE(h.dev.link.connected);
+  ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() == 3; }));
+  EXPECT_EQ(h.Requests(), (Strings{"09 00 01 05 01 3F 80 00 00", "0E", "8A"}));
+  EXPECT_TRUE(h.server.WaitForNoHost(2000ms));
+  // Reconnecting works on the same transport.
+  ASSERT_EQ(h.Connect(), 1);
+  EXPECT_TRUE(h.dev.link.connected);
+}
+
+TEST(NetLink, ConnectFailuresReturnTheSocketError) {
+  Device dev;
+  NetTiming t = FastTiming();
+  t.connect_timeout = 200ms;
+  NetTransport net(dev, t);
+  // A port nobody listens on: refused at once.
+  sim::ProcessorSim sim;
+  sim::SimTcpServer server(sim);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error));
+  const uint16_t port = server.Port();
+  server.Stop();
+  EXPECT_EQ(net.NetConnect("127.0.0.1", port), ECONNREFUSED);
+  EXPECT_FALSE(dev.link.connected);
+  EXPECT_EQ(net.NetConnect("no-such-host.invalid", port), EADDRNOTAVAIL);
+  // An address that normally does not answer (some sandboxes do answer it): whatever
+  // happens, the caller is not held longer than the connect time-out.
+  const auto t0 = std::chrono::steady_clock::now();
+  net.NetConnect("10.255.255.1", 30303);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+  net.NetDisconnect(false);
+}
+
+}  // namespace
+}  // namespace rb482::e2e
