@@ -1,0 +1,249 @@
+// Verbs on whole parameter sets: mode files, machine modes and the remote data.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "cli/cli.h"
+#include "link/sync.h"
+#include "model/atomic_file.h"
+#include "model/machine_modes.h"
+#include "model/mode_files.h"
+#include "model/texts.h"
+#include "remote/remote_core.h"
+
+namespace rb482::cli {
+namespace {
+
+using std::chrono::milliseconds;
+
+// How long a mode load or factory recall may take until its read-back has ended: the
+// progress dialog's limit.
+constexpr milliseconds kReadBackLimit{30000};
+
+// The command line has no window: typing the command was the confirmation, warnings go
+// to stderr, and the verbs print their own results instead of popups.
+class CliView : public ViewSink {
+ public:
+  void Post(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
+  void Send(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
+  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons,
+                BoxIcon) override {
+    if (buttons == BoxButtons::kOk) {
+      std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
+      return BoxAnswer::kOk;
+    }
+    return BoxAnswer::kYes;
+  }
+  void ShowInfo(const std::string&, int) override {}
+
+  // Waits for the end of a read-back (message 1002 with wParam 0).
+  bool WaitForReadBack(milliseconds limit) {
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, limit, [&] { return read_back_done_; });
+  }
+
+ private:
+  void Note(int msg, intptr_t w, intptr_t) {
+    if (msg != kMsgSyncDone || w != 0) return;
+    {
+      std::lock_guard lk(mu_);
+      read_back_done_ = true;
+    }
+    cv_.notify_all();
+  }
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool read_back_done_ = false;
+};
+
+// A device with its view, its workers and an open link; closes the link when done.
+struct Session {
+  Device dev;
+  CliView view;
+  SyncWorkers workers{dev};
+  std::unique_ptr<Link> link;
+
+  Session() {
+    dev.view = &view;
+    dev.language = kEnglish;
+  }
+  ~Session() {
+    if (link) link->Close();
+    workers.Stop();
+    UninstallReadBackHook(dev);
+  }
+  bool Open(const Options& opt) {
+    InstallReadBackHook(dev, workers);
+    std::string error;
+    link = OpenLink(opt, dev, error);
+    if (!link) std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+    return link != nullptr;
+  }
+};
+
+// The full read that every verb on a real processor starts with; explains a failure.
+bool ReadEverything(Session& s) {
+  if (ReadAll(s.dev)) return true;
+  if (!s.dev.link.connected) {
+    std::fprintf(stderr, "rb482ctl: the processor went away during the full read\n");
+  } else {
+    std::lock_guard lk(s.dev.model_mutex);
+    std::fprintf(stderr, "rb482ctl: %s\n",
+                 Format("E:%s_%02x 通信版本不匹配!", s.dev.identity.ModelName().c_str(),
+                        unsigned(s.dev.identity.CommandSetVersion()))
+                     .c_str());
+  }
+  return false;
+}
+
+bool NeedsProcessor(const Options& opt, const char* verb) {
+  if (!opt.dry_run) return true;
+  std::fprintf(stderr, "rb482ctl: %s reads from the processor: use --host ADDR or --usb\n", verb);
+  return false;
+}
+
+// "--out FILE" as the only arguments.
+bool OutPath(std::span<const std::string> args, std::string& path) {
+  if (args.size() != 2 || args[0] != "--out" || args[1].empty()) return false;
+  path = args[1];
+  return true;
+}
+
+int RunRead(const Options& opt, std::span<const std::string> args) {
+  std::string path;
+  if (!OutPath(args, path)) return UsageError("read needs --out FILE.mode");
+  if (!NeedsProcessor(opt, "read")) return kExitUsage;
+  Session s;
+  if (!s.Open(opt) || !ReadEverything(s)) return kExitFailed;
+  if (!WriteModeFile(s.dev, path)) return kExitFailed;
+  std::printf("%s: %s, mode %s\n", path.c_str(), s.dev.identity.ModelName().c_str(),
+              ModeName(s.dev.current_mode).c_str());
+  return kExitOk;
+}
+
+int RunWrite(const Options& opt, std::span<const std::string> args) {
+  if (args.size() != 1 || args[0].empty()) return UsageError("write needs FILE.mode");
+  const std::string& path = args[0];
+  Session s;
+  if (!s.Open(opt)) return kExitFailed;
+  // The processor's identity names the model the file is clamped for, and its block keeps
+  // whatever a short file does not reach. A dry run has no processor to ask.
+  if (!opt.dry_run && !ReadEverything(s)) return kExitFailed;
+  if (!ReadModeFile(s.dev, path)) {
+    std::fprintf(stderr, "Mode file version not support!\n");
+    return kExitFailed;
+  }
+  StopSignal stop;
+  SynchronizeWriteThreadProc(s.dev, SyncTiming{}, stop);
+  s.dev.designated_mode = DesignatedModeFromPath(path);
+  const int designated = s.dev.designated_mode;
+  if (opt.dry_run || s.dev.identity.CommandSetVersion() == kAcceptedCommandSet) {
+    StoreIntoDesignatedMode(s.dev);
+  }
+  if (designated >= 0) std::printf("%s written and stored as %s\n", path.c_str(),
+                                   ModeName(designated).c_str());
+  else std::printf("%s written\n", path.c_str());
+  return kExitOk;
+}
+
+int RunMode(const Options& opt, std::span<const std::string> args) {
+  long n = 0;
+  if (args.size() != 2 || (args[0] != "load" && args[0] != "save" && args[0] != "reset"))
+    return UsageError("mode needs load|save|reset N");
+  if (!ParseInt(args[1], n) || n < 1 || n > kModeCount)
+    return UsageError("N must be 1 to 4: " + args[1]);
+  const int mode = int(n) - 1;
+  Session s;
+  if (!s.Open(opt)) return kExitFailed;
+  if (args[0] == "save") {
+    SaveMachineMode(s.dev, mode);
+    std::printf("stored into %s\n", ModeName(mode).c_str());
+    return kExitOk;
+  }
+  if (args[0] == "load") {
+    LoadMachineMode(s.dev, mode);
+  } else {
+    ResetMachineMode(s.dev, mode);
+  }
+  if (opt.dry_run) return kExitOk;
+  // The processor answers when the mode is active, which starts the read-back.
+  if (!s.view.WaitForReadBack(kReadBackLimit)) {
+    std::fprintf(stderr, "rb482ctl: the processor did not confirm the mode change\n");
+    return kExitFailed;
+  }
+  s.workers.Join();
+  std::printf("%s %s\n", args[0] == "load" ? "loaded" : "factory content in",
+              ModeName(s.dev.current_mode).c_str());
+  return kExitOk;
+}
+
+int RunRemote(const Options& opt, std::span<const std::string> args) {
+  if (args.empty() || (args[0] != "get" && args[0] != "put"))
+    return UsageError("remote needs get --out FILE.remo or put FILE.remo");
+  const bool get = args[0] == "get";
+  std::string path;
+  if (get && !OutPath(args.subspan(1), path)) return UsageError("remote get needs --out FILE.remo");
+  if (!get) {
+    if (args.size() != 2 || args[1].empty()) return UsageError("remote put needs FILE.remo");
+    path = args[1];
+  }
+  if (get && !NeedsProcessor(opt, "remote get")) return kExitUsage;
+  Session s;
+  if (!s.Open(opt)) return kExitFailed;
+  // The full read fetches the processor's remote data; a short file keeps the rest of it.
+  if (!opt.dry_run && !ReadEverything(s)) return kExitFailed;
+  RemoteData data;
+  {
+    std::lock_guard lk(s.dev.model_mutex);
+    data = s.dev.remote;
+  }
+  if (get) {
+    if (const int err = WriteRemoteFile(path, data); err != 0) {
+      ShowCantWriteFile(&s.view, err, path);
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
+  if (!ReadRemoteFile(path, data)) {
+    std::fprintf(stderr, "rb482ctl: cannot read %s\n", path.c_str());
+    return kExitFailed;
+  }
+  {
+    std::lock_guard lk(s.dev.model_mutex);
+    s.dev.remote = data;
+  }
+  SendRemoteData(s.dev);
+  return kExitOk;
+}
+
+constexpr Verb kVerbs[] = {
+    {"read", "[--host ADDR | --usb] read --out FILE.mode",
+     "Reads everything from the processor and saves it as a mode file (the header carries\n"
+     "the processor's identity). An existing file is replaced only once the new one is\n"
+     "complete.",
+     RunRead},
+    {"write", "[--dry-run | --host ADDR | --usb] write FILE.mode",
+     "Loads a mode file into the processor: the input source is fitted to the connected\n"
+     "model, the whole block is written, and a file named M1..M4 (for example\n"
+     "\"M3 party.mode\") is also stored as that machine mode. A file of another command\n"
+     "set is refused with exit status 1.",
+     RunWrite},
+    {"mode", "[--dry-run | --host ADDR | --usb] mode load|save|reset N",
+     "Machine mode N (1..4): load it into the working parameters, store the working\n"
+     "parameters into it, or restore its factory content. Load and reset wait for the\n"
+     "processor's read-back.",
+     RunMode},
+    {"remote", "[--host ADDR | --usb] remote get --out FILE.remo | remote put FILE.remo",
+     "Saves the processor's 30 bytes of remote-control data to FILE, or sends FILE's bytes\n"
+     "to the processor (a file shorter than 30 bytes replaces only what it holds).",
+     RunRemote},
+};
+
+}  // namespace
+
+std::span<const Verb> ModeVerbs() { return kVerbs; }
+
+}  // namespace rb482::cli
