@@ -21,9 +21,11 @@ constexpr uint8_t kErrNoRecord = 0x01;
 constexpr uint8_t kErrBadCount = 0x02;
 
 Payload TextAnswer(uint8_t cmd, const std::string& text, size_t max) {
-  Payload p{cmd};
   const size_t n = std::min(text.size(), max);
-  p.insert(p.end(), text.begin(), text.begin() + long(n));
+  // Built in one go: g++ 12 at -O3 warns wrongly about inserting behind a one-byte vector.
+  Payload p(n + 1);
+  p[0] = cmd;
+  std::copy_n(text.begin(), n, p.begin() + 1);
   p.push_back(0);
   return p;
 }
