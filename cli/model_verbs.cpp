@@ -60,32 +60,6 @@ int RunDecode(const Options&, std::span<const std::string> args) {
   return kExitOk;
 }
 
-int RunSet(const Options& opt, std::span<const std::string> args) {
-  long module = 0, param = 0;
-  double value = 0;
-  if (args.size() != 3) return UsageError("set needs MODULE PARAM VALUE");
-  if (!ParseInt(args[0], module) || module < 0 || module > 255)
-    return UsageError("bad MODULE: " + args[0]);
-  if (!ParseInt(args[1], param) || param < 0 || param > 255)
-    return UsageError("bad PARAM: " + args[1]);
-  if (!ParseDouble(args[2], value)) return UsageError("bad VALUE: " + args[2]);
-  Device dev;
-  std::string error;
-  std::unique_ptr<Link> link = OpenLink(opt, dev, error);
-  if (!link) {
-    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-    return kExitFailed;
-  }
-  const bool sent = SetDspParameter(dev, uint8_t(module), uint8_t(param), value);
-  if (!sent && !opt.dry_run)
-    std::fprintf(stderr, "rb482ctl: (%ld, %ld) is not a parameter that takes a value\n", module,
-                 param);
-  // A real link waits for the processor's answer before it says goodbye.
-  if (sent && !opt.dry_run) dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));
-  link->Close();
-  return sent || opt.dry_run ? kExitOk : kExitFailed;
-}
-
 constexpr Verb kVerbs[] = {
     {"default-block", "default-block --out FILE",
      "Writes the 3910-byte default device memory block to FILE.", RunDefaultBlock},
@@ -93,10 +67,6 @@ constexpr Verb kVerbs[] = {
      "Prints the 4 wire bytes of VALUE under conversion type TYPE (1 to 5).", RunEncode},
     {"decode", "decode TYPE \"B0 B1 B2 B3\"",
      "Prints the value of a 4-byte wire word under conversion type TYPE (1 to 5).", RunDecode},
-    {"set", "[--dry-run | --host ADDR | --usb] set MODULE PARAM VALUE",
-     "Writes one DSP parameter through its table row (nothing for a pair without a row\n"
-     "or with type 0). With --dry-run prints the payload instead.",
-     RunSet},
 };
 
 }  // namespace

@@ -1,0 +1,352 @@
+// Verbs that talk to a processor as a whole: the simulated processor itself, the identity
+// read-back, a dump of the memory block and a single parameter write.
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cli/cli.h"
+#include "link/commands.h"
+#include "link/net_transport.h"
+#include "link/senders.h"
+#include "link/sync.h"
+#include "model/atomic_file.h"
+#include "model/param_table.h"
+#include "model/texts.h"
+#include "sim/processor_sim.h"
+#include "sim/sim_tcp_server.h"
+
+namespace rb482::cli {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The progress dialog's limit for a read-back.
+constexpr auto kReadBackLimit = 30000ms;
+// A parameter write is answered within the stop-and-wait limit; the queue may hold it
+// back for one more such wait.
+constexpr auto kAckLimit = 2 * std::chrono::milliseconds(kAckTimeoutMs) + 500ms;
+
+// No window here: boxes go to stderr, and the verb waits for the messages it needs.
+class LinkView : public ViewSink {
+ public:
+  void Post(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
+  void Send(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
+  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons,
+                BoxIcon) override {
+    std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
+    {
+      std::lock_guard lk(mu_);
+      box_shown_ = true;
+    }
+    cv_.notify_all();
+    return buttons == BoxButtons::kOk ? BoxAnswer::kOk : BoxAnswer::kYes;
+  }
+  void ShowInfo(const std::string& text, int) override {
+    std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
+  }
+
+  // The read-back ended (1002 with wParam 0), or the link fell silent or was refused.
+  bool WaitForReadBack() {
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, kReadBackLimit, [&] { return read_back_done_ || link_lost_; }) &&
+           read_back_done_;
+  }
+  bool BoxShown() const {
+    std::lock_guard lk(mu_);
+    return box_shown_;
+  }
+
+ private:
+  void Note(int msg, intptr_t w, intptr_t) {
+    {
+      std::lock_guard lk(mu_);
+      if (msg == kMsgSyncDone && w == 0) read_back_done_ = true;
+      if (msg == kMsgNetSilence) {
+        link_lost_ = true;
+        std::fprintf(stderr, "rb482ctl: Host timeout,Disconnected!\n");
+      }
+      if (msg == kMsgPeerBusy) {
+        link_lost_ = true;
+        std::fprintf(stderr, "rb482ctl: Host is connected!\n");
+      }
+    }
+    cv_.notify_all();
+  }
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  bool read_back_done_ = false;
+  bool link_lost_ = false;
+  bool box_shown_ = false;
+};
+
+// Device, view, workers and link; the link closes (with the notice) before the workers
+// are joined, so that nothing waits on a processor that is gone.
+struct Session {
+  Device dev;
+  LinkView view;
+  SyncWorkers workers{dev};
+  std::unique_ptr<Link> link;
+
+  Session() {
+    dev.view = &view;
+    dev.language = kEnglish;
+  }
+  ~Session() { Close(); }
+  void Close() {
+    if (link) link->Close();
+    link.reset();
+    workers.Stop();
+    UninstallReadBackHook(dev);
+  }
+
+  // Connects and runs the read-back the program runs after connecting. False (with the
+  // message on stderr) when the link fails or the processor is not one we can talk to.
+  bool OpenAndReadBack(const Options& opt) {
+    InstallReadBackHook(dev, workers);
+    std::string error;
+    link = OpenLink(opt, dev, error);
+    if (!link) {
+      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+      return false;
+    }
+    workers.StartReadBack();
+    const bool ended = view.WaitForReadBack();
+    if (ended) workers.Join();
+    int version;
+    std::string model;
+    {
+      std::lock_guard lk(dev.model_mutex);
+      version = dev.identity.CommandSetVersion();
+      model = dev.identity.ModelName();
+    }
+    if (!ended || !dev.link.connected) {
+      std::fprintf(stderr, "rb482ctl: the processor went away during the read-back\n");
+      return false;
+    }
+    if (version != kAcceptedCommandSet) {
+      std::fprintf(stderr, "rb482ctl: %s\n",
+                   Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version)).c_str());
+      return false;
+    }
+    if (!dev.link.synchronised) {
+      std::fprintf(stderr, "rb482ctl: the read-back did not complete\n");
+      return false;
+    }
+    return true;
+  }
+};
+
+bool NeedsLink(const Options& opt) {
+  if (opt.dry_run) {
+    std::fprintf(stderr, "rb482ctl: this verb needs a processor (--host ADDR or --usb)\n");
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+
+int RunSim(const Options& opt, std::span<const std::string> args) {
+  sim::SimConfig cfg;
+  sim::SimFaults faults;
+  long port = opt.port;
+  struct IntFlag {
+    const char* name;
+    int* target;
+  };
+  int cmd_version = cfg.cmd_version;
+  const IntFlag flags[] = {
+      {"--cmd-version", &cmd_version},        {"--drop-answer", &faults.drop_answer},
+      {"--bad-checksum", &faults.corrupt_checksum}, {"--split", &faults.split_chunk},
+      {"--merge", &faults.merge_answers},     {"--silent-after", &faults.silent_after},
+      {"--close-after", &faults.close_after},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) return UsageError(a + ": unknown option or missing value");
+    const std::string& v = args[++i];
+    if (a == "--model") {
+      if (v.empty()) return UsageError("--model needs a name");
+      cfg.model = v;
+      continue;
+    }
+    long n = 0;
+    if (!ParseInt(v, n)) return UsageError("bad number for " + a + ": " + v);
+    if (a == "--port") {
+      if (n < 0 || n > 65535) return UsageError("bad port: " + v);
+      port = n;
+      continue;
+    }
+    bool known = false;
+    for (const IntFlag& f : flags) {
+      if (a != f.name) continue;
+      known = true;
+      if (n < 0 || n > (a == "--cmd-version" ? 255 : 1000000))
+        return UsageError("out of range for " + a + ": " + v);
+      *f.target = int(n);
+    }
+    if (!known) return UsageError("unknown option: " + a);
+  }
+  cfg.cmd_version = cmd_version;
+
+  // Ctrl+C and SIGTERM are taken by sigwait below, never by a thread of the server.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+  sim::ProcessorSim processor(cfg);
+  sim::SimTcpServer server(processor, faults);
+  std::string error;
+  if (!server.Start(uint16_t(port), error)) {
+    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("PORT %u\n", unsigned(server.Port()));
+  std::fflush(stdout);
+  std::fprintf(stderr, "simulated processor %s (command set %d) on 127.0.0.1:%u; Ctrl+C ends it\n",
+               cfg.model.c_str(), cfg.cmd_version, unsigned(server.Port()));
+  int sig = 0;
+  sigwait(&set, &sig);
+  server.Stop();
+  return kExitOk;
+}
+
+int RunInfo(const Options& opt, std::span<const std::string> args) {
+  if (!args.empty()) return UsageError("info takes no arguments");
+  if (!NeedsLink(opt)) return kExitFailed;
+  Session s;
+  if (!s.OpenAndReadBack(opt)) return kExitFailed;
+  std::string model, mcu, dsp;
+  int version;
+  {
+    std::lock_guard lk(s.dev.model_mutex);
+    model = s.dev.identity.ModelName();
+    mcu = s.dev.identity.McuVersion();
+    dsp = s.dev.identity.DspVersion();
+    version = s.dev.identity.CommandSetVersion();
+  }
+  std::printf("model: %s\ncommand-set: %d\nmcu: %s\ndsp: %s\nmode: M%d\n", model.c_str(), version,
+              mcu.c_str(), dsp.c_str(), s.dev.current_mode.load() + 1);
+  s.Close();
+  return kExitOk;
+}
+
+int RunDumpBlock(const Options& opt, std::span<const std::string> args) {
+  std::string out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      out = args[++i];
+    } else {
+      return UsageError("dump-block: unexpected argument " + args[i]);
+    }
+  }
+  if (out.empty()) return UsageError("dump-block needs --out FILE");
+  if (!NeedsLink(opt)) return kExitFailed;
+  Session s;
+  if (!s.OpenAndReadBack(opt)) return kExitFailed;
+  std::array<uint8_t, kBlockSize> block;
+  {
+    std::lock_guard lk(s.dev.model_mutex);
+    block = s.dev.param.block;
+  }
+  s.Close();
+  if (const int err = WriteFileAtomic(out, block); err != 0) {
+    std::fprintf(stderr, "rb482ctl: %s\n", CantWriteFileText(err, out).c_str());
+    return kExitFailed;
+  }
+  std::printf("%zu bytes written to %s\n", block.size(), out.c_str());
+  return kExitOk;
+}
+
+int RunSet(const Options& opt, std::span<const std::string> args) {
+  if (args.size() != 3) return UsageError("set needs MODULE PARAM VALUE");
+  long module = 0, param = 0;
+  double value = 0;
+  if (!ParseInt(args[0], module) || module < 0 || module > 255)
+    return UsageError("bad module: " + args[0]);
+  if (!ParseInt(args[1], param) || param < 0 || param > 255)
+    return UsageError("bad parameter: " + args[1]);
+  if (!ParseDouble(args[2], value)) return UsageError("bad value: " + args[2]);
+  const int row = FindDspRow(uint8_t(module), uint8_t(param));
+  if (row < 0 || DspRows()[size_t(row)].type == kConvStored ||
+      !DspRows()[size_t(row)].has_slot || DspRows()[size_t(row)].mirror < 0) {
+    return UsageError(Format("(%ld, %ld) is not a parameter that takes a single value", module,
+                             param));
+  }
+  if (opt.dry_run) {
+    // Nothing to read back or to wait for: the payload is printed.
+    Device dev;
+    std::string error;
+    std::unique_ptr<Link> link = OpenLink(opt, dev, error);
+    if (!link) {
+      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+      return kExitFailed;
+    }
+    SetDspParameter(dev, uint8_t(module), uint8_t(param), value);
+    link->Close();
+    return kExitOk;
+  }
+  Session s;
+  if (!s.OpenAndReadBack(opt)) return kExitFailed;
+  s.dev.link.settings_changed = false;
+  if (!SetDspParameter(s.dev, uint8_t(module), uint8_t(param), value)) {
+    std::fprintf(stderr, "rb482ctl: nothing was sent\n");
+    return kExitFailed;
+  }
+  // The processor's 0x09 answer marks the settings as changed; an 0x0A answer shows a box.
+  const auto end = std::chrono::steady_clock::now() + kAckLimit;
+  while (!s.dev.link.settings_changed && !s.view.BoxShown() && s.dev.link.connected &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const bool acked = s.dev.link.settings_changed;
+  s.Close();
+  if (!acked) {
+    if (!s.view.BoxShown())
+      std::fprintf(stderr, "rb482ctl: the processor did not acknowledge the write\n");
+    return kExitFailed;
+  }
+  std::printf("(%ld, %ld) = %g: acknowledged\n", module, param, value);
+  return kExitOk;
+}
+
+const Verb kLinkVerbs[] = {
+    {"sim",
+     "sim [--port N] [--model NAME] [--cmd-version V] [faults...]",
+     "Runs the simulated processor on 127.0.0.1 until interrupted; prints PORT <n> first\n"
+     "(--port 0 picks a free port). Faults, each off by default:\n"
+     "  --drop-answer N   never answer the N-th request\n"
+     "  --bad-checksum N  send the N-th answer with a wrong checksum\n"
+     "  --split N         write answers in pieces of at most N bytes\n"
+     "  --merge N         write up to N answers in one chunk\n"
+     "  --silent-after N  send nothing after N requests, heartbeats included\n"
+     "  --close-after N   hang up after answering N requests",
+     RunSim},
+    {"info", "--host ADDR [--port N] info",
+     "Connects, runs the read-back and prints the model, command-set version, MCU and DSP\n"
+     "versions and the current machine mode. Exit status 1 when the connection fails or the\n"
+     "processor's command set is not 23.",
+     RunInfo},
+    {"dump-block", "--host ADDR [--port N] dump-block --out FILE",
+     "Reads the processor's complete state and writes its 3910-byte memory block to FILE.",
+     RunDumpBlock},
+    {"set", "[--dry-run | --host ADDR [--port N] | --usb] set MODULE PARAM VALUE",
+     "Reads the processor back, writes one DSP parameter through its table row (the value as\n"
+     "the editor shows it), waits for the acknowledgement and disconnects. With --dry-run\n"
+     "prints the payload instead.",
+     RunSet},
+};
+
+}  // namespace
+
+std::span<const Verb> LinkVerbs() { return kLinkVerbs; }
+
+}  // namespace rb482::cli
