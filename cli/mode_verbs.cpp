@@ -29,8 +29,7 @@ class CliView : public ViewSink {
  public:
   void Post(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
   void Send(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
-  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons,
-                BoxIcon) override {
+  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons, BoxIcon) override {
     if (buttons == BoxButtons::kOk) {
       std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
       return BoxAnswer::kOk;
@@ -143,9 +142,10 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (opt.dry_run || s.dev.identity.CommandSetVersion() == kAcceptedCommandSet) {
     StoreIntoDesignatedMode(s.dev);
   }
-  if (designated >= 0) std::printf("%s written and stored as %s\n", path.c_str(),
-                                   ModeName(designated).c_str());
-  else std::printf("%s written\n", path.c_str());
+  if (designated >= 0)
+    std::printf("%s written and stored as %s\n", path.c_str(), ModeName(designated).c_str());
+  else
+    std::printf("%s written\n", path.c_str());
   return kExitOk;
 }
 

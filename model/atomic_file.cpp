@@ -126,8 +126,7 @@ std::string CantWriteFileText(int err, const std::string& path) {
 
 void ShowCantWriteFile(ViewSink* view, int err, const std::string& path) {
   if (view == nullptr) return;
-  view->Box(CantWriteFileText(err, path), kCantWriteFileTitle, BoxButtons::kOk,
-            BoxIcon::kWarning);
+  view->Box(CantWriteFileText(err, path), kCantWriteFileTitle, BoxButtons::kOk, BoxIcon::kWarning);
 }
 
 }  // namespace rb482

@@ -129,9 +129,8 @@ ModeOutcome SaveMachineMode(Device& dev, int n, const ModeDelays& delays) {
   if (!dev.link.connected) return ModeOutcome::kNotConnected;
   n = ClampMode(n);
   const int lang = Lang(dev);
-  const std::string text =
-      std::string(Tx(lang, "确定要保存至机器模式", "Save to machine mode ")) +
-      ModeQuestionSuffix(lang, n);
+  const std::string text = std::string(Tx(lang, "确定要保存至机器模式", "Save to machine mode ")) +
+                           ModeQuestionSuffix(lang, n);
   if (Ask(dev, text, InformationTitle(lang), BoxButtons::kYesNo) != BoxAnswer::kYes) {
     return ModeOutcome::kDeclined;
   }

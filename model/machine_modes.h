@@ -29,9 +29,9 @@ inline constexpr const char* kExitSaveDefaultName = "preset";
 
 // The pauses of the mode commands; tests shorten them.
 struct ModeDelays {
-  std::chrono::milliseconds load_pause{50};    // after pausing the status poll
-  std::chrono::milliseconds store_wait{500};   // after 0x04, before the popup
-  std::chrono::milliseconds select_gap{20};    // between 0x03 and 0x04
+  std::chrono::milliseconds load_pause{50};   // after pausing the status poll
+  std::chrono::milliseconds store_wait{500};  // after 0x04, before the popup
+  std::chrono::milliseconds select_gap{20};   // between 0x03 and 0x04
 };
 
 int ClampMode(int n);
@@ -74,8 +74,7 @@ enum class FileOutcome {
 // kDone the caller shows the progress dialog and adds the path to the recent files.
 FileOutcome OpenModeFile(Device& dev, const std::string& path, SyncWorkers* workers = nullptr);
 // The recent-file list and the shell open documents here: no mode is designated.
-FileOutcome OpenModeDocument(Device& dev, const std::string& path,
-                             SyncWorkers* workers = nullptr);
+FileOutcome OpenModeDocument(Device& dev, const std::string& path, SyncWorkers* workers = nullptr);
 // Stores into the current machine mode, then writes the file.
 FileOutcome SaveModeFile(Device& dev, const std::string& path);
 

@@ -60,8 +60,7 @@ bool ReadModeFile(Device& dev, const std::string& path) {
   const auto file = ReadFileHead(path, kModeFileSize);
   if (!file) return false;
   std::lock_guard<std::mutex> lock(dev.model_mutex);
-  return ApplyModeFileBytes(dev.param, dev.identity.ModelName(), *file) ==
-         ModeFileCheck::kApplied;
+  return ApplyModeFileBytes(dev.param, dev.identity.ModelName(), *file) == ModeFileCheck::kApplied;
 }
 
 int DesignatedModeFromPath(const std::string& path) {

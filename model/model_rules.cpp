@@ -1,7 +1,8 @@
 #include "model/model_rules.h"
 
-#include <array>
 #include <strings.h>
+
+#include <array>
 
 #include "model/texts.h"
 
@@ -9,7 +10,7 @@ namespace rb482 {
 
 namespace {
 
-constexpr std::array<const char*, 6> kMicChips = {"未知", "AK5358", "PCM4202",
+constexpr std::array<const char*, 6> kMicChips = {"未知",   "AK5358", "PCM4202",
                                                   "AK5720", "CS5381", "未知"};
 constexpr std::array<const char*, 4> kMusicChips = {"未知", "NONE", "PCM4202", "AK5720"};
 constexpr std::array<const char*, 5> kOutputChips = {"未知", "AK4396", "CS4398", "耳放板",
@@ -102,10 +103,10 @@ std::optional<DeviceInfoTexts> FormatDeviceInfo(bool connected, const Identity& 
   const int accepted = identity.CommandSetVersion() == kAcceptedCommandSet ? 1 : 0;
   t.mcu = Format("MCU Ver:%s CMD Ver:%02d", identity.McuVersion().c_str(), accepted);
   t.dsp = Format("DSP Ver:%s", identity.DspVersion().c_str());
-  t.chips = Format("MIC:%s\nMusic:%s\nCH12:%s\nCH34:%s\nCH56:%s\nCH78:%s ", MicChipName(chips.mic),
-                   MusicChipName(chips.music), OutputChipName(chips.ch12),
-                   OutputChipName(chips.ch34), OutputChipName(chips.ch56),
-                   OutputChipName(chips.ch78));
+  t.chips =
+      Format("MIC:%s\nMusic:%s\nCH12:%s\nCH34:%s\nCH56:%s\nCH78:%s ", MicChipName(chips.mic),
+             MusicChipName(chips.music), OutputChipName(chips.ch12), OutputChipName(chips.ch34),
+             OutputChipName(chips.ch56), OutputChipName(chips.ch78));
   return t;
 }
 

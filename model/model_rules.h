@@ -44,9 +44,9 @@ inline constexpr uint8_t kSelfDescribingMark = 0x55;  // identity extra byte 0
 // One row of the model table.
 struct ModelRule {
   const char* name;
-  int layout;                 // source settings dialog resource
-  uint16_t allowed_sources;   // bit n set: input source n is allowed
-  uint8_t replacement;        // what any other source becomes
+  int layout;                // source settings dialog resource
+  uint16_t allowed_sources;  // bit n set: input source n is allowed
+  uint8_t replacement;       // what any other source becomes
   bool hides_hdmi_mute;
 };
 

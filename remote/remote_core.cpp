@@ -61,7 +61,9 @@ std::string LearnKeyText(int lang, int function) {
 
 std::string LearnedCodeText(uint8_t code) { return Format("%02X", code); }
 
-const char* LearnClosingText(int lang) { return Tx(lang, "窗口将自动关闭", "Window will be closed!"); }
+const char* LearnClosingText(int lang) {
+  return Tx(lang, "窗口将自动关闭", "Window will be closed!");
+}
 
 bool StartLearnKey(Device& dev, int function) {
   if (function < 1 || function > kRemoteFunctionCount) return false;

@@ -14,9 +14,9 @@ namespace rb482 {
 
 using RemoteData = std::array<uint8_t, kRemoteSize>;
 
-inline constexpr int kRemoteFunctionCount = 25;  // functions 1..25, bytes 1..25
+inline constexpr int kRemoteFunctionCount = 25;      // functions 1..25, bytes 1..25
 inline constexpr int kCmdRemoteFunctionBase = 1598;  // button id = base + function
-inline constexpr int kLearnCloseDelayMs = 1000;  // the learning dialog closes after a code
+inline constexpr int kLearnCloseDelayMs = 1000;      // the learning dialog closes after a code
 inline constexpr int kRemotePopupMs = 1100;
 inline constexpr const char* kRemoteFileExtension = "remo";
 inline constexpr const char* kRemoteFileFilter = "Remote Data File(*.remo)";

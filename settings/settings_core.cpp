@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kPowerOnNames[] = {"Auto", "M1", "M2", "M3", "M4"};
 
-size_t StartByte(VolumeChannel ch) { return ch == VolumeChannel::kMic ? kSetMicStart : kSetMusicStart; }
+size_t StartByte(VolumeChannel ch) {
+  return ch == VolumeChannel::kMic ? kSetMicStart : kSetMusicStart;
+}
 size_t MaxByte(VolumeChannel ch) { return ch == VolumeChannel::kMic ? kSetMicMax : kSetMusicMax; }
 
 // Where the live volume of each channel lives on the processor.
@@ -45,7 +47,9 @@ bool VolumeLocked(const SettingsRecord& r) { return (r[kSetLockFlags] & kVolumeL
 void SetModeLocked(SettingsRecord& r, bool on) { SetBits(r[kSetLockFlags], kModeLockBit, on); }
 bool ModeLocked(const SettingsRecord& r) { return (r[kSetLockFlags] & kModeLockBit) != 0; }
 
-void SetPowerOnMode(SettingsRecord& r, int mode) { r[kSetPowerOnMode] = uint8_t(std::clamp(mode, 0, 4)); }
+void SetPowerOnMode(SettingsRecord& r, int mode) {
+  r[kSetPowerOnMode] = uint8_t(std::clamp(mode, 0, 4));
+}
 int PowerOnMode(const SettingsRecord& r) { return r[kSetPowerOnMode]; }
 
 void SetHdmiMuted(SettingsRecord& r, bool on) {
@@ -62,9 +66,7 @@ SurroundRouting GetSurroundRouting(const SettingsRecord& r) {
   return value >= 48 ? kRoutingNone : SurroundRouting(value >> kRoutingShift);
 }
 
-const char* PowerOnModeName(int mode) {
-  return mode >= 0 && mode <= 4 ? kPowerOnNames[mode] : "";
-}
+const char* PowerOnModeName(int mode) { return mode >= 0 && mode <= 4 ? kPowerOnNames[mode] : ""; }
 
 std::string StartVolumeText(int lang, int volume) {
   return volume == 0 ? Tx(lang, "无效", "Invalid") : std::to_string(volume);

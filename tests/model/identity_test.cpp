@@ -1,9 +1,10 @@
+#include "model/identity.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "link/recording_transport.h"
-#include "model/identity.h"
 #include "model/model_rules.h"
 
 namespace rb482 {
@@ -15,7 +16,7 @@ std::string Hex(const Identity& id, size_t from, size_t n) {
 
 TEST(Identity, DefaultsBeforeAnyDeviceAnswered) {
   const Identity id = DefaultIdentity();
-  EXPECT_EQ(Hex(id, 0, 4), "11 00 00 00");  // 17, little-endian
+  EXPECT_EQ(Hex(id, 0, 4), "11 00 00 00");                 // 17, little-endian
   EXPECT_EQ(Hex(id, 4, 9), "55 6E 6B 6E 6F 77 6E 00 00");  // "Unknown"
   EXPECT_EQ(id.ModelName(), "Unknown");
   EXPECT_EQ(id.McuVersion(), "2016-10-03");
@@ -55,17 +56,16 @@ TEST_P(ClampInputSourceTable, ReplacesSourcesTheModelLacks) {
   EXPECT_EQ(ClampInputSource(c.model, c.source), c.expected) << c.model << " " << int(c.source);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, ClampInputSourceTable,
-    testing::Values(ClampCase{"RB482", 7, 0}, ClampCase{"RB482", 11, 11},
-                    ClampCase{"RB159", 7, 11}, ClampCase{"RB159", 12, 11},
-                    ClampCase{"RB159", 8, 8}, ClampCase{"rb159", 12, 11},
-                    ClampCase{"Rb159", 5, 5}, ClampCase{"UNLISTED", 7, 7},
-                    ClampCase{"Unknown", 13, 13}, ClampCase{"RB4.9", 4, 0},
-                    ClampCase{"PZ482", 4, 3}, ClampCase{"6Z482XBC", 4, 4},
-                    ClampCase{"6Z482XBC", 13, 5}, ClampCase{"N947KX", 9, 9},
-                    ClampCase{"LA9.4XB", 3, 0}, ClampCase{"GW58", 13, 13},
-                    ClampCase{"GW58", 200, 11}, ClampCase{"HMQ815", 5, 0}));
+INSTANTIATE_TEST_SUITE_P(Models, ClampInputSourceTable,
+                         testing::Values(ClampCase{"RB482", 7, 0}, ClampCase{"RB482", 11, 11},
+                                         ClampCase{"RB159", 7, 11}, ClampCase{"RB159", 12, 11},
+                                         ClampCase{"RB159", 8, 8}, ClampCase{"rb159", 12, 11},
+                                         ClampCase{"Rb159", 5, 5}, ClampCase{"UNLISTED", 7, 7},
+                                         ClampCase{"Unknown", 13, 13}, ClampCase{"RB4.9", 4, 0},
+                                         ClampCase{"PZ482", 4, 3}, ClampCase{"6Z482XBC", 4, 4},
+                                         ClampCase{"6Z482XBC", 13, 5}, ClampCase{"N947KX", 9, 9},
+                                         ClampCase{"LA9.4XB", 3, 0}, ClampCase{"GW58", 13, 13},
+                                         ClampCase{"GW58", 200, 11}, ClampCase{"HMQ815", 5, 0}));
 
 TEST(ModelRules, SourceSettingsLayoutAndHdmiMute) {
   const uint8_t plain[6] = {};
@@ -104,12 +104,12 @@ TEST_P(DeviceInfoTable, ShowsCmdVer01OnlyForTheAcceptedCommandSet) {
   id.SetMcuVersion("2019-04-02");
   id.SetDspVersion("2019-03-28");
   StatusRecord status{};
-  status[16] = 2;                 // mic
-  status[17] = 4;                 // CH7/8
-  status[18] = 3;                 // CH5/6
-  status[19] = 2;                 // CH3/4
-  status[20] = 1;                 // CH1/2
-  status[22] = 3;                 // music
+  status[16] = 2;  // mic
+  status[17] = 4;  // CH7/8
+  status[18] = 3;  // CH5/6
+  status[19] = 2;  // CH3/4
+  status[20] = 1;  // CH1/2
+  status[22] = 3;  // music
   const auto t = FormatDeviceInfo(true, id, FittedChipsFromStatus(status));
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->module, "Module:RB482");

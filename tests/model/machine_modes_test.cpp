@@ -1,3 +1,5 @@
+#include "model/machine_modes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "link/device.h"
 #include "link/recording_transport.h"
 #include "link/recording_view.h"
-#include "model/machine_modes.h"
 #include "model/mode_files.h"
 #include "model/texts.h"
 #include "tests/model/temp_dir.h"
@@ -73,7 +74,8 @@ TEST_P(ModeQuestions, SaveAsksThenStoresAndShowsThePopup) {
   const QuestionCase& c = GetParam();
   dev.language = c.lang;
   dev.link.settings_changed = true;
-  view.QueueAnswer(BoxAnswer::kNo); view.QueueAnswer(BoxAnswer::kYes);
+  view.QueueAnswer(BoxAnswer::kNo);
+  view.QueueAnswer(BoxAnswer::kYes);
   EXPECT_EQ(SaveMachineMode(dev, c.mode, kFast), ModeOutcome::kDeclined);
   EXPECT_TRUE(Sent().empty());
   EXPECT_TRUE(dev.link.settings_changed);

@@ -1,3 +1,5 @@
+#include "model/mode_files.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +14,6 @@
 #include "link/recording_view.h"
 #include "model/atomic_file.h"
 #include "model/byte_order.h"
-#include "model/mode_files.h"
 #include "model/param_model.h"
 #include "tests/model/temp_dir.h"
 
@@ -25,7 +26,8 @@ using testing_support::WriteBytes;
 
 // A file as a processor of `model` would have written it: version, then a block whose
 // input source byte is `source` and whose other bytes follow a pattern.
-std::vector<uint8_t> ModeFileBytes(int32_t version, uint8_t source = 0, size_t size = kModeFileSize) {
+std::vector<uint8_t> ModeFileBytes(int32_t version, uint8_t source = 0,
+                                   size_t size = kModeFileSize) {
   Identity id = DefaultIdentity();
   id.SetCommandSetVersion(version);
   id.SetModelName("RB482");
@@ -62,7 +64,7 @@ TEST(ModeFile, HoldsTheHeaderAndTheBlockWithTheImageOverItsStart) {
   Device dev;
   dev.identity.SetCommandSetVersion(23);
   dev.identity.SetModelName("RB482");
-  dev.param.image[0] = 0xA1;                  // an edited band not yet in the block
+  dev.param.image[0] = 0xA1;  // an edited band not yet in the block
   dev.param.image[kImageSize - 1] = 0xA2;
   dev.param.block[kBlockSize - 1] = 0xB3;
   const std::string path = dir.File("preset.mode");
@@ -193,7 +195,7 @@ class FailingSave : public testing::Test {
     ASSERT_EQ(view.Boxes().size(), 1u);
     EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
     EXPECT_EQ(view.Boxes()[0].text, "Errcode=" + std::to_string(err) + ",Can't write to file:\n" +
-                                      path + "\nProbaby it is write protected.");
+                                        path + "\nProbaby it is write protected.");
     EXPECT_EQ(view.Boxes()[0].icon, BoxIcon::kWarning);
   }
   TempDir dir;

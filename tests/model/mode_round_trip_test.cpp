@@ -62,7 +62,7 @@ TEST(ModeRoundTrip, ReadSaveChangeLoadRestoresTheProcessorAndStoresTheMode) {
   TempDir dir;
   TcpRig rig;
   auto original = rig.processor.Block();
-  original[3000] = 0x5C;  // something the factory content does not have
+  original[3000] = 0x5C;           // something the factory content does not have
   original[kInputSourceAddr] = 6;  // allowed on an RB482
   rig.processor.SetBlock(original);
   ASSERT_TRUE(ReadAll(rig.dev));

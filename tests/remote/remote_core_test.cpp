@@ -1,3 +1,5 @@
+#include "remote/remote_core.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "link/recording_transport.h"
 #include "link/recording_view.h"
 #include "model/texts.h"
-#include "remote/remote_core.h"
 #include "tests/model/temp_dir.h"
 
 namespace rb482 {
@@ -170,8 +171,8 @@ TEST_F(Remote, FailedSaveWarnsThenShowsTheFailurePopup) {
   EXPECT_FALSE(SaveRemoteFile(dev, path));
   ASSERT_EQ(view.Boxes().size(), 1u);
   EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
-  EXPECT_EQ(view.Boxes()[0].text, "Errcode=2,Can't write to file:\n" + path +
-                                    "\nProbaby it is write protected.");
+  EXPECT_EQ(view.Boxes()[0].text,
+            "Errcode=2,Can't write to file:\n" + path + "\nProbaby it is write protected.");
   EXPECT_EQ(view.Infos().back().text, "保存遥控文件失败");
 }
 

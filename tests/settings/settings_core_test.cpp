@@ -1,3 +1,5 @@
+#include "settings/settings_core.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,11 +10,9 @@
 #include "link/recording_transport.h"
 #include "link/recording_view.h"
 #include "model/texts.h"
-#include "settings/settings_core.h"
 
 namespace rb482 {
 namespace {
-
 
 SettingsRecord Rec(const char* hex) {
   std::vector<uint8_t> v;
@@ -40,39 +40,40 @@ TEST_P(ByteRules, ChangeOnlyTheirBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ByteRules,
-    testing::Values(
-        RuleCase{"save mode writes bytes 0..2", "00 07 07 1E 28 63 63 00 00 9A AB 00 00 DC",
-                 [](SettingsRecord& r) { SetVolumeSaveMode(r, 1); },
-                 "01 01 01 1E 28 63 63 00 00 9A AB 00 00 DC"},
-        RuleCase{"volume lock sets bits 0, 1, 7", "00 00 00 00 00 00 00 01 14 9A AB 00 00 DC",
-                 [](SettingsRecord& r) { SetVolumeLocked(r, true); },
-                 "00 00 00 00 00 00 00 01 97 9A AB 00 00 DC"},
-        RuleCase{"volume unlock clears them, keeps others",
-                 "00 00 00 00 00 00 00 01 FF 9A AB 00 00 DC",
-                 [](SettingsRecord& r) { SetVolumeLocked(r, false); },
-                 "00 00 00 00 00 00 00 01 7C 9A AB 00 00 DC"},
-        RuleCase{"mode lock is bit 4", "00 00 00 00 00 00 00 01 83 9A AB 00 00 DC",
-                 [](SettingsRecord& r) { SetModeLocked(r, true); },
-                 "00 00 00 00 00 00 00 01 93 9A AB 00 00 DC"},
-        RuleCase{"panel lock", "00 00 00 00 00 00 00 00 00 9A AB 00 00 DC",
-                 [](SettingsRecord& r) { SetPanelLocked(r, true); },
-                 "00 00 00 00 00 00 00 01 00 9A AB 00 00 DC"},
-        RuleCase{"HDMI unmute clears bits 0..3, keeps routing",
-                 "00 00 00 00 00 00 00 00 00 9A AB 00 2F DC",
-                 [](SettingsRecord& r) { SetHdmiMuted(r, false); },
-                 "00 00 00 00 00 00 00 00 00 9A AB 00 20 DC"},
-        RuleCase{"HDMI mute sets bit 0", "00 00 00 00 00 00 00 00 00 9A AB 00 10 DC",
-                 [](SettingsRecord& r) { SetHdmiMuted(r, true); },
-                 "00 00 00 00 00 00 00 00 00 9A AB 00 11 DC"},
-        RuleCase{"routing to SBL/SBR", "00 00 00 00 00 00 00 00 00 9A AB 00 0F DC",
-                 [](SettingsRecord& r) { SetSurroundRouting(r, kRoutingSideToBack); },
-                 "00 00 00 00 00 00 00 00 00 9A AB 00 1F DC"},
-        RuleCase{"routing to both", "00 00 00 00 00 00 00 00 00 9A AB 00 11 DC",
-                 [](SettingsRecord& r) { SetSurroundRouting(r, kRoutingSideToBoth); },
-                 "00 00 00 00 00 00 00 00 00 9A AB 00 21 DC"},
-        RuleCase{"power-on mode M3", "00 00 00 00 00 00 00 00 00 9A AB 00 00 DC",
-                 [](SettingsRecord& r) { SetPowerOnMode(r, 3); },
-                 "00 00 00 00 00 00 00 00 00 9A AB 03 00 DC"}));
+    testing::Values(RuleCase{"save mode writes bytes 0..2",
+                             "00 07 07 1E 28 63 63 00 00 9A AB 00 00 DC",
+                             [](SettingsRecord& r) { SetVolumeSaveMode(r, 1); },
+                             "01 01 01 1E 28 63 63 00 00 9A AB 00 00 DC"},
+                    RuleCase{"volume lock sets bits 0, 1, 7",
+                             "00 00 00 00 00 00 00 01 14 9A AB 00 00 DC",
+                             [](SettingsRecord& r) { SetVolumeLocked(r, true); },
+                             "00 00 00 00 00 00 00 01 97 9A AB 00 00 DC"},
+                    RuleCase{"volume unlock clears them, keeps others",
+                             "00 00 00 00 00 00 00 01 FF 9A AB 00 00 DC",
+                             [](SettingsRecord& r) { SetVolumeLocked(r, false); },
+                             "00 00 00 00 00 00 00 01 7C 9A AB 00 00 DC"},
+                    RuleCase{"mode lock is bit 4", "00 00 00 00 00 00 00 01 83 9A AB 00 00 DC",
+                             [](SettingsRecord& r) { SetModeLocked(r, true); },
+                             "00 00 00 00 00 00 00 01 93 9A AB 00 00 DC"},
+                    RuleCase{"panel lock", "00 00 00 00 00 00 00 00 00 9A AB 00 00 DC",
+                             [](SettingsRecord& r) { SetPanelLocked(r, true); },
+                             "00 00 00 00 00 00 00 01 00 9A AB 00 00 DC"},
+                    RuleCase{"HDMI unmute clears bits 0..3, keeps routing",
+                             "00 00 00 00 00 00 00 00 00 9A AB 00 2F DC",
+                             [](SettingsRecord& r) { SetHdmiMuted(r, false); },
+                             "00 00 00 00 00 00 00 00 00 9A AB 00 20 DC"},
+                    RuleCase{"HDMI mute sets bit 0", "00 00 00 00 00 00 00 00 00 9A AB 00 10 DC",
+                             [](SettingsRecord& r) { SetHdmiMuted(r, true); },
+                             "00 00 00 00 00 00 00 00 00 9A AB 00 11 DC"},
+                    RuleCase{"routing to SBL/SBR", "00 00 00 00 00 00 00 00 00 9A AB 00 0F DC",
+                             [](SettingsRecord& r) { SetSurroundRouting(r, kRoutingSideToBack); },
+                             "00 00 00 00 00 00 00 00 00 9A AB 00 1F DC"},
+                    RuleCase{"routing to both", "00 00 00 00 00 00 00 00 00 9A AB 00 11 DC",
+                             [](SettingsRecord& r) { SetSurroundRouting(r, kRoutingSideToBoth); },
+                             "00 00 00 00 00 00 00 00 00 9A AB 00 21 DC"},
+                    RuleCase{"power-on mode M3", "00 00 00 00 00 00 00 00 00 9A AB 00 00 DC",
+                             [](SettingsRecord& r) { SetPowerOnMode(r, 3); },
+                             "00 00 00 00 00 00 00 00 00 9A AB 03 00 DC"}));
 
 TEST(SettingsRules, ReadingTheBytes) {
   SettingsRecord r{};
@@ -81,8 +82,10 @@ TEST(SettingsRules, ReadingTheBytes) {
   r[8] = 0x10;
   EXPECT_FALSE(VolumeLocked(r));
   EXPECT_TRUE(ModeLocked(r));
-  for (auto [byte, routing] : {std::pair{0x00, kRoutingSideToSide}, {0x11, kRoutingSideToBack},
-                               {0x2F, kRoutingSideToBoth}, {0x30, kRoutingNone},
+  for (auto [byte, routing] : {std::pair{0x00, kRoutingSideToSide},
+                               {0x11, kRoutingSideToBack},
+                               {0x2F, kRoutingSideToBoth},
+                               {0x30, kRoutingNone},
                                {0x40, kRoutingNone}}) {
     r[12] = uint8_t(byte);
     EXPECT_EQ(GetSurroundRouting(r), routing) << byte;
