@@ -1,12 +1,10 @@
-// Verbs on the parameter model: default block, word encoding, single parameter writes.
+// Verbs on the parameter model: the default block and word encoding.
 #include <array>
 #include <cstdio>
 #include <fstream>
 
 #include "cli/cli.h"
-#include "link/commands.h"
 #include "link/recording_transport.h"
-#include "link/senders.h"
 #include "model/byte_order.h"
 #include "model/conversions.h"
 
