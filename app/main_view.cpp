@@ -379,7 +379,8 @@ void MainView::OpenSynDlg(const QString& text) {
     syn_dlg_->Finish();
     syn_dlg_->deleteLater();
   }
-  syn_dlg_ = new SynDlg(ctx_.Lang(), text, window(), [this] { OnSyncTimeout(); });
+  syn_dlg_ = new SynDlg(
+      ctx_.Lang(), text, window(), [this] { OnSyncTimeout(); }, sync_timeout_ms_);
   syn_dlg_->show();
 }
 

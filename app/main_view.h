@@ -61,6 +61,8 @@ class MainView : public QWidget, public ViewSink {
   void OpenSynDlg(const QString& text = QString());
   void CloseSynDlg();
   SynDlg* SynDialog() const { return syn_dlg_; }
+  // The progress window's time-out (30 s); tests shorten it.
+  void SetSyncTimeoutMs(int ms) { sync_timeout_ms_ = ms; }
   InfoDlg* Info() const { return info_dlg_; }
   void ResetProcessor();
   // Timer 5: the plug wait window opens after `ms` (plug dialogs).
@@ -120,6 +122,7 @@ class MainView : public QWidget, public ViewSink {
   int last_music_page_ = 0;
   int last_output_channel_ = 0;
   std::atomic<bool> closing_{false};
+  int sync_timeout_ms_ = kSyncTimeoutMs;
 
   QTimer timer_connect_;  // 1
   QTimer timer_status_;   // 3
