@@ -37,8 +37,7 @@ class LinkView : public ViewSink {
  public:
   void Post(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
   void Send(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
-  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons,
-                BoxIcon) override {
+  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons, BoxIcon) override {
     std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
     {
       std::lock_guard lk(mu_);
@@ -162,9 +161,12 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
   };
   int cmd_version = cfg.cmd_version;
   const IntFlag flags[] = {
-      {"--cmd-version", &cmd_version},        {"--drop-answer", &faults.drop_answer},
-      {"--bad-checksum", &faults.corrupt_checksum}, {"--split", &faults.split_chunk},
-      {"--merge", &faults.merge_answers},     {"--silent-after", &faults.silent_after},
+      {"--cmd-version", &cmd_version},
+      {"--drop-answer", &faults.drop_answer},
+      {"--bad-checksum", &faults.corrupt_checksum},
+      {"--split", &faults.split_chunk},
+      {"--merge", &faults.merge_answers},
+      {"--silent-after", &faults.silent_after},
       {"--close-after", &faults.close_after},
   };
   for (size_t i = 0; i < args.size(); ++i) {
@@ -276,10 +278,10 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     return UsageError("bad parameter: " + args[1]);
   if (!ParseDouble(args[2], value)) return UsageError("bad value: " + args[2]);
   const int row = FindDspRow(uint8_t(module), uint8_t(param));
-  if (row < 0 || DspRows()[size_t(row)].type == kConvStored ||
-      !DspRows()[size_t(row)].has_slot || DspRows()[size_t(row)].mirror < 0) {
-    return UsageError(Format("(%ld, %ld) is not a parameter that takes a single value", module,
-                             param));
+  if (row < 0 || DspRows()[size_t(row)].type == kConvStored || !DspRows()[size_t(row)].has_slot ||
+      DspRows()[size_t(row)].mirror < 0) {
+    return UsageError(
+        Format("(%ld, %ld) is not a parameter that takes a single value", module, param));
   }
   if (opt.dry_run) {
     // Nothing to read back or to wait for: the payload is printed.
@@ -319,8 +321,7 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
 }
 
 const Verb kLinkVerbs[] = {
-    {"sim",
-     "sim [--port N] [--model NAME] [--cmd-version V] [faults...]",
+    {"sim", "sim [--port N] [--model NAME] [--cmd-version V] [faults...]",
      "Runs the simulated processor on 127.0.0.1 until interrupted; prints PORT <n> first\n"
      "(--port 0 picks a free port). Faults, each off by default:\n"
      "  --drop-answer N   never answer the N-th request\n"

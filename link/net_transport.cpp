@@ -282,9 +282,8 @@ void NetTransport::NetDisconnect(bool send_notice) {
     // What is still queued goes out first, then the notice is the last command.
     const auto deadline = std::chrono::steady_clock::now() + timing_.ack_timeout;
     std::unique_lock lk(queue_mu_);
-    queue_cv_.wait_until(lk, deadline, [&] {
-      return (queue_.empty() && !awaiting_) || stopping_.load();
-    });
+    queue_cv_.wait_until(lk, deadline,
+                         [&] { return (queue_.empty() && !awaiting_) || stopping_.load(); });
     lk.unlock();
     const uint8_t notice[] = {kNetChannel, +Cmd::kDisconnect};
     NetSendSync(notice);
@@ -378,8 +377,8 @@ void NetTransport::RecvThreadProc() {
 }
 
 void NetTransport::OnHeartbeat() {
-  WriteSocket(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kNetHeartbeat),
-                                       kHeartbeatLen));
+  WriteSocket(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(kNetHeartbeat), kHeartbeatLen));
   MarkAlive();
 }
 

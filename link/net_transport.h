@@ -24,7 +24,7 @@ inline constexpr size_t kNetMaxPayload = 254;
 inline constexpr size_t kNetRxBufferSize = 260;
 inline constexpr size_t kNetQueueKeySize = 6;
 inline constexpr uint16_t kNetDefaultPort = 30303;
-inline constexpr char kNetHeartbeat[] = "$HB$";        // 4 bytes on the wire
+inline constexpr char kNetHeartbeat[] = "$HB$";          // 4 bytes on the wire
 inline constexpr char kNetBusyNotice[] = "ISCONNECTED";  // 11 bytes on the wire
 
 // 0x55, n + 1, payload, 0xFF ^ (length ^ payload...). Empty when the payload is too long.
@@ -32,13 +32,13 @@ std::vector<uint8_t> BuildNetFrame(std::span<const uint8_t> payload);
 
 // The time constants of the link. The program uses the defaults; tests shorten them.
 struct NetTiming {
-  std::chrono::milliseconds ack_timeout{2000};     // stop-and-wait limit of NetSendSync
-  std::chrono::milliseconds silence{3000};         // a check counts when silent this long
-  std::chrono::milliseconds check_period{100};     // NetTimeoutThreadProc period
-  int max_missed = 5;                              // dropped when the counter exceeds this
-  std::chrono::milliseconds writer_step{20};       // writer pacing step
-  int writer_max_steps = 100;                      // 2 s waiting for an answer at most
-  std::chrono::milliseconds connect_timeout{3000}; // bounded connect
+  std::chrono::milliseconds ack_timeout{2000};      // stop-and-wait limit of NetSendSync
+  std::chrono::milliseconds silence{3000};          // a check counts when silent this long
+  std::chrono::milliseconds check_period{100};      // NetTimeoutThreadProc period
+  int max_missed = 5;                               // dropped when the counter exceeds this
+  std::chrono::milliseconds writer_step{20};        // writer pacing step
+  int writer_max_steps = 100;                       // 2 s waiting for an answer at most
+  std::chrono::milliseconds connect_timeout{3000};  // bounded connect
 };
 
 // What the receive path reports while it takes a chunk apart.

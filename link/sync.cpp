@@ -11,7 +11,7 @@ namespace rb482 {
 namespace {
 
 constexpr size_t kLastPieceAddr = (kBlockPieces - 1) * kBlockPiece;  // 3864 = page 0x0F, 0x18
-constexpr size_t kLastPieceSize = kBlockSize - kLastPieceAddr;         // 46
+constexpr size_t kLastPieceSize = kBlockSize - kLastPieceAddr;       // 46
 
 bool Connected(const Device& dev) { return dev.link.connected.load(); }
 

@@ -69,9 +69,9 @@ std::array<uint8_t, kStatusSize> ProcessorSim::NextStatusLocked() {
     pitch_code = block_[r->address + 3u + 3u];
   }
   s[7] = uint8_t(((pitch_code & 0x0F) << 4) | (config_.stream_format & 0x0F));
-  s[16] = 1;                             // microphone converter AK5358
-  s[17] = s[18] = s[19] = s[20] = 1;     // output converters AK4396
-  s[22] = 2;                             // music converter PCM4202
+  s[16] = 1;                          // microphone converter AK5358
+  s[17] = s[18] = s[19] = s[20] = 1;  // output converters AK4396
+  s[22] = 2;                          // music converter PCM4202
   last_status_ = s;
   return s;
 }
@@ -175,16 +175,15 @@ std::vector<Payload> ProcessorSim::HandleLocked(std::span<const uint8_t> p) {
         remote_[0] = first;
         remote_[key] = code;
       }
-      delayed_.push_back({SimClock::now() + config_.learn_delay,
-                          Payload{+Ans::kLearnedKey, first, key, code}});
+      delayed_.push_back(
+          {SimClock::now() + config_.learn_delay, Payload{+Ans::kLearnedKey, first, key, code}});
       return {};
     }
     case Cmd::kEndLearn:
-      delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                    [](const Delayed& d) {
-                                      return d.payload[0] == +Ans::kLearnedKey;
-                                    }),
-                     delayed_.end());
+      delayed_.erase(
+          std::remove_if(delayed_.begin(), delayed_.end(),
+                         [](const Delayed& d) { return d.payload[0] == +Ans::kLearnedKey; }),
+          delayed_.end());
       return {bare_ack};
     case Cmd::kReadRemote: {
       Payload a{+Ans::kRemote};

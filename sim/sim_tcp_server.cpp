@@ -150,7 +150,8 @@ void SimTcpServer::Serve() {
     int timeout = 1000;
     if (host_connected_) {
       timeout = std::min(timeout, MsUntil(next_heartbeat_, now));
-      if (merged_count_ > 0) timeout = std::min(timeout, MsUntil(merged_since_ + timing_.merge_hold, now));
+      if (merged_count_ > 0)
+        timeout = std::min(timeout, MsUntil(merged_since_ + timing_.merge_hold, now));
     }
     if (auto due = sim_.NextDue()) timeout = std::min(timeout, MsUntil(*due, now));
 

@@ -45,10 +45,10 @@ class SimTcpServer {
   bool HostConnected() const { return host_connected_; }
 
   int HostsServed() const { return hosts_served_; }
-  int BusyNotices() const { return busy_notices_; }       // second hosts turned away
+  int BusyNotices() const { return busy_notices_; }  // second hosts turned away
   int HeartbeatsSent() const { return heartbeats_sent_; }
   int HeartbeatsReceived() const { return heartbeats_received_; }
-  int BadFrames() const { return bad_frames_; }           // checksum errors seen
+  int BadFrames() const { return bad_frames_; }  // checksum errors seen
   int AnswersSent() const { return answers_sent_; }
 
  private:

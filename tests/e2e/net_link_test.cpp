@@ -14,7 +14,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // The raw chunks the tests send: answers a host can observe in its state.
-const char* const kModeTwo = "55 04 81 07 02 7F";  // current machine mode = 2
+const char* const kModeTwo = "55 04 81 07 02 7F";    // current machine mode = 2
 const char* const kModelX = "55 05 81 80 58 00 A3";  // model name "X"
 
 struct Connected : Loopback {
@@ -107,10 +107,9 @@ TEST(NetLink, QueueKeepsTheNewestValueOfEachTargetUnlessCoalescingIsSuspended) {
     h.net.NetQueueWrite(Hex("81 09 00 01 05 01 3F 80 00 00"));
     h.net.NetQueueWrite(Hex("81 09 00 01 05 01 00 00 00 00"));  // same first five bytes
     h.net.NetQueueWrite(Hex("81 0E"));
-    const Strings want = coalescing
-                             ? Strings{"07", "09 00 01 05 01 00 00 00 00", "0E"}
-                             : Strings{"07", "09 00 01 05 01 3F 80 00 00",
-                                       "09 00 01 05 01 00 00 00 00", "0E"};
+    const Strings want = coalescing ? Strings{"07", "09 00 01 05 01 00 00 00 00", "0E"}
+                                    : Strings{"07", "09 00 01 05 01 3F 80 00 00",
+                                              "09 00 01 05 01 00 00 00 00", "0E"};
     EXPECT_EQ(h.net.QueueSize(), want.size() - 1) << coalescing;
     ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() == int(want.size()); }));
     std::this_thread::sleep_for(20ms);

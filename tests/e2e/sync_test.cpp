@@ -30,8 +30,8 @@ Strings FullReadRequests(int identity_rounds = 1) {
 }
 
 struct ReadBack : Loopback {
-  explicit ReadBack(sim::SimConfig cfg = {}, sim::SimFaults f = {},
-                    NetTiming t = FastTiming(), sim::SimServerTiming st = {})
+  explicit ReadBack(sim::SimConfig cfg = {}, sim::SimFaults f = {}, NetTiming t = FastTiming(),
+                    sim::SimServerTiming st = {})
       : Loopback(cfg, f, t, st) {
     sim.SetBlock(PatternBlock(3));
   }
