@@ -43,8 +43,7 @@ int Main(int argc, char** argv) {
         opt.host = v;
       } else {
         long port = 0;
-        if (!ParseInt(v, port) || port < 1 || port > 65535)
-          return UsageError("bad port: " + v);
+        if (!ParseInt(v, port) || port < 1 || port > 65535) return UsageError("bad port: " + v);
         opt.port = int(port);
       }
     } else if (a == "--help" || a == "-h") {

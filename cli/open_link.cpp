@@ -1,15 +1,9 @@
 #include <cstdio>
 
 #include "cli/cli.h"
-#include "link/recording_transport.h"
-#if __has_include("cli/open_link_net.h")
 #include "cli/open_link_net.h"
-#define RB482_HAVE_NET_LINK 1
-#endif
-#if __has_include("cli/open_link_usb.h")
 #include "cli/open_link_usb.h"
-#define RB482_HAVE_USB_LINK 1
-#endif
+#include "link/recording_transport.h"
 
 namespace rb482::cli {
 namespace {
@@ -41,22 +35,8 @@ class DryRunLink : public Link {
 
 std::unique_ptr<Link> OpenLink(const Options& opt, Device& dev, std::string& error) {
   if (opt.dry_run) return std::make_unique<DryRunLink>(dev);
-  if (!opt.host.empty()) {
-#ifdef RB482_HAVE_NET_LINK
-    return OpenNetLink(opt, dev, error);
-#else
-    error = "the network link is not available in this build";
-    return nullptr;
-#endif
-  }
-  if (opt.usb) {
-#ifdef RB482_HAVE_USB_LINK
-    return OpenUsbLink(opt, dev, error);
-#else
-    error = "the USB link is not available in this build";
-    return nullptr;
-#endif
-  }
+  if (!opt.host.empty()) return OpenNetLink(opt, dev, error);
+  if (opt.usb) return OpenUsbLink(opt, dev, error);
   error = "no processor given: use --dry-run, --host ADDR or --usb";
   return nullptr;
 }

@@ -52,8 +52,7 @@ void HandleImagePiece(Device& dev, std::span<const uint8_t> buf, size_t addr, si
 
 void ShowParamError(Device& dev, uint8_t a, uint8_t b, uint8_t c) {
   if (a == 0 || dev.error_shown.exchange(true)) return;
-  const std::string text =
-      Format("参数错误,代码0x:%02X,指令1:0x%02X,指令2:0x%02X ", a, b, c);
+  const std::string text = Format("参数错误,代码0x:%02X,指令1:0x%02X,指令2:0x%02X ", a, b, c);
   if (dev.view != nullptr) dev.view->Box(text, "Error", BoxButtons::kOk, BoxIcon::kError);
 }
 
@@ -100,8 +99,7 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       const size_t addr = size_t(a) * 256 + b;
       std::lock_guard lk(dev.model_mutex);
       if (addr < kPlugRecordArea) {
-        CopyBounded(buf, 5, c, dev.plugs.data(), kPlugRecordArea,
-                    addr - addr % kPlugRecordSize);
+        CopyBounded(buf, 5, c, dev.plugs.data(), kPlugRecordArea, addr - addr % kPlugRecordSize);
       } else if (addr < kPlugMemorySize) {
         const size_t at = kPlugRecordArea + (addr - kPlugRecordArea) / kSceneSize * kSceneSize;
         CopyBounded(buf, 5, c, dev.plugs.data(), dev.plugs.size(), at);
@@ -150,8 +148,9 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       dev.identity.SetCommandSetVersion(a);
       dev.identity.extra.fill(0);
       // The six extra bytes follow one reserved byte; only the bytes that arrived are taken.
-      if (length >= 9) CopyBounded(buf, 4, kIdentityExtraSize, dev.identity.extra.data(),
-                                   dev.identity.extra.size(), 0);
+      if (length >= 9)
+        CopyBounded(buf, 4, kIdentityExtraSize, dev.identity.extra.data(),
+                    dev.identity.extra.size(), 0);
       break;
     }
     case +Ans::kImagePiece: {

@@ -122,7 +122,8 @@ int StoreDspWords(Device& dev, uint8_t module, uint8_t param, std::span<const ui
       // Never past the record, whatever the caller's count.
       const size_t n = words.size() < rec->count ? words.size() : rec->count;
       std::lock_guard lk(dev.model_mutex);
-      for (size_t i = 0; i < n; ++i) StoreBe32(dev.param.block.data() + row.mirror + 4 * i, words[i]);
+      for (size_t i = 0; i < n; ++i)
+        StoreBe32(dev.param.block.data() + row.mirror + 4 * i, words[i]);
     }
   }
   return WriteDspWords(dev, module, param, words);

@@ -48,11 +48,11 @@ void PutBand(ParamModel& m, size_t offset, float gain, int freq, float q, uint8_
   EncodeBandRecord(gain, freq, q, type, m.block.data() + offset);
 }
 
-constexpr int kBigBankFreqs[32] = {20,   25,   31,   39,   49,   61,    76,    95,
-                                   119,  149,  186,  232,  290,  362,   453,   566,
-                                   707,  883,  1104, 1380, 1724, 2154,  2692,  3364,
+constexpr int kBigBankFreqs[32] = {20,   25,   31,   39,   49,    61,    76,    95,
+                                   119,  149,  186,  232,  290,   362,   453,   566,
+                                   707,  883,  1104, 1380, 1724,  2154,  2692,  3364,
                                    4203, 5253, 6564, 8202, 10250, 12808, 16005, 20000};
-constexpr int kChannelFreqs[13] = {31,   62,   125,  250,   500,   1000, 2000,
+constexpr int kChannelFreqs[13] = {31,   62,   125,   250,   500,   1000, 2000,
                                    4000, 8000, 16000, 16000, 16000, 16000};
 constexpr uint8_t kDefaultRoom[kRoomSize] = {0x04, 0x04, 0x00, 0x00, 0x8A, 0x0A, 0x00,
                                              0x0A, 0x0A, 0x0A, 0x8A, 0x8A, 0x00, 0x8A,
@@ -228,7 +228,8 @@ void DecodeDeviceBlock(ParamModel& m) {
   d.compressors[kCompRecord] = DecodeCompressor(comp_words(kModuleRecord, 10));
   d.compressors[kCompMusic] = DecodeCompressor(comp_words(kModuleMusic, 36));
   for (int n = 0; n < 8; ++n) {
-    const float second = std::bit_cast<float>(RecordWord(m, uint8_t(kModuleFirstOutput + n), 17, 1));
+    const float second =
+        std::bit_cast<float>(RecordWord(m, uint8_t(kModuleFirstOutput + n), 17, 1));
     d.delay_mode[size_t(n)] = (second * 100 == 0);
   }
   d.music_pitch = int(RecordWord(m, kModuleMusic, 43) & 0xFF) - 5;

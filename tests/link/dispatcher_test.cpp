@@ -1,10 +1,11 @@
+#include "link/dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "link/dispatcher.h"
 #include "link/recording_transport.h"
 #include "link/recording_view.h"
 #include "model/byte_order.h"
@@ -39,8 +40,8 @@ class Dispatcher : public testing::Test {
 };
 
 TEST_F(Dispatcher, EveryCodeReleasesTheSenderOnce) {
-  for (int code : {0x07, 0x09, 0x0E, 0x30, 0x31, 0x32, 0x62, 0x7E, 0x7F, 0x80, 0x86, 0x92, 0x99,
-                   0x00}) {
+  for (int code :
+       {0x07, 0x09, 0x0E, 0x30, 0x31, 0x32, 0x62, 0x7E, 0x7F, 0x80, 0x86, 0x92, 0x99, 0x00}) {
     Dispatch(Report({code}));
     EXPECT_TRUE(AckSignalled()) << code;
     EXPECT_FALSE(AckSignalled()) << code;

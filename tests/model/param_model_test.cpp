@@ -1,3 +1,5 @@
+#include "model/param_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "link/recording_transport.h"
 #include "model/byte_order.h"
 #include "model/conversions.h"
-#include "model/param_model.h"
 
 namespace rb482 {
 namespace {
@@ -73,7 +74,7 @@ TEST(DefaultBlock, BandAndRoomRecords) {
   ParamModel m;
   BuildDefaultBlock(m);
   auto band = [&](size_t off) { return HexBytes(std::span(m.block.data() + off, 7)); };
-  EXPECT_EQ(band(0), "00 96 00 14 05 86 01");    // Mic A band 0: 0 dB, 20 Hz, Q 1.414, PEQ
+  EXPECT_EQ(band(0), "00 96 00 14 05 86 01");         // Mic A band 0: 0 dB, 20 Hz, Q 1.414, PEQ
   EXPECT_EQ(band(497 + 42), "00 B4 13 88 02 C3 05");  // Echo B shelf: +3 dB, 5000 Hz, Q 0.707
   EXPECT_EQ(band(546 + 42), "00 5A 13 88 02 C3 05");  // Reverb A shelf: -6 dB
   EXPECT_EQ(band(868), "00 96 00 64 02 C3 02");       // the spare record
@@ -142,7 +143,7 @@ struct CoordCase {
 };
 
 TEST(RoomBlock, CoordinatesAreSignAndMagnitude) {
-  const CoordCase cases[] = {{-1.0f, 0x8A, -1.0f}, {0.5f, 0x05, 0.5f}, {0.04f, 0x00, 0.0f},
+  const CoordCase cases[] = {{-1.0f, 0x8A, -1.0f}, {0.5f, 0x05, 0.5f},   {0.04f, 0x00, 0.0f},
                              {0.0f, 0x80, 0.0f},   {-0.04f, 0x80, 0.0f}, {2.0f, 0x14, 2.0f}};
   for (const CoordCase& c : cases) {
     EXPECT_EQ(EncodeCoordinate(c.metres), c.byte) << c.metres;
