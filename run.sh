@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 source ./scripts/deps.sh
 install_deps
 
-cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB482_WITH_UI=ON >/dev/null
 ninja -C build-run
 BIN=build-run
 

@@ -10,7 +10,7 @@ JOBS=$(nproc)
 ROOT=$PWD
 
 echo "== build and test (Debug)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB482_WITH_UI=ON -DRB482_TEST_DIRS= >/dev/null
 ninja -C build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
 
