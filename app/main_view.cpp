@@ -93,10 +93,14 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
       " padding: 6px; }"));
   notice_->hide();
 
-  if (links_ && links_->HotPlugFd() >= 0) {
-    hotplug_ = new QSocketNotifier(links_->HotPlugFd(), QSocketNotifier::Read, this);
-    connect(hotplug_, &QSocketNotifier::activated, this, [this] { links_->PostHotPlugEvents(); });
-  }
+  EnsureHotPlugWatch();
+}
+
+void MainView::EnsureHotPlugWatch() {
+  // The watch exists once the first USB attempt has started it.
+  if (hotplug_ || !links_ || links_->HotPlugFd() < 0) return;
+  hotplug_ = new QSocketNotifier(links_->HotPlugFd(), QSocketNotifier::Read, this);
+  connect(hotplug_, &QSocketNotifier::activated, this, [this] { links_->PostHotPlugEvents(); });
 }
 
 MainView::~MainView() {
@@ -293,7 +297,9 @@ void MainView::StartConnectTimer() { timer_connect_.start(kConnectDelayMs); }
 void MainView::OnConnectTimer() {
   if (!links_) return;
   // Failure is silent: a later arrival connects.
-  if (links_->ConnectUsb(this)) AnnounceConnection();
+  const bool connected = links_->ConnectUsb(this);
+  EnsureHotPlugWatch();
+  if (connected) AnnounceConnection();
   Q_EMIT connectionChanged();
 }
 

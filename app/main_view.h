@@ -104,6 +104,7 @@ class MainView : public QWidget, public ViewSink {
   // Runs `fn` on the UI thread and waits, unless the view is closing.
   bool RunOnUi(std::function<void()> fn);
   void OnConnectTimer();
+  void EnsureHotPlugWatch();
   void OnStatusTimer();
   void OnSyncDone(intptr_t wparam);
   void OnDeviceChange(intptr_t wparam, intptr_t lparam);
