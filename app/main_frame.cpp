@@ -156,6 +156,13 @@ void MainFrame::OnCommand(int id) {
     UpdateCommandUi();
     return;
   }
+  if (id >= kCmdFactoryModeFirst && id < kCmdFactoryModeFirst + kModeCount) {
+    if (ResetMachineMode(dev, id - kCmdFactoryModeFirst) == ModeOutcome::kSent) {
+      view_->OpenSynDlg();
+    }
+    UpdateCommandUi();
+    return;
+  }
   if (id >= kCmdSaveModeFirst && id < kCmdSaveModeFirst + kModeCount) {
     SaveMachineMode(dev, id - kCmdSaveModeFirst);
     UpdateCommandUi();
