@@ -100,6 +100,7 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   update_ui_.setInterval(kUpdateUiMs);
   connect(&update_ui_, &QTimer::timeout, this, &MainFrame::UpdateCommandUi);
   update_ui_.start();
+  RegisterDialogCommands(*this, ctx_);
   resize(1280, 800);
 }
 

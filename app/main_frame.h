@@ -91,4 +91,7 @@ class MainFrame : public QMainWindow {
   bool link_closed_ = false;
 };
 
+// Hooks the ribbon buttons of the dialogs built so far (page_registry.cpp).
+void RegisterDialogCommands(MainFrame& frame, AppContext& ctx);
+
 }  // namespace rb482
