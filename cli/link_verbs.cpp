@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/session.h"
 #include "link/commands.h"
 #include "link/net_transport.h"
 #include "link/senders.h"
@@ -26,128 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The progress dialog's limit for a read-back.
-constexpr auto kReadBackLimit = 30000ms;
-// A parameter write is answered within the stop-and-wait limit; the queue may hold it
-// back for one more such wait.
 constexpr auto kAckLimit = 2 * std::chrono::milliseconds(kAckTimeoutMs) + 500ms;
-
-// No window here: boxes go to stderr, and the verb waits for the messages it needs.
-class LinkView : public ViewSink {
- public:
-  void Post(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
-  void Send(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
-  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons, BoxIcon) override {
-    std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
-    {
-      std::lock_guard lk(mu_);
-      box_shown_ = true;
-    }
-    cv_.notify_all();
-    return buttons == BoxButtons::kOk ? BoxAnswer::kOk : BoxAnswer::kYes;
-  }
-  void ShowInfo(const std::string& text, int) override {
-    std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
-  }
-
-  // The read-back ended (1002 with wParam 0), or the link fell silent or was refused.
-  bool WaitForReadBack() {
-    std::unique_lock lk(mu_);
-    return cv_.wait_for(lk, kReadBackLimit, [&] { return read_back_done_ || link_lost_; }) &&
-           read_back_done_;
-  }
-  bool BoxShown() const {
-    std::lock_guard lk(mu_);
-    return box_shown_;
-  }
-
- private:
-  void Note(int msg, intptr_t w, intptr_t) {
-    {
-      std::lock_guard lk(mu_);
-      if (msg == kMsgSyncDone && w == 0) read_back_done_ = true;
-      if (msg == kMsgNetSilence) {
-        link_lost_ = true;
-        std::fprintf(stderr, "rb482ctl: Host timeout,Disconnected!\n");
-      }
-      if (msg == kMsgPeerBusy) {
-        link_lost_ = true;
-        std::fprintf(stderr, "rb482ctl: Host is connected!\n");
-      }
-    }
-    cv_.notify_all();
-  }
-  mutable std::mutex mu_;
-  std::condition_variable cv_;
-  bool read_back_done_ = false;
-  bool link_lost_ = false;
-  bool box_shown_ = false;
-};
-
-// Device, view, workers and link; the link closes (with the notice) before the workers
-// are joined, so that nothing waits on a processor that is gone.
-struct Session {
-  Device dev;
-  LinkView view;
-  SyncWorkers workers{dev};
-  std::unique_ptr<Link> link;
-
-  Session() {
-    dev.view = &view;
-    dev.language = kEnglish;
-  }
-  ~Session() { Close(); }
-  void Close() {
-    if (link) link->Close();
-    link.reset();
-    workers.Stop();
-    UninstallReadBackHook(dev);
-  }
-
-  // Connects and runs the read-back the program runs after connecting. False (with the
-  // message on stderr) when the link fails or the processor is not one we can talk to.
-  bool OpenAndReadBack(const Options& opt) {
-    InstallReadBackHook(dev, workers);
-    std::string error;
-    link = OpenLink(opt, dev, error);
-    if (!link) {
-      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-      return false;
-    }
-    workers.StartReadBack();
-    const bool ended = view.WaitForReadBack();
-    if (ended) workers.Join();
-    int version;
-    std::string model;
-    {
-      std::lock_guard lk(dev.model_mutex);
-      version = dev.identity.CommandSetVersion();
-      model = dev.identity.ModelName();
-    }
-    if (!ended || !dev.link.connected) {
-      std::fprintf(stderr, "rb482ctl: the processor went away during the read-back\n");
-      return false;
-    }
-    if (version != kAcceptedCommandSet) {
-      std::fprintf(stderr, "rb482ctl: %s\n",
-                   Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version)).c_str());
-      return false;
-    }
-    if (!dev.link.synchronised) {
-      std::fprintf(stderr, "rb482ctl: the read-back did not complete\n");
-      return false;
-    }
-    return true;
-  }
-};
-
-bool NeedsLink(const Options& opt) {
-  if (opt.dry_run) {
-    std::fprintf(stderr, "rb482ctl: this verb needs a processor (--host ADDR or --usb)\n");
-    return false;
-  }
-  return true;
-}
 
 // ---------------------------------------------------------------------------------------
 
@@ -223,7 +103,7 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
 
 int RunInfo(const Options& opt, std::span<const std::string> args) {
   if (!args.empty()) return UsageError("info takes no arguments");
-  if (!NeedsLink(opt)) return kExitFailed;
+  if (!RequireProcessor(opt, "info")) return kExitUsage;
   Session s;
   if (!s.OpenAndReadBack(opt)) return kExitFailed;
   std::string model, mcu, dsp;
@@ -251,7 +131,7 @@ int RunDumpBlock(const Options& opt, std::span<const std::string> args) {
     }
   }
   if (out.empty()) return UsageError("dump-block needs --out FILE");
-  if (!NeedsLink(opt)) return kExitFailed;
+  if (!RequireProcessor(opt, "dump-block")) return kExitUsage;
   Session s;
   if (!s.OpenAndReadBack(opt)) return kExitFailed;
   std::array<uint8_t, kBlockSize> block;

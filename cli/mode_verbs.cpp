@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/session.h"
 #include "link/sync.h"
 #include "model/atomic_file.h"
 #include "model/machine_modes.h"
@@ -16,93 +17,6 @@
 
 namespace rb482::cli {
 namespace {
-
-using std::chrono::milliseconds;
-
-// How long a mode load or factory recall may take until its read-back has ended: the
-// progress dialog's limit.
-constexpr milliseconds kReadBackLimit{30000};
-
-// The command line has no window: typing the command was the confirmation, warnings go
-// to stderr, and the verbs print their own results instead of popups.
-class CliView : public ViewSink {
- public:
-  void Post(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
-  void Send(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
-  BoxAnswer Box(const std::string& text, const std::string&, BoxButtons buttons, BoxIcon) override {
-    if (buttons == BoxButtons::kOk) {
-      std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
-      return BoxAnswer::kOk;
-    }
-    return BoxAnswer::kYes;
-  }
-  void ShowInfo(const std::string&, int) override {}
-
-  // Waits for the end of a read-back (message 1002 with wParam 0).
-  bool WaitForReadBack(milliseconds limit) {
-    std::unique_lock lk(mu_);
-    return cv_.wait_for(lk, limit, [&] { return read_back_done_; });
-  }
-
- private:
-  void Note(int msg, intptr_t w, intptr_t) {
-    if (msg != kMsgSyncDone || w != 0) return;
-    {
-      std::lock_guard lk(mu_);
-      read_back_done_ = true;
-    }
-    cv_.notify_all();
-  }
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool read_back_done_ = false;
-};
-
-// A device with its view, its workers and an open link; closes the link when done.
-struct Session {
-  Device dev;
-  CliView view;
-  SyncWorkers workers{dev};
-  std::unique_ptr<Link> link;
-
-  Session() {
-    dev.view = &view;
-    dev.language = kEnglish;
-  }
-  ~Session() {
-    if (link) link->Close();
-    workers.Stop();
-    UninstallReadBackHook(dev);
-  }
-  bool Open(const Options& opt) {
-    InstallReadBackHook(dev, workers);
-    std::string error;
-    link = OpenLink(opt, dev, error);
-    if (!link) std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-    return link != nullptr;
-  }
-};
-
-// The full read that every verb on a real processor starts with; explains a failure.
-bool ReadEverything(Session& s) {
-  if (ReadAll(s.dev)) return true;
-  if (!s.dev.link.connected) {
-    std::fprintf(stderr, "rb482ctl: the processor went away during the full read\n");
-  } else {
-    std::lock_guard lk(s.dev.model_mutex);
-    std::fprintf(stderr, "rb482ctl: %s\n",
-                 Format("E:%s_%02x 通信版本不匹配!", s.dev.identity.ModelName().c_str(),
-                        unsigned(s.dev.identity.CommandSetVersion()))
-                     .c_str());
-  }
-  return false;
-}
-
-bool NeedsProcessor(const Options& opt, const char* verb) {
-  if (!opt.dry_run) return true;
-  std::fprintf(stderr, "rb482ctl: %s reads from the processor: use --host ADDR or --usb\n", verb);
-  return false;
-}
 
 // "--out FILE" as the only arguments.
 bool OutPath(std::span<const std::string> args, std::string& path) {
@@ -114,9 +28,9 @@ bool OutPath(std::span<const std::string> args, std::string& path) {
 int RunRead(const Options& opt, std::span<const std::string> args) {
   std::string path;
   if (!OutPath(args, path)) return UsageError("read needs --out FILE.mode");
-  if (!NeedsProcessor(opt, "read")) return kExitUsage;
+  if (!RequireProcessor(opt, "read")) return kExitUsage;
   Session s;
-  if (!s.Open(opt) || !ReadEverything(s)) return kExitFailed;
+  if (!s.OpenAndReadBack(opt)) return kExitFailed;
   if (!WriteModeFile(s.dev, path)) return kExitFailed;
   std::printf("%s: %s, mode %s\n", path.c_str(), s.dev.identity.ModelName().c_str(),
               ModeName(s.dev.current_mode).c_str());
@@ -130,7 +44,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (!s.Open(opt)) return kExitFailed;
   // The processor's identity names the model the file is clamped for, and its block keeps
   // whatever a short file does not reach. A dry run has no processor to ask.
-  if (!opt.dry_run && !ReadEverything(s)) return kExitFailed;
+  if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
   if (!ReadModeFile(s.dev, path)) {
     std::fprintf(stderr, "Mode file version not support!\n");
     return kExitFailed;
@@ -163,6 +77,7 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
     std::printf("stored into %s\n", ModeName(mode).c_str());
     return kExitOk;
   }
+  s.view.ExpectReadBack();
   if (args[0] == "load") {
     LoadMachineMode(s.dev, mode);
   } else {
@@ -170,7 +85,7 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   }
   if (opt.dry_run) return kExitOk;
   // The processor answers when the mode is active, which starts the read-back.
-  if (!s.view.WaitForReadBack(kReadBackLimit)) {
+  if (!s.view.WaitForReadBack()) {
     std::fprintf(stderr, "rb482ctl: the processor did not confirm the mode change\n");
     return kExitFailed;
   }
@@ -190,11 +105,11 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     if (args.size() != 2 || args[1].empty()) return UsageError("remote put needs FILE.remo");
     path = args[1];
   }
-  if (get && !NeedsProcessor(opt, "remote get")) return kExitUsage;
+  if (get && !RequireProcessor(opt, "remote get")) return kExitUsage;
   Session s;
   if (!s.Open(opt)) return kExitFailed;
   // The full read fetches the processor's remote data; a short file keeps the rest of it.
-  if (!opt.dry_run && !ReadEverything(s)) return kExitFailed;
+  if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
   RemoteData data;
   {
     std::lock_guard lk(s.dev.model_mutex);

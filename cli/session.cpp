@@ -1,0 +1,105 @@
+#include "cli/session.h"
+
+#include <cstdio>
+
+#include "model/texts.h"
+
+namespace rb482::cli {
+
+BoxAnswer CliView::Box(const std::string& text, const std::string&, BoxButtons buttons, BoxIcon) {
+  if (buttons != BoxButtons::kOk) return BoxAnswer::kYes;
+  std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
+  {
+    std::lock_guard lk(mu_);
+    box_shown_ = true;
+  }
+  cv_.notify_all();
+  return BoxAnswer::kOk;
+}
+
+void CliView::ExpectReadBack() {
+  std::lock_guard lk(mu_);
+  read_back_done_ = false;
+}
+
+bool CliView::WaitForReadBack(std::chrono::milliseconds limit) {
+  std::unique_lock lk(mu_);
+  return cv_.wait_for(lk, limit, [&] { return read_back_done_ || link_lost_; }) && read_back_done_;
+}
+
+bool CliView::BoxShown() const {
+  std::lock_guard lk(mu_);
+  return box_shown_;
+}
+
+void CliView::Note(int msg, intptr_t w, intptr_t) {
+  {
+    std::lock_guard lk(mu_);
+    if (msg == kMsgSyncDone && w == 0) read_back_done_ = true;
+    if (msg == kMsgNetSilence) {
+      link_lost_ = true;
+      std::fprintf(stderr, "rb482ctl: Host timeout,Disconnected!\n");
+    }
+    if (msg == kMsgPeerBusy) {
+      link_lost_ = true;
+      std::fprintf(stderr, "rb482ctl: Host is connected!\n");
+    }
+  }
+  cv_.notify_all();
+}
+
+Session::Session() {
+  dev.view = &view;
+  dev.language = kEnglish;
+}
+
+void Session::Close() {
+  if (link) link->Close();
+  link.reset();
+  workers.Stop();
+  UninstallReadBackHook(dev);
+}
+
+bool Session::Open(const Options& opt) {
+  InstallReadBackHook(dev, workers);
+  std::string error;
+  link = OpenLink(opt, dev, error);
+  if (!link) std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+  return link != nullptr;
+}
+
+bool Session::ReadBack() {
+  view.ExpectReadBack();
+  workers.StartReadBack();
+  const bool ended = view.WaitForReadBack();
+  if (ended) workers.Join();
+  int version;
+  std::string model;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    version = dev.identity.CommandSetVersion();
+    model = dev.identity.ModelName();
+  }
+  if (!ended || !dev.link.connected) {
+    std::fprintf(stderr, "rb482ctl: the processor went away during the read-back\n");
+    return false;
+  }
+  if (version != kAcceptedCommandSet) {
+    std::fprintf(stderr, "rb482ctl: %s\n",
+                 Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version)).c_str());
+    return false;
+  }
+  if (!dev.link.synchronised) {
+    std::fprintf(stderr, "rb482ctl: the read-back did not complete\n");
+    return false;
+  }
+  return true;
+}
+
+bool RequireProcessor(const Options& opt, const char* verb) {
+  if (!opt.dry_run) return true;
+  std::fprintf(stderr, "rb482ctl: %s reads from the processor: use --host ADDR or --usb\n", verb);
+  return false;
+}
+
+}  // namespace rb482::cli

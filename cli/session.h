@@ -1,0 +1,68 @@
+// A processor session for the verbs that talk to one: device, view, workers and link.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "cli/cli.h"
+#include "link/sync.h"
+
+namespace rb482::cli {
+
+// How long a read-back may take: the progress dialog's limit.
+inline constexpr std::chrono::milliseconds kReadBackLimit{30000};
+
+// The command line has no window: typing the command was the confirmation, so questions
+// are answered Yes; message boxes go to stderr; the verbs print their own results instead
+// of popups.
+class CliView : public ViewSink {
+ public:
+  void Post(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
+  void Send(int msg, intptr_t w, intptr_t l) override { Note(msg, w, l); }
+  BoxAnswer Box(const std::string& text, const std::string& caption, BoxButtons buttons,
+                BoxIcon icon) override;
+  void ShowInfo(const std::string&, int) override {}
+
+  // Forgets an earlier read-back, before starting the operation that leads to the next.
+  void ExpectReadBack();
+  // Waits for the end of a read-back (1002 with wParam 0); false when the link was lost
+  // or refused first, or on time-out.
+  bool WaitForReadBack(std::chrono::milliseconds limit = kReadBackLimit);
+  bool BoxShown() const;
+
+ private:
+  void Note(int msg, intptr_t w, intptr_t l);
+
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  bool read_back_done_ = false;
+  bool link_lost_ = false;
+  bool box_shown_ = false;
+};
+
+// The link closes (with the disconnect notice) before the workers are joined, so that
+// nothing waits on a processor that is gone.
+struct Session {
+  Session();
+  ~Session() { Close(); }
+  void Close();
+
+  // Opens the link the options name; the error goes to stderr.
+  bool Open(const Options& opt);
+  // The read-back the program runs after connecting. False, with the reason on stderr, when
+  // the link goes away or the processor speaks another command set.
+  bool ReadBack();
+  bool OpenAndReadBack(const Options& opt) { return Open(opt) && ReadBack(); }
+
+  Device dev;
+  CliView view;
+  SyncWorkers workers{dev};
+  std::unique_ptr<Link> link;
+};
+
+// False, with a message, for --dry-run: the verb has to read from a processor.
+bool RequireProcessor(const Options& opt, const char* verb);
+
+}  // namespace rb482::cli
