@@ -6,23 +6,11 @@
 #include "link/dispatcher.h"
 #include "link/recording_transport.h"
 
-namespace {
-// Answers every box with OK and forgets every message: a fuzzing run sends millions.
-class NullView : public rb482::ViewSink {
- public:
-  void Post(int, intptr_t, intptr_t) override {}
-  void Send(int, intptr_t, intptr_t) override {}
-  rb482::BoxAnswer Box(const std::string&, const std::string&, rb482::BoxButtons,
-                       rb482::BoxIcon) override {
-    return rb482::BoxAnswer::kOk;
-  }
-  void ShowInfo(const std::string&, int) override {}
-};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static rb482::Device dev;
-  static NullView view;
+  static rb482::NullView view;
   static rb482::RecordingTransport transport(false);
   dev.view = &view;
   dev.link.transport = &transport;

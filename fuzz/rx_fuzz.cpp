@@ -10,17 +10,6 @@
 
 namespace {
 
-class NullView : public rb482::ViewSink {
- public:
-  void Post(int, intptr_t, intptr_t) override {}
-  void Send(int, intptr_t, intptr_t) override {}
-  rb482::BoxAnswer Box(const std::string&, const std::string&, rb482::BoxButtons,
-                       rb482::BoxIcon) override {
-    return rb482::BoxAnswer::kOk;
-  }
-  void ShowInfo(const std::string&, int) override {}
-};
-
 // Answers (heartbeat replies, Z-Wave acknowledgements) go nowhere.
 class NullTransport : public rb482::Transport {
  public:
@@ -50,7 +39,7 @@ class DispatchEvents : public rb482::NetRxEvents {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static rb482::Device dev;
-  static NullView view;
+  static rb482::NullView view;
   static NullTransport transport;
   dev.view = &view;
   dev.link.network_mode = true;

@@ -37,4 +37,15 @@ class ViewSink {
   virtual void ShowInfo(const std::string& text, int milliseconds) = 0;
 };
 
+// Answers every box with OK and forgets every message (fuzzing, headless tools).
+class NullView : public ViewSink {
+ public:
+  void Post(int, intptr_t, intptr_t) override {}
+  void Send(int, intptr_t, intptr_t) override {}
+  BoxAnswer Box(const std::string&, const std::string&, BoxButtons, BoxIcon) override {
+    return BoxAnswer::kOk;
+  }
+  void ShowInfo(const std::string&, int) override {}
+};
+
 }  // namespace rb482
