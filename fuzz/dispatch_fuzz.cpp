@@ -6,8 +6,6 @@
 #include "link/dispatcher.h"
 #include "link/recording_transport.h"
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static rb482::Device dev;
   static rb482::NullView view;
