@@ -68,6 +68,18 @@ TEST_F(ViewTest, WorkersWaitForTheViewAndAreLetGoWhenItCloses) {
   SUCCEED();
 }
 
+TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
+  MakeFrame(true);
+  MainView* v = frame_->View();
+  // The receive thread waits in Send while the UI thread tears the link down and joins it:
+  // clearing the connected flag must release it, or the two would wait for each other.
+  std::thread receive([&] { v->Send(kMsgLearnedKey, 1, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  dev_.link.connected = false;
+  receive.join();
+  SUCCEED();
+}
+
 TEST(SingleInstance, ASecondStartRaisesTheFirst) {
   QTemporaryDir dir;
   SingleInstance first("RB482 V1.0 test", dir.path());
