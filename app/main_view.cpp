@@ -62,16 +62,6 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
   setObjectName(QStringLiteral("mainView"));
   ctx_.view = this;
   ctx_.dev.view = this;
-  {
-    // Before any settings record has arrived, both volume maxima are 99.
-    std::lock_guard lk(ctx_.dev.model_mutex);
-    auto& r = ctx_.dev.settings.received;
-    if (std::all_of(r.begin(), r.end(), [](uint8_t b) { return b == 0; })) {
-      r[5] = 99;
-      r[6] = 99;
-    }
-  }
-
   timer_connect_.setSingleShot(true);
   connect(&timer_connect_, &QTimer::timeout, this, &MainView::OnConnectTimer);
   timer_status_.setInterval(kStatusPollMs);

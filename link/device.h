@@ -18,6 +18,8 @@
 namespace rb482 {
 
 inline constexpr size_t kSettingsSize = 14;
+inline constexpr size_t kSettingsMicMax = 5;    // maximum microphone volume
+inline constexpr size_t kSettingsMusicMax = 6;  // maximum music volume
 inline constexpr size_t kRemoteSize = 30;
 inline constexpr size_t kPlugMemorySize = 6860;
 inline constexpr size_t kPlugRecordSize = 28;
