@@ -158,8 +158,11 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     return UsageError("bad parameter: " + args[1]);
   if (!ParseDouble(args[2], value)) return UsageError("bad value: " + args[2]);
   const int row = FindDspRow(uint8_t(module), uint8_t(param));
-  if (row < 0 || DspRows()[size_t(row)].type == kConvStored || !DspRows()[size_t(row)].has_slot ||
-      DspRows()[size_t(row)].mirror < 0) {
+  const bool takes_value = row >= 0 && DspRows()[size_t(row)].type != kConvStored &&
+                           DspRows()[size_t(row)].has_slot && DspRows()[size_t(row)].mirror >= 0;
+  // A dry run shows what would be sent: for such a pair, nothing.
+  if (!takes_value && opt.dry_run) return kExitOk;
+  if (!takes_value) {
     return UsageError(
         Format("(%ld, %ld) is not a parameter that takes a single value", module, param));
   }

@@ -6,24 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "ctl_runner.h"
+
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = rb482::testing_support::CtlResult;
 
-Result RunCtl(const std::string& args) {
-  const std::string cmd = std::string(RB482_BINARY_DIR) + "/rb482ctl " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return {-1, {}};
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
+Result RunCtl(const std::string& args) { return rb482::testing_support::RunCtl(args, false); }
 
 size_t Lines(const std::string& s) { return size_t(std::count(s.begin(), s.end(), '\n')); }
 

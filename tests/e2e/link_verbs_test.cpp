@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ctl_runner.h"
 #include "link/recording_transport.h"
 #include "model/param_table.h"
 #include "sim/processor_sim.h"
@@ -18,23 +19,10 @@
 namespace rb482 {
 namespace {
 
+using Result = testing_support::CtlResult;
+using testing_support::RunCtl;
+
 const std::string kCtl = std::string(RB482_BINARY_DIR) + "/rb482ctl";
-
-struct Result {
-  int status;
-  std::string out;  // stdout and stderr
-};
-
-Result RunCtl(const std::string& args) {
-  FILE* p = popen((kCtl + " " + args + " 2>&1").c_str(), "r");
-  if (p == nullptr) return {-1, {}};
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = pclose(p);
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
 
 class LinkVerbs : public testing::Test {
  protected:

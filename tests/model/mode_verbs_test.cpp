@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ctl_runner.h"
 #include "link/recording_transport.h"
 #include "model/identity.h"
 #include "model/mode_files.h"
@@ -21,10 +22,7 @@ using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
-struct Result {
-  int status;
-  std::string out;  // stdout and stderr
-};
+using Result = testing_support::CtlResult;
 
 class ModeVerbs : public testing::Test {
  protected:
@@ -35,18 +33,11 @@ class ModeVerbs : public testing::Test {
   void TearDown() override { server.Stop(); }
 
   Result Ctl(const std::string& args) {
-    const std::string cmd = std::string(RB482_BINARY_DIR) + "/rb482ctl --host 127.0.0.1 --port " +
-                            std::to_string(server.Port()) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return {-1, {}};
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = pclose(p);
+    const Result r = testing_support::RunCtl("--host 127.0.0.1 --port " +
+                                             std::to_string(server.Port()) + " " + args);
     // The simulator serves one host at a time: let it see this one go.
     server.WaitForNoHost(std::chrono::milliseconds(3000));
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+    return r;
   }
 
   sim::ProcessorSim processor;
