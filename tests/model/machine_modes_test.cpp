@@ -8,6 +8,7 @@
 #include "link/device.h"
 #include "link/recording_transport.h"
 #include "link/recording_view.h"
+#include "linked_device.h"
 #include "model/mode_files.h"
 #include "model/texts.h"
 #include "tests/model/temp_dir.h"
@@ -22,26 +23,13 @@ using testing_support::WriteBytes;
 constexpr ModeDelays kFast{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                            std::chrono::milliseconds(0)};
 
-class MachineModes : public testing::Test {
+class MachineModes : public testing::Test, protected testing_support::LinkedDevice {
  protected:
   void SetUp() override {
-    dev.view = &view;
-    dev.link.transport = &link;
-    dev.link.connected = true;
-    dev.language = kEnglish;
     dev.identity.SetCommandSetVersion(23);
     dev.identity.SetModelName("RB482");
   }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (const SentBytes& s : link.Sent()) out.push_back(HexBytes(s.bytes));
-    return out;
-  }
   using Lines = std::vector<std::string>;
-
-  RecordingTransport link;
-  RecordingView view;
-  Device dev;
 };
 
 struct QuestionCase {

@@ -9,6 +9,7 @@
 #include "link/dispatcher.h"
 #include "link/recording_transport.h"
 #include "link/recording_view.h"
+#include "linked_device.h"
 #include "model/texts.h"
 #include "tests/model/temp_dir.h"
 
@@ -25,22 +26,8 @@ RemoteData Pattern(uint8_t base) {
   return r;
 }
 
-class Remote : public testing::Test {
+class Remote : public testing::Test, protected testing_support::LinkedDevice {
  protected:
-  void SetUp() override {
-    dev.view = &view;
-    dev.link.transport = &link;
-    dev.link.connected = true;
-    dev.language = kEnglish;
-  }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (const SentBytes& s : link.Sent()) out.push_back(HexBytes(s.bytes));
-    return out;
-  }
-  RecordingTransport link;
-  RecordingView view;
-  Device dev;
   TempDir dir;
 };
 

@@ -9,6 +9,7 @@
 #include "link/device.h"
 #include "link/recording_transport.h"
 #include "link/recording_view.h"
+#include "linked_device.h"
 #include "model/texts.h"
 
 namespace rb482 {
@@ -97,24 +98,12 @@ TEST(SettingsRules, ReadingTheBytes) {
   EXPECT_STREQ(PowerOnModeName(4), "M4");
 }
 
-class SettingsEdits : public testing::Test {
+class SettingsEdits : public testing::Test, protected testing_support::LinkedDevice {
  protected:
   void SetUp() override {
-    dev.view = &view;
-    dev.link.transport = &link;
-    dev.link.connected = true;
-    dev.language = kEnglish;
     dev.settings.received = Rec("00 00 00 1E 28 63 63 01 00 9A AB 02 10 DC");
     dev.settings.working = dev.settings.received;
   }
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (const SentBytes& s : link.Sent()) out.push_back(HexBytes(s.bytes));
-    return out;
-  }
-  RecordingTransport link;
-  RecordingView view;
-  Device dev;
 };
 
 TEST_F(SettingsEdits, LoweringTheMaximumLowersTheStartVolumeAndSetsItLive) {
