@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/session.h"
+#include "link/senders.h"
 #include "link/sync.h"
 #include "model/atomic_file.h"
 #include "model/machine_modes.h"
@@ -23,6 +24,18 @@ bool OutPath(std::span<const std::string> args, std::string& path) {
   if (args.size() != 2 || args[0] != "--out" || args[1].empty()) return false;
   path = args[1];
   return true;
+}
+
+// Whether the processor took everything sent so far: the last command is acknowledged and
+// the link is still there. The acknowledgement is signalled again for the disconnect
+// notice that follows. A dry run has nobody to answer.
+bool ProcessorTookIt(Session& s, const Options& opt) {
+  if (opt.dry_run) return true;
+  const bool acked = AwaitAcknowledgement(s.dev, "rb482ctl: last command not acknowledged\n");
+  if (acked) s.dev.link.ack.Set();
+  if (acked && s.dev.link.connected) return true;
+  std::fprintf(stderr, "rb482ctl: the processor went away before it took everything\n");
+  return false;
 }
 
 int RunRead(const Options& opt, std::span<const std::string> args) {
@@ -56,6 +69,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (opt.dry_run || s.dev.identity.CommandSetVersion() == kAcceptedCommandSet) {
     StoreIntoDesignatedMode(s.dev);
   }
+  if (!ProcessorTookIt(s, opt)) return kExitFailed;
   if (designated >= 0)
     std::printf("%s written and stored as %s\n", path.c_str(), ModeName(designated).c_str());
   else
@@ -74,6 +88,7 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   if (!s.Open(opt)) return kExitFailed;
   if (args[0] == "save") {
     SaveMachineMode(s.dev, mode);
+    if (!ProcessorTookIt(s, opt)) return kExitFailed;
     std::printf("stored into %s\n", ModeName(mode).c_str());
     return kExitOk;
   }
@@ -131,7 +146,7 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     s.dev.remote = data;
   }
   SendRemoteData(s.dev);
-  return kExitOk;
+  return ProcessorTookIt(s, opt) ? kExitOk : kExitFailed;
 }
 
 constexpr Verb kVerbs[] = {

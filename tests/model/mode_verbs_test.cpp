@@ -80,6 +80,27 @@ TEST_F(ModeVerbs, FileOfAnotherCommandSetIsRefused) {
   for (const auto& req : processor.Requests()) EXPECT_NE(req[0], 0x31);  // nothing written
 }
 
+// A processor that hangs up part way through the write-back has not taken the file.
+TEST(ModeVerbsFaults, ProcessorLostDuringTheWriteBackFails) {
+  TempDir dir;
+  sim::ProcessorSim processor;
+  std::vector<uint8_t> f(kModeFileSize, 0);
+  f[0] = 23;
+  WriteBytes(dir.File("m2.mode"), f);
+  // The read-back takes well under 100 requests; the write-back 71 more.
+  sim::SimFaults faults;
+  faults.close_after = 120;
+  sim::SimTcpServer server(processor, faults);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  const Result r = testing_support::RunCtl("--host 127.0.0.1 --port " +
+                                           std::to_string(server.Port()) + " write '" +
+                                           dir.File("m2.mode") + "'");
+  server.Stop();
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out.find("written"), std::string::npos) << r.out;
+}
+
 TEST_F(ModeVerbs, MachineModesSaveLoadAndReset) {
   auto edited = processor.Block();
   edited[3000] = 0x99;
