@@ -93,9 +93,9 @@ TEST(ModeVerbsFaults, ProcessorLostDuringTheWriteBackFails) {
   sim::SimTcpServer server(processor, faults);
   std::string error;
   ASSERT_TRUE(server.Start(0, error)) << error;
-  const Result r = testing_support::RunCtl("--host 127.0.0.1 --port " +
-                                           std::to_string(server.Port()) + " write '" +
-                                           dir.File("m2.mode") + "'");
+  const Result r =
+      testing_support::RunCtl("--host 127.0.0.1 --port " + std::to_string(server.Port()) +
+                              " write '" + dir.File("m2.mode") + "'");
   server.Stop();
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_EQ(r.out.find("written"), std::string::npos) << r.out;
