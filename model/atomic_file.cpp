@@ -24,9 +24,13 @@ std::string ParentFolder(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
+// The start of the file name, short enough that the temporary name built from it stays
+// within the file-name limit even when the target's own name uses all of it.
+std::string TempStem(const std::string& path) {
+  constexpr size_t kStemMax = 128;
   const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return base.substr(0, kStemMax);
 }
 
 // A symbolic link is saved through, so the link keeps pointing at the new content.
@@ -69,7 +73,7 @@ int WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "/." + BaseName(target) + "." + std::to_string(::getpid()) + "." +
+    temp = folder + "/." + TempStem(target) + "." + std::to_string(::getpid()) + "." +
            std::to_string(g_temp_counter.fetch_add(1)) + ".tmp";
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return errno;

@@ -241,6 +241,15 @@ TEST_F(FailingSave, MissingFolderIsReported) {
   ExpectOldFileKeptAndWarned(ENOENT, path);
 }
 
+TEST(ModeFile, SavesUnderTheLongestNameTheFolderAllows) {
+  TempDir dir;
+  const std::string path = dir.File(std::string(250, 'n') + ".mode");  // 255 bytes
+  Device dev;
+  ASSERT_TRUE(WriteModeFile(dev, path));
+  EXPECT_EQ(ReadBytes(path).size(), 3970u);
+  EXPECT_EQ(dir.Names().size(), 1u);
+}
+
 TEST(ModeFile, SaveReplacesTheOldContentAndKeepsItsPermissions) {
   TempDir dir;
   const std::string path = dir.File("p.mode");
