@@ -27,14 +27,31 @@ bool SetControlText(QWidget* w, const QString& text) {
   return w->setProperty("text", text);
 }
 
+namespace {
+
+// The controls of one dialog: every descendant, through plain containers (group boxes,
+// layouts' holder widgets), but not into a nested window with a template number of its own
+// (the pages of a dialog): those take their texts from their own entries, and the same id
+// often means another control there.
+void ApplyToControls(const LangTable& table, QWidget* parent, int number) {
+  for (QObject* o : parent->children()) {
+    auto* child = qobject_cast<QWidget*>(o);
+    if (!child || TemplateId(child) != 0) continue;
+    if (const int id = CtrlId(child); id != 0) {
+      if (auto text = table.Control(number, id)) {
+        SetControlText(child, QString::fromStdString(*text));
+      }
+    }
+    ApplyToControls(table, child, number);
+  }
+}
+
+}  // namespace
+
 void ApplyLanguage(const LangTable& table, QWidget* window, int number) {
   if (!window || table.Empty()) return;
   if (auto title = table.Title(number)) window->setWindowTitle(QString::fromStdString(*title));
-  for (QWidget* child : window->findChildren<QWidget*>()) {
-    const int id = CtrlId(child);
-    if (id == 0) continue;
-    if (auto text = table.Control(number, id)) SetControlText(child, QString::fromStdString(*text));
-  }
+  ApplyToControls(table, window, number);
 }
 
 QByteArray BuiltInTable(int lang) {

@@ -19,8 +19,8 @@ inline QString Tq(int lang, const char* zh, const char* en) {
 bool SetControlText(QWidget* w, const QString& text);
 
 // Sets the caption of `window` from "IDD<number>_title" and the text of every descendant
-// that carries a control id from "IDD<number>_<id>". A missing or empty entry changes
-// nothing.
+// that carries a control id from "IDD<number>_<id>", leaving alone nested windows that
+// carry a template number of their own. A missing or empty entry changes nothing.
 void ApplyLanguage(const LangTable& table, QWidget* window, int number);
 
 class LanguageTables {

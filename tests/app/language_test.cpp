@@ -123,6 +123,31 @@ TEST(LanguageTables, ApplyingSetsCaptionAndKnownControlsOnly) {
   EXPECT_EQ(unknown->text(), QString::fromUtf8("通信端口："));
 }
 
+TEST(LanguageTables, ANestedPageKeepsItsOwnTexts) {
+  // The plug dialog 479 hosts its pages (482 here); both have a control 1074.
+  QTemporaryDir dir;
+  LanguageTables lt;
+  lt.SetFolder(dir.path());
+  ASSERT_TRUE(lt.Load(kEnglish));
+  QWidget dlg;
+  SetTemplateId(&dlg, 479);
+  auto* holder = new QWidget(&dlg);  // a plain container is walked through
+  auto* plug_list = new QPushButton("插座列表", holder);
+  SetCtrlId(plug_list, 1074);
+  auto* page = new QWidget(&dlg);
+  SetTemplateId(page, 482);
+  auto* save = new QPushButton("保存列表", page);
+  SetCtrlId(save, 1074);
+  lt.Apply(&dlg, 479);
+  EXPECT_EQ(plug_list->text(), "Plug list");
+  EXPECT_EQ(save->text(), QString::fromUtf8("保存列表"));
+  for (int round = 0; round < 2; ++round) {
+    lt.ApplyToOpenWindows();
+    EXPECT_EQ(plug_list->text(), "Plug list");
+    EXPECT_EQ(save->text(), "Save");
+  }
+}
+
 TEST(LanguageTables, AFailedTableFileChangesNoText) {
   LanguageTables lt;
   lt.SetFolder("/nonexistent/folder");
