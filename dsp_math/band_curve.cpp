@@ -39,6 +39,9 @@ void EvaluateCurve(const BiquadCoefficients& c, const CurveGrid& grid, Curve& ou
 }
 
 void BandCurve(int type, float gain_db, float freq_hz, float q, const CurveGrid& grid, Curve& out) {
+  // A graph without width (not laid out yet, or narrower than its insets) has no frequencies:
+  // keep the previous curve until a real width arrives.
+  if (!grid.valid()) return;
   const BiquadCoefficients c = DesignBiquad(type, gain_db, freq_hz, q, 0.0, grid.fs());
   EvaluateCurve(c, grid, out);
   if (type == kFilterPeaking) {

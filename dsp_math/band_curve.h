@@ -46,7 +46,8 @@ class CurveGrid {
 void EvaluateCurve(const BiquadCoefficients& c, const CurveGrid& grid, Curve& out);
 
 // One band's curve: the design at the grid's sample rate with overall gain 0, evaluated on
-// the grid; a peaking band shows its exact gain at its centre index.
+// the grid; a peaking band shows its exact gain at its centre index. An invalid grid leaves
+// `out` as it was.
 void BandCurve(int type, float gain_db, float freq_hz, float q, const CurveGrid& grid, Curve& out);
 
 }  // namespace rb482

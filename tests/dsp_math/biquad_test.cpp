@@ -188,6 +188,42 @@ TEST(DesignBiquad, ChebyshevDcGain) {
   EXPECT_NEAR((h.b0 - h.b1 + h.b2) / (1 - h.a1 + h.a2), dc, 1e-12);
 }
 
+TEST(DesignBiquad, ChebyshevStepsInTheirOrderToTheLastBit) {
+  // b0 b1 b2 a1 a2 worked out separately, step by step in double, from the listed order:
+  // a regrouping (for example of d, b0 or a2) changes the low bits the processor receives.
+  struct {
+    int type;
+    double gain, freq;
+    double want[5];
+  } const kCases[] = {
+      {6,
+       0,
+       1000,
+       {0.00702717925110714, 0.01405435850221428, 0.00702717925110714, -1.7787666956244124,
+        0.80720089623169788}},
+      {6,
+       3,
+       6000,
+       {0.22151982320296057, 0.44303964640592114, 0.22151982320296057, -0.68460551526600943,
+        0.3191653617393187}},
+      {6,
+       -2,
+       15000,
+       {0.42773746225184983, 0.85547492450369966, 0.42773746225184983, 0.82592814502029366,
+        0.35297175915562151}},
+      {7,
+       3,
+       250,
+       {1.3761527078707443, -2.7523054157414886, 1.3761527078707443, -1.9707594327982734,
+        0.97133133995482379}},
+  };
+  for (const auto& c : kCases) {
+    const BiquadCoefficients k = DesignBiquad(c.type, c.gain, c.freq, 1.41, 0, 48000);
+    const double got[5] = {k.b0, k.b1, k.b2, k.a1, k.a2};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], c.want[i]) << c.type << " " << c.freq << " " << i;
+  }
+}
+
 TEST(DesignBiquad, HandWorkedButterworthAtAQuarterOfTheRate) {
   // w0 = pi/2: c = 0, s = 1, alpha' = 1/sqrt2, so a1 = 0, a2 = (1 - 1/sqrt2) / (1 + 1/sqrt2).
   const BiquadCoefficients k = DesignBiquad(12, 0, 12000, 1, 0, 48000);

@@ -113,6 +113,19 @@ TEST(ComputeBandCurve, NeedsAWindowAndKeepsTheCurveOfAnOffBand) {
   EXPECT_EQ(p.bands[0].curve, at6);
 }
 
+TEST(ComputeBandCurve, GraphWithoutWidthKeepsTheCurves) {
+  // A control narrower than its insets has a graph of negative width: no grid to sample.
+  EqPanelModel p = Panel(6);
+  p.SetBandGain(5, 6.0f);
+  const Curve before = p.bands[5].curve;
+  p.SetGraphRect({36, 18, 30, 218});
+  EXPECT_EQ(p.bands[5].curve, before);
+  p.SetBandGain(5, -3.0f);
+  EXPECT_EQ(p.bands[5].curve, before);
+  p.SetGraphRect({36, 18, 1036, 218});  // laid out again: the curve follows the band
+  EXPECT_EQ(p.bands[5].curve[p.Grid().CentreIndex(63.0f)], -3.0f);
+}
+
 TEST(SumCurves, AddsTheActiveBandsIncludingHiddenMembers) {
   EqPanelModel p = Panel(7);
   p.SetBandGain(0, 3.0f);
