@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "dsp_math/eq_bank.h"
 #include "link/commands.h"
 #include "model/param_model.h"
 
@@ -15,6 +16,7 @@ constexpr size_t kRemoteBytes = 30;
 constexpr size_t kPlugBytes = 6860;
 constexpr size_t kVersionTextMax = 10;
 constexpr size_t kModelTextMax = 31;
+constexpr size_t kBiquadWords = 5;  // -a1, -a2, b0, b1, b2 of one equaliser section
 
 // Error codes of the 0x0A answer: the record does not exist / the count does not fit it.
 constexpr uint8_t kErrNoRecord = 0x01;
@@ -31,6 +33,19 @@ Payload TextAnswer(uint8_t cmd, const std::string& text, size_t max) {
 }
 
 int ClampMode(uint8_t n) { return std::min<int>(n, kSimModeCount - 1); }
+
+// The equaliser sections are processor parameters without a record in the block: their
+// five coefficients are taken and not kept (the band records in the image say what they are).
+bool IsEqSection(uint8_t module, uint8_t param) {
+  constexpr int kMaxBands = 64;
+  for (int bank = 0; bank < kEqBankCount; ++bank) {
+    if (EqBanks()[size_t(bank)].module != module) continue;
+    for (int band = 0; band < kMaxBands; ++band) {
+      if (BandSectionNumber(bank, band) == int(param)) return true;
+    }
+  }
+  return false;
+}
 
 // A meter that rises and falls: six phases of one triangle wave.
 uint8_t MeterValue(uint32_t tick, int index) {
@@ -106,11 +121,14 @@ std::vector<Payload> ProcessorSim::HandleLocked(std::span<const uint8_t> p) {
       // 0x09, 0x00, module, parameter, count, count words.
       const uint8_t module = arg(2), param = arg(3), count = arg(4);
       const DspRecordDef* r = FindDspRecord(module, param);
-      if (r == nullptr) return {Payload{+Ans::kParamError, kErrNoRecord, module, param}};
-      if (count == 0 || count > r->count || p.size() < 5u + 4u * count) {
+      if (r == nullptr && !IsEqSection(module, param)) {
+        return {Payload{+Ans::kParamError, kErrNoRecord, module, param}};
+      }
+      const size_t max_count = r != nullptr ? r->count : kBiquadWords;
+      if (count == 0 || count > max_count || p.size() < 5u + 4u * count) {
         return {Payload{+Ans::kParamError, kErrBadCount, module, param}};
       }
-      std::copy_n(p.begin() + 5, 4 * count, block_.begin() + r->address + 3);
+      if (r != nullptr) std::copy_n(p.begin() + 5, 4 * count, block_.begin() + r->address + 3);
       return {Payload{+Ans::kDspAccepted}};
     }
     case Cmd::kQueryStatus: {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "dsp_math/eq_bank.h"
+#include "link/device.h"
 #include "link/recording_transport.h"
 #include "model/param_model.h"
 
@@ -44,6 +46,11 @@ TEST(ProcessorSim, AnswersEveryQueryOfTheHost) {
       {"09 00 01 02 01 3F 80 00 00", {"0A 01 01 02"}},              // (1, 2) has no record
       {"09 00 01 04 02 3F 80 00 00 3F 80 00 00", {"0A 02 01 04"}},  // (1, 4) has one word
       {"09 00 01 04 01 3F 80 00 00", {"09"}},
+      // Section 18 (microphone A, band 0): five coefficients, no record in the block.
+      {"09 00 01 12 05 3F 80 00 00 00 00 00 00 3F 80 00 00 00 00 00 00 00 00 00 00", {"09"}},
+      {"09 00 05 0E 05 3F 80 00 00 00 00 00 00 3F 80 00 00 00 00 00 00 00 00 00 00", {"09"}},
+      {"09 00 01 12 06 3F 80 00 00 00 00 00 00 3F 80 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+       {"0A 02 01 12"}},
       {"85 00 07 02 AA BB", {"85 00 07 02"}},
       {"31 0F 18 02 AA BB", {"31"}},
       {"32", {"32"}},
@@ -59,6 +66,27 @@ TEST(ProcessorSim, AnswersEveryQueryOfTheHost) {
   ProcessorSim sim;
   for (const Exchange& e : table) EXPECT_EQ(Answers(sim, e.request), e.answers) << e.request;
   EXPECT_EQ(sim.RequestCount(), int(std::size(table)));
+}
+
+TEST(ProcessorSim, AcceptsEveryEqualiserBandTheProgramWrites) {
+  Device dev;
+  RecordingTransport t;
+  dev.link.transport = &t;
+  dev.link.connected = true;
+  int bands = 0;
+  for (int bank = 0; bank < kEqBankCount; ++bank) {
+    for (int band = 0; band < 40; ++band)
+      bands += ApplyEqBand(dev, bank, band, 1, 1000, 3.0f, 2.0f);
+  }
+  EXPECT_EQ(bands, 250);
+  ProcessorSim sim;
+  const auto before = sim.Block();
+  for (const SentBytes& s : t.Sent()) {
+    for (const Payload& a : sim.Handle(s.bytes)) EXPECT_NE(a[0], 0x0A) << HexBytes(s.bytes);
+  }
+  // The coefficients are not kept; the band records went to the image part of the block.
+  const auto after = sim.Block();
+  EXPECT_TRUE(std::equal(after.begin() + kImageSize, after.end(), before.begin() + kImageSize));
 }
 
 TEST(ProcessorSim, StartsWithTheDefaultBlockInEveryMode) {
