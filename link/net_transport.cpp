@@ -69,6 +69,7 @@ void NetRxBuffer::HandleChunk(std::span<const uint8_t> chunk, NetRxEvents& ev) {
     std::copy_n(chunk.begin(), take, buf_.begin() + long(fill_));
     fill_ += take;
     chunk = chunk.subspan(take);
+    ev.OnData();
     ProcessRxBuf(ev);
   }
 }
@@ -398,6 +399,8 @@ void NetTransport::OnFrame(std::span<const uint8_t> payload, size_t length) {
 }
 
 void NetTransport::OnSeveralFrames() { missed_ = 0; }
+
+void NetTransport::OnData() { MarkAlive(); }
 
 void NetTransport::NetWriteThreadProc() {
   const auto answer_wait = timing_.writer_step * timing_.writer_max_steps;

@@ -51,6 +51,8 @@ class NetRxEvents {
   virtual void OnFrame(std::span<const uint8_t> payload, size_t length) = 0;
   // Two or more frames were taken from one buffer fill.
   virtual void OnSeveralFrames() {}
+  // Frame data (complete or not, good or bad) was taken into the buffer: the link is alive.
+  virtual void OnData() {}
 };
 
 // The 260-byte receive buffer and its frame reassembly (RecvThreadProc step 3 and
@@ -130,6 +132,7 @@ class NetTransport : public Transport, private NetRxEvents {
   void OnBusy() override;
   void OnFrame(std::span<const uint8_t> payload, size_t length) override;
   void OnSeveralFrames() override;
+  void OnData() override;
 
   Device& dev_;
   const NetTiming timing_;

@@ -248,10 +248,12 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
   if (payload[0] != kNetChannel) return;
   ++requests_;
   const auto answers = sim_.Handle(payload.subspan(1));
-  if (faults_.silent_after > 0 && requests_ > faults_.silent_after) silent_ = true;
   if (faults_.close_after > 0 && requests_ >= faults_.close_after) close_pending_ = true;
-  if (silent_ || requests_ == faults_.drop_answer) return;
-  for (const Payload& a : answers) EmitAnswer(a);
+  if (!silent_ && requests_ != faults_.drop_answer) {
+    for (const Payload& a : answers) EmitAnswer(a);
+  }
+  // The n-th request is still answered; from then on nothing, heartbeats included.
+  if (faults_.silent_after > 0 && requests_ >= faults_.silent_after) silent_ = true;
 }
 
 void SimTcpServer::EmitAnswer(const Payload& answer) {

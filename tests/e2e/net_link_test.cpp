@@ -144,7 +144,9 @@ TEST(NetLink, HeartbeatsKeepAnIdleLinkAlive) {
 TEST(NetLink, SilenceDropsTheLinkWithMessage1003) {
   sim::SimFaults f;
   f.silent_after = 2;
-  Connected h({}, f);
+  sim::SimServerTiming st;
+  st.heartbeat = 60ms;  // would keep the link alive if the processor did not fall silent
+  Connected h({}, f, FastTiming(), st);
   h.SetUpLink();
   h.dev.link.synchronised = false;
   SendCommand(h.dev, {0x07, -1});
@@ -154,9 +156,25 @@ TEST(NetLink, SilenceDropsTheLinkWithMessage1003) {
   const auto took = std::chrono::steady_clock::now() - t0;
   EXPECT_FALSE(h.dev.link.connected);
   EXPECT_EQ(h.Count(kMsgNetSilence, 0), 1);
-  // Six checks of 20 ms after 250 ms of silence.
-  EXPECT_GE(took, 250ms);
+  EXPECT_EQ(h.sim.RequestCount(), 2);
+  // Dropped on the sixth 20 ms check that finds more than 250 ms of silence.
+  EXPECT_GE(took, 340ms);
   EXPECT_TRUE(h.server.WaitForNoHost(2000ms));
+}
+
+TEST(NetLink, AnyReceivedDataKeepsTheLinkAliveEvenWithoutAGoodFrame) {
+  sim::SimServerTiming st;
+  st.heartbeat = 60000ms;  // no heartbeat during the test
+  Connected h({}, {}, FastTiming(), st);
+  h.SetUpLink();
+  // Frames with a wrong checksum every 60 ms, for well past 250 ms plus six checks.
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(h.server.SendRaw(Hex("55 04 81 07 02 7E")));
+    std::this_thread::sleep_for(60ms);
+  }
+  EXPECT_TRUE(h.dev.link.connected);
+  EXPECT_EQ(h.Count(kMsgNetSilence, 0), 0);
+  EXPECT_EQ(h.dev.current_mode, 0);
 }
 
 TEST(NetLink, ProcessorClosingTheConnectionEndsTheLink) {
