@@ -124,6 +124,37 @@ TEST_F(VolumeTest, MuteBoxFlipsTheDecodedMuteAndMovingWhileMutedSaysSo) {
   EXPECT_FALSE(mic_mute->isChecked());
 }
 
+TEST_F(VolumeTest, PitchMoveHoldsOffTheRefreshWhichThenFollowsTheProcessor) {
+  MakeFrame();
+  QTimer& timer4 = frame_->View()->PitchTimer();
+  ASSERT_FALSE(timer4.isActive());
+  R()->SetActiveCategory(kCategoryOutput);
+  Move(Out().pitch_slider, 2);
+  EXPECT_TRUE(timer4.isActive());  // restarted: a full period before the next refresh
+  EXPECT_EQ(timer4.interval(), 2000);
+  EXPECT_GT(timer4.remainingTime(), 1500);
+  EXPECT_EQ(R()->PanelCaption(kCategoryOutput, kPanelPitch)->text(), "Music Pitch:+2");
+
+  // The processor's status record moved the pitch meanwhile: the refresh shows it.
+  {
+    std::lock_guard lk(dev_.model_mutex);
+    dev_.param.decoded.music_pitch = -5;
+  }
+  rec_.Clear();
+  frame_->Volume().RefreshPitch();
+  EXPECT_EQ(R()->Slider(In().pitch_slider)->value(), -5);
+  EXPECT_EQ(R()->Slider(Out().pitch_slider)->value(), -5);
+  EXPECT_EQ(R()->PanelCaption(kCategoryOutput, kPanelPitch)->text(), "Music Pitch:-5");
+  EXPECT_TRUE(Sent().empty());
+
+  // Without a processor the move is kept and passed on, but the refresh is not held off.
+  timer4.stop();
+  dev_.link.connected = false;
+  Move(Out().pitch_slider, 1);
+  EXPECT_FALSE(timer4.isActive());
+  EXPECT_EQ(dev_.param.decoded.music_pitch, 1);
+}
+
 TEST_F(VolumeTest, RefreshAfterAReadShowsTheDecodedValues) {
   MakeFrame();
   {
