@@ -202,7 +202,9 @@ int NetTransport::NetConnect(const std::string& address, uint16_t port) {
   }
   if (err != 0) {
     ::close(s);
-    return err;
+    // 1 means "connected" to the caller: EPERM (a local firewall rule) is reported as the
+    // other permission error instead.
+    return err == 1 ? EACCES : err;
   }
   const int flags = ::fcntl(s, F_GETFL);
   ::fcntl(s, F_SETFL, flags & ~O_NONBLOCK);

@@ -78,7 +78,8 @@ class NetTransport : public Transport, private NetRxEvents {
   NetTransport& operator=(const NetTransport&) = delete;
 
   // 1 = connected; 0 = no socket could be created; otherwise the errno of the failed
-  // connect (ETIMEDOUT after timing.connect_timeout, EADDRNOTAVAIL for an unknown host).
+  // connect (ETIMEDOUT after timing.connect_timeout, EADDRNOTAVAIL for an unknown host,
+  // EACCES for EPERM, whose value 1 would read as success).
   // Sets dev.link.connected; the caller attaches the transport to dev.link beforehand.
   int NetConnect(const std::string& address, uint16_t port);
   // With notice: the pending queue is given up to the ack time-out to drain, then 0x8A
