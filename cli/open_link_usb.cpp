@@ -34,6 +34,9 @@ class UsbLink : public Link {
               "directory (sudo cmake --install on the build folder does), then apply it:\n"
               "  sudo udevadm control --reload-rules && "
               "sudo udevadm trigger --action=add --subsystem-match=hidraw";
+    } else if (usb_.HotPlugFd() < 0) {
+      // The connection attempt stops before looking for devices when it cannot follow them.
+      error = "cannot watch USB devices come and go (no udev monitor), so USB was not opened";
     } else {
       error = "no processor found on USB (vendor 2010, product 1031)";
     }

@@ -42,7 +42,6 @@ void FdHidBackend::Close(int handle) {
 struct UdevHidBackend::Udev {
   udev* ctx = nullptr;
   udev_monitor* monitor = nullptr;
-  bool watch_tried = false;
   bool watching = false;
 };
 
@@ -70,6 +69,8 @@ void ReadIdHint(udev_device* node, HidInterface& out) {
 }  // namespace
 
 bool UdevHidBackend::Enumerate(std::vector<HidInterface>& out) {
+  // One udev context serves the enumeration and the monitor: one thread at a time uses it.
+  std::lock_guard lk(mu_);
   out.clear();
   if (u_->ctx == nullptr) return false;
   udev_enumerate* en = udev_enumerate_new(u_->ctx);
@@ -110,8 +111,9 @@ bool UdevHidBackend::ReadAttributes(int handle, HidAttributes& attr) {
 
 bool UdevHidBackend::WatchHotPlug() {
   std::lock_guard lk(mu_);
-  if (u_->watch_tried) return u_->watching;
-  u_->watch_tried = true;
+  // Each connection attempt registers again until one succeeds: a failure once must not
+  // keep the processor from ever being opened.
+  if (u_->watching) return true;
   if (u_->ctx == nullptr) return false;
   // "udev" rather than "kernel" events: by then the rules (and the uaccess tag) have run.
   udev_monitor* m = udev_monitor_new_from_netlink(u_->ctx, "udev");

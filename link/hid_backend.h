@@ -48,8 +48,8 @@ class HidBackend {
   virtual int WriteReport(int handle, std::span<const uint8_t> report) = 0;
   virtual void Close(int handle) = 0;
 
-  // Starts watching HID interfaces come and go; once is enough, later calls return the first
-  // result. False when arrival and removal cannot be watched.
+  // Starts watching HID interfaces come and go; once it has started, later calls return true
+  // at once. False when arrival and removal cannot be watched (the next call tries again).
   virtual bool WatchHotPlug() = 0;
   // Readable while events wait (for poll or a QSocketNotifier); -1 before WatchHotPlug.
   virtual int HotPlugFd() const = 0;
@@ -84,7 +84,7 @@ class UdevHidBackend : public FdHidBackend {
  private:
   struct Udev;
   std::unique_ptr<Udev> u_;
-  mutable std::mutex mu_;  // the monitor is made by the connecting thread, read by the watcher
+  mutable std::mutex mu_;  // the context and monitor: the connecting thread and the watcher
 };
 
 }  // namespace rb482

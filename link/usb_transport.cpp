@@ -41,6 +41,7 @@ UsbTransport::~UsbTransport() {
   {
     std::lock_guard lk(conn_mu_);
     CloseLocked(false);
+    ReleaseUnlinkedHandle();
   }
   JoinReadThread();
 }
@@ -77,6 +78,7 @@ bool UsbTransport::ConnectUsb(ViewSink* view) {
   }
   dev_.link.transport.store(this);
   dev_.link.read_thread_end.store(false);
+  reading_.store(true);
   dev_.link.connected.store(true);
   read_thread_ = std::thread([this, handle] { ReadUsbThreadProc(handle); });
   return true;
@@ -89,6 +91,7 @@ bool UsbTransport::OpenHidDevice() {
 }
 
 bool UsbTransport::OpenHidDeviceLocked() {
+  ReleaseUnlinkedHandle();
   {
     std::lock_guard pl(path_mu_);
     access_problem_.reset();
@@ -161,7 +164,7 @@ void UsbTransport::ReadUsbThreadProc(int handle) {
   dev_.link.read_thread_end.store(false);
   DebugOut("start thread: ReadUsbThreadProc \n");
   Report report;
-  while (dev_.link.connected.load()) {
+  while (dev_.link.connected.load() && reading_.load()) {
     report.fill(0);
     const int n = backend_.ReadReport(handle, report, timings_.read_poll_ms);
     if (n == 0) continue;  // nothing yet: look at the connected flag again
@@ -237,6 +240,7 @@ void UsbTransport::CloseLocked(bool notify) {
   }
   if (notify) SendCommand(dev_, {+Cmd::kDisconnect, -1});
   dev_.link.connected.store(false);
+  reading_.store(false);
   // Senders still waiting for an answer go on at once and find the handle gone.
   dev_.link.ack.Abort();
 
@@ -264,6 +268,22 @@ void UsbTransport::CloseLocked(bool notify) {
   }
   Transport* self = this;
   dev_.link.transport.compare_exchange_strong(self, nullptr);
+}
+
+void UsbTransport::ReleaseUnlinkedHandle() {
+  // Only a bare OpenHidDevice leaves a handle without a link; opening again or going away
+  // would otherwise lose it.
+  if (dev_.link.connected.load() && dev_.link.transport.load() == this) return;
+  int handle;
+  {
+    std::lock_guard ll(dev_.link.lock);
+    handle = handle_;
+    handle_ = -1;
+  }
+  if (handle < 0) return;
+  backend_.Close(handle);
+  std::lock_guard pl(path_mu_);
+  path_.clear();
 }
 
 void UsbTransport::JoinReadThread() {

@@ -3,6 +3,7 @@
 // reports (report id 2) for the senders, follows arrival and removal, and closes the link.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -89,6 +90,7 @@ class UsbTransport : public Transport {
   bool OpenHidDeviceLocked();
   void CloseLocked(bool notify);
   void JoinReadThread();
+  void ReleaseUnlinkedHandle();
   void ReadUsbThreadProc(int handle);
 
   Device& dev_;
@@ -103,6 +105,9 @@ class UsbTransport : public Transport {
   int handle_ = -1;  // guarded by dev_.link.lock: writers use it, closing clears it
 
   std::thread read_thread_;
+  // Cleared when this link closes: a read thread that outlived its close (still dispatching)
+  // must not carry on because another link raised the shared connected flag meanwhile.
+  std::atomic<bool> reading_{false};
   // The read thread's exit event, and the hand-over of its handle when closing gave up
   // waiting for it (a dispatch still blocked in the view): the thread closes it itself.
   std::mutex exit_mu_;

@@ -112,6 +112,7 @@ TEST(ConnectUsb, SkipsEveryOtherInterfaceAndKeepsTheProcessor) {
   rig.backend.Plug({"/dev/hidraw2", kUsbVendorId, kUsbProductId, 0, true}, false);  // no ids
   rig.backend.Plug({"/dev/hidraw4", 0x1234, 0x5678, EACCES}, false);  // refused, not ours
   rig.PlugProcessor();
+  rig.backend.Plug({"/dev/hidraw5", kUsbVendorId, kUsbProductId}, false);  // never reached
   ASSERT_TRUE(rig.usb.ConnectUsb(&rig.view));
   EXPECT_EQ(rig.backend.Calls(),
             (Strings{"open /dev/hidraw0", "attributes /dev/hidraw0", "close /dev/hidraw0",
@@ -309,9 +310,37 @@ TEST(DisconnectUsb, ReadThreadBlockedInTheViewKeepsItsHandleUntilItEnds) {
   const uint8_t query[1] = {0x0E};
   EXPECT_EQ(rig.usb.WriteUsbData(query, false), 0);
   EXPECT_EQ(rig.backend.OpenHandles(), 1u);  // still the read thread's
+  // A network link comes up meanwhile: the old read thread must still end.
+  RecordingTransport net(true);
+  rig.dev.link.network_mode = true;
+  rig.dev.link.transport = &net;
+  rig.dev.link.connected = true;
   view.Release();
-  ASSERT_TRUE(WaitFor([&] { return rig.backend.OpenHandles() == 0; }));
+  const bool ended = WaitFor([&] { return rig.backend.OpenHandles() == 0; });
+  rig.dev.link.connected = false;
+  rig.dev.link.network_mode = false;
+  rig.dev.link.transport = nullptr;
+  ASSERT_TRUE(ended);
   EXPECT_TRUE(rig.usb.ConnectUsb(&view));
+}
+
+TEST(OpenHidDevice, AHandleOpenedWithoutALinkIsNotLost) {
+  UsbRig rig;
+  rig.PlugProcessor();
+  ASSERT_TRUE(rig.usb.OpenHidDevice());
+  ASSERT_TRUE(rig.usb.OpenHidDevice());
+  EXPECT_EQ(rig.backend.OpenHandles(), 1u);
+  ASSERT_TRUE(rig.usb.ConnectUsb(&rig.view));
+  EXPECT_EQ(rig.backend.OpenHandles(), 1u);
+  rig.usb.DisconnectUsb(false);
+  EXPECT_EQ(rig.backend.OpenHandles(), 0u);
+  {
+    Device other_dev;
+    UsbTransport other(other_dev, rig.backend, Fast());
+    ASSERT_TRUE(other.OpenHidDevice());
+    EXPECT_EQ(rig.backend.OpenHandles(), 1u);
+  }
+  EXPECT_EQ(rig.backend.OpenHandles(), 0u);
 }
 
 TEST(ReadUsbThreadProc, ReadErrorEndsTheThreadAndRefusesWrites) {
