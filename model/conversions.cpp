@@ -19,7 +19,9 @@ uint32_t EncodeWord(uint8_t type, SlotValue v) {
     case kConvByte:
       return uint32_t(uint8_t(v.i));
     case kConvDelay: {
-      const double samples = double(v.f) * 48000.0 / 1000.0 + 0.5;
+      // v * 48000 / 1000 is single precision (a float times an int), the + 0.5 double:
+      // a value whose float product lands on a half sample rounds up.
+      const double samples = v.f * 48000 / 1000 + 0.5;
       if (!(samples > 0.0)) return 0;
       if (samples >= 4294967295.0) return 0xFFFFFFFFu;
       return uint32_t(samples);

@@ -246,7 +246,8 @@ void DecodeDeviceBlock(ParamModel& m) {
       d.mic_filter_freq[size_t(k)] = 1;
     } else {
       const float w = std::bit_cast<float>(RecordWord(m, kModuleMic, coeff[k]));
-      d.mic_filter_freq[size_t(k)] = float(double(w) * 48000 * 0.5 / std::numbers::pi + 0.001);
+      // w * 48000 stays single precision; the rest is double.
+      d.mic_filter_freq[size_t(k)] = float(w * 48000 * 0.5 / std::numbers::pi + 0.001);
     }
   }
 }

@@ -41,9 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ConvCase{1, 0, "00 00 00 00", 0}, ConvCase{1, 100, "3F 80 00 01", 100},
                     ConvCase{1, 29, "3E 94 7A E4", 29}, ConvCase{1, 1, "3C 23 D7 75", 1},
                     ConvCase{1, 80, "3F 4C CC CF", 80}, ConvCase{4, 2.0, "00 00 00 60", 2.0},
-                    ConvCase{4, 247.0, "00 00 2E 50", 247.0}, ConvCase{3, 11, "00 00 00 0B", 11},
-                    ConvCase{3, 0x1FF, "00 00 00 FF", 255}, ConvCase{5, 50, "3B A3 D7 0A", 50},
-                    ConvCase{2, 1500, "44 BB 80 00", 1500}));
+                    ConvCase{4, 247.0, "00 00 2E 50", 247.0},
+                    // 12.49999955 samples in double; the single-precision product is 12500.
+                    ConvCase{4, 0.260416657, "00 00 00 0D", 0.27083334f},
+                    ConvCase{3, 11, "00 00 00 0B", 11}, ConvCase{3, 0x1FF, "00 00 00 FF", 255},
+                    ConvCase{5, 50, "3B A3 D7 0A", 50}, ConvCase{2, 1500, "44 BB 80 00", 1500}));
 
 TEST(Conversion, DecodesInSinglePrecision) {
   // 0.65f * 100 is 65 in float; in double it would be 64.99999.
