@@ -53,7 +53,8 @@ void HandleImagePiece(Device& dev, std::span<const uint8_t> buf, size_t addr, si
 void ShowParamError(Device& dev, uint8_t a, uint8_t b, uint8_t c) {
   if (a == 0 || dev.error_shown.exchange(true)) return;
   const std::string text = Format("参数错误,代码0x:%02X,指令1:0x%02X,指令2:0x%02X ", a, b, c);
-  if (dev.view != nullptr) dev.view->Box(text, "Error", BoxButtons::kOk, BoxIcon::kError);
+  // A plain box: caption "Error", an OK button and no icon.
+  if (dev.view != nullptr) dev.view->Box(text, "Error", BoxButtons::kOk, BoxIcon::kNone);
 }
 
 }  // namespace

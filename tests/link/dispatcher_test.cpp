@@ -143,6 +143,8 @@ TEST_F(Dispatcher, ParameterErrorIsShownOncePerRun) {
   ASSERT_EQ(view.Boxes().size(), 1u);
   EXPECT_EQ(view.Boxes()[0].text, "参数错误,代码0x:03,指令1:0x09,指令2:0x01 ");
   EXPECT_EQ(view.Boxes()[0].caption, "Error");
+  EXPECT_EQ(view.Boxes()[0].buttons, BoxButtons::kOk);
+  EXPECT_EQ(view.Boxes()[0].icon, BoxIcon::kNone);
   EXPECT_TRUE(AckSignalled());
 }
 
