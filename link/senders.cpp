@@ -159,17 +159,20 @@ namespace {
 // The tunnel: USB payload 0x12, length, frame; network channel 0x80 and the frame. Never waits.
 int SendTunnel(Device& dev, std::span<const uint8_t> frame) {
   std::array<uint8_t, kMaxPayload> buf{};
+  const bool network = dev.link.network_mode.load();
+  // A cut frame would reach the plug controller with a wrong length and checksum: refuse it.
+  if (frame.size() > buf.size() - (network ? 1 : 2)) {
+    DebugOut("Z-Wave frame of %zu bytes does not fit a payload\n", frame.size());
+    return 0;
+  }
   size_t n = 0;
-  if (dev.link.network_mode.load()) {
+  if (network) {
     buf[n++] = kNetChannelZWave;
   } else {
     buf[n++] = +Cmd::kZWave;
     buf[n++] = uint8_t(frame.size());
   }
-  for (uint8_t b : frame) {
-    if (n >= buf.size()) break;
-    buf[n++] = b;
-  }
+  for (uint8_t b : frame) buf[n++] = b;
   return SendPayload(dev, std::span<const uint8_t>(buf.data(), n), false);
 }
 

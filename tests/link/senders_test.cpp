@@ -169,6 +169,15 @@ TEST(ZWave, TunnelFramesOnBothLinks) {
   EXPECT_EQ(net.Hex(), (Strings{"80 01 04 00 41 02 B8", "80 06"}));
   EXPECT_EQ(usb.LastKind(), SendKind::kAsync);
   EXPECT_EQ(net.LastKind(), SendKind::kAsync);
+  // 53 data bytes make a 58-byte frame, which just fills a USB payload; one more is refused
+  // rather than cut short with a wrong length and checksum.
+  const std::vector<uint8_t> most(53, 0x11), too_many(54, 0x11);
+  SendZWaveFrame(usb.dev, 0x41, most);
+  ASSERT_EQ(usb.transport.Sent().size(), 3u);
+  EXPECT_EQ(usb.transport.Sent()[2].bytes.size(), 60u);
+  EXPECT_EQ(usb.transport.Sent()[2].bytes[1], 58);
+  EXPECT_EQ(SendZWaveFrame(usb.dev, 0x41, too_many), 0);
+  EXPECT_EQ(usb.transport.Sent().size(), 3u);
 }
 
 TEST(AckEvent, StartsSignalledAndAutoResets) {
