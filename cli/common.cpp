@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,7 +16,11 @@ bool ParseInt(const std::string& s, long& out) {
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
-  const long v = std::strtol(s.c_str(), &end, 0);
+  // Decimal unless 0x-prefixed: a leading zero is not octal ("010" is ten).
+  const size_t digits = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  const bool hex =
+      s.size() > digits + 1 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X');
+  const long v = std::strtol(s.c_str(), &end, hex ? 16 : 10);
   if (errno != 0 || end == s.c_str() || *end != '\0') return false;
   out = v;
   return true;
@@ -26,7 +31,7 @@ bool ParseDouble(const std::string& s, double& out) {
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end == s.c_str() || *end != '\0') return false;
+  if (errno != 0 || end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

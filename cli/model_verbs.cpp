@@ -1,5 +1,6 @@
 // Verbs on the parameter model: the default block and word encoding.
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -37,6 +38,10 @@ int RunEncode(const Options&, std::span<const std::string> args) {
   if (args.size() != 2) return UsageError("encode needs TYPE VALUE");
   if (!ParseType(args[0], type)) return UsageError("TYPE must be 1 to 5: " + args[0]);
   if (!ParseDouble(args[1], value)) return UsageError("bad VALUE: " + args[1]);
+  // A value its slot cannot hold would silently become 0 or infinity.
+  const bool fits = SlotIsFloat(type) ? std::isfinite(float(value))
+                                      : (value > -2147483649.0 && value < 2147483648.0);
+  if (!fits) return UsageError("VALUE out of range: " + args[1]);
   std::array<uint8_t, 4> w{};
   StoreBe32(w.data(), EncodeWord(type, SlotFromNumber(type, value)));
   std::printf("%s\n", HexBytes(w).c_str());

@@ -27,9 +27,14 @@ TEST(ModelVerbs, PrintTheWireAndExitStatus) {
       {"decode 4 \"00 00 2E 50\"", 0, "247\n"},
       {"--dry-run set 1 14 80", 0, "09 00 01 0E 01 3F 4C CC CF\n"},
       {"--dry-run set 4 45 11", 0, "09 00 04 2D 01 00 00 00 0B\n"},
-      {"--dry-run set 4 38 1", 0, ""},  // no row: nothing is sent
-      {"--dry-run set 5 27 1", 0, ""},  // type 0: nothing is sent
+      {"--dry-run set 4 38 1", 0, ""},       // no row: nothing is sent
+      {"--dry-run set 5 27 1", 0, ""},       // type 0: nothing is sent
+      {"encode 3 011", 0, "00 00 00 0B\n"},  // decimal, not octal
+      {"--dry-run set 1 014 80", 0, "09 00 01 0E 01 3F 4C CC CF\n"},
       {"encode 0 1", 2, "rb482ctl: TYPE must be 1 to 5"},
+      {"encode 1 nan", 2, "rb482ctl: bad VALUE"},
+      {"encode 1 3e9", 2, "rb482ctl: VALUE out of range"},
+      {"encode 2 1e300", 2, "rb482ctl: VALUE out of range"},
       {"encode 1 abc", 2, "rb482ctl: bad VALUE"},
       {"decode 1 \"3E 94\"", 2, "rb482ctl: the word must be 4 hex bytes"},
       {"frobnicate", 2, "rb482ctl: unknown verb"},
