@@ -72,6 +72,38 @@ TEST(DefaultBlock, HoldsEveryRecordInOrderEndingAtTheBlockEnd) {
   EXPECT_EQ(DspRows().size(), 230u);
 }
 
+TEST(DefaultBlock, RecordWordsAreIntegersOrFloatsAsTheirRowSays) {
+  ParamModel m;
+  BuildDefaultBlock(m);
+  struct WordCase {
+    uint8_t module, param;
+    const char* words;
+  } const kCases[] = {
+      {1, 8, "3B 03 12 6F"},                                        // 0.002, fine gain
+      {1, 56, "00 00 04 B0"},                                       // 1200 samples
+      {1, 58, "3F 80 00 00"},                                       // stored-only 1.0
+      {1, 95, "00 00 00 00"},                                       // microphone B level 0
+      {2, 9, "3F 26 66 66"},                                        // 0.65
+      {2, 11, "00 00 2E 50"},                                       // 11856 samples
+      {4, 39, "C1 C8 00 00"},                                       // -25.0, no row
+      {4, 43, "00 00 00 05"},                                       // pitch word
+      {4, 45, "00 00 00 0B"},                                       // input source 11
+      {7, 16, "00 00 00 07"},                                       // CH3 assignment
+      {5, 17, "3F 80 00 00 00 00 00 00"},                           // (1.0, 0.0)
+      {12, 29, "3F 80 00 00 3F 80 00 00 3F 7E FF 25 BF FF 7E F1"},  // first four words
+      {13, 10, "00 00 00 00 00 00 00 00 3F 77 77 77"},              // compressor, first three
+      {14, 0, "43 48 00 00"},                                       // 200.0 Hz, bit pattern
+      {14, 11, "00 00 00 01"},
+  };
+  for (const WordCase& c : kCases) {
+    const DspRecordDef* rec = FindDspRecord(c.module, c.param);
+    ASSERT_NE(rec, nullptr);
+    const size_t n = (std::string(c.words).size() + 1) / 3;
+    EXPECT_EQ(HexBytes(std::span(m.block.data() + rec->address + 3, n)), c.words)
+        << int(c.module) << "," << int(c.param);
+  }
+}
+
 TEST(DefaultBlock, BandAndRoomRecords) {
   ParamModel m;
   BuildDefaultBlock(m);
