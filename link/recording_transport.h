@@ -23,9 +23,7 @@ class RecordingTransport : public Transport {
 
   bool IsNetwork() const override { return network_; }
   int SendSync(std::span<const uint8_t> bytes) override { return Record(SendKind::kSync, bytes); }
-  int SendAsync(std::span<const uint8_t> bytes) override {
-    return Record(SendKind::kAsync, bytes);
-  }
+  int SendAsync(std::span<const uint8_t> bytes) override { return Record(SendKind::kAsync, bytes); }
   void QueueWrite(std::span<const uint8_t> bytes) override { Record(SendKind::kQueued, bytes); }
 
   // Called after each recorded send, outside the transport's lock (for example to answer).

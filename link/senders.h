@@ -25,7 +25,8 @@ int SendCommand(Device& dev, std::initializer_list<int> bytes);
 // The raw sender: `bytes` already carry the channel byte on the network.
 int SendPayload(Device& dev, std::span<const uint8_t> bytes, bool wait);
 // Command (0x85 or 0x31), page, offset, length, data (at most 56 bytes).
-int WritePage(Device& dev, uint8_t cmd, uint8_t page, uint8_t offset, std::span<const uint8_t> data);
+int WritePage(Device& dev, uint8_t cmd, uint8_t page, uint8_t offset,
+              std::span<const uint8_t> data);
 // Copies nothing: sends the image bytes [address, address + length) with 0x85.
 int WriteImageRange(Device& dev, uint16_t address, uint8_t length);
 // 0x09, 0x00, module, parameter, count, words (big-endian); at most 10 words.

@@ -7,15 +7,15 @@
 
 namespace rb482 {
 
-inline constexpr size_t kBlockSize = 3910;        // device memory block
-inline constexpr size_t kImageSize = 1814;        // parameter image (working copy of 0..1813)
-inline constexpr size_t kEqAreaSize = 1750;       // 250 band records of 7 bytes
+inline constexpr size_t kBlockSize = 3910;   // device memory block
+inline constexpr size_t kImageSize = 1814;   // parameter image (working copy of 0..1813)
+inline constexpr size_t kEqAreaSize = 1750;  // 250 band records of 7 bytes
 inline constexpr size_t kBandRecordSize = 7;
 inline constexpr size_t kDistanceLevelAddr = 1750;  // 8 big-endian floats, dB per output
 inline constexpr size_t kRoomAddr = 1782;           // 20-byte room block
 inline constexpr size_t kRoomSize = 20;
-inline constexpr size_t kMicBassAddr = 1802;  // float, dB
-inline constexpr size_t kLocateAddr = 1806;   // locating signal role
+inline constexpr size_t kMicBassAddr = 1802;     // float, dB
+inline constexpr size_t kLocateAddr = 1806;      // locating signal role
 inline constexpr size_t kImageCopiedEnd = 1807;  // decoding copies block 0..1806 into the image
 inline constexpr size_t kRecordsAddr = 1814;     // first DSP parameter record
 inline constexpr size_t kRecordCount = 232;
@@ -48,8 +48,8 @@ struct DspRow {
   uint8_t module;
   uint8_t param;
   uint8_t type;
-  bool has_slot;    // a decoded slot exists (every row but type 0)
-  int16_t mirror;   // block address of the record's first word, -1 when none
+  bool has_slot;   // a decoded slot exists (every row but type 0)
+  int16_t mirror;  // block address of the record's first word, -1 when none
 };
 
 // True when the decoded slot of this type is a float (types 2 and 4); otherwise an int.
