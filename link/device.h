@@ -33,6 +33,9 @@ struct LinkState {
   std::atomic<bool> read_thread_end{false};  // g_bReadThreadEnd
   std::atomic<bool> status_polling{false};
   std::atomic<bool> settings_changed{false};
+  // While set, a queued network write replaces a pending one with the same key; cleared only
+  // around writes to the same parameters whose order matters.
+  std::atomic<bool> coalescing{true};
   AckEvent ack;
   std::mutex lock;  // around every transport write and its debug dump
   std::atomic<Transport*> transport{nullptr};

@@ -341,7 +341,7 @@ void NetTransport::NetQueueWrite(std::span<const uint8_t> payload) {
     std::lock_guard lk(queue_mu_);
     auto it = std::find_if(queue_.begin(), queue_.end(),
                            [&](const QueueEntry& q) { return q.key == e.key; });
-    if (it != queue_.end() && coalescing_) {
+    if (it != queue_.end() && dev_.link.coalescing.load()) {
       it->payload = std::move(e.payload);  // keeps its place in the queue
     } else {
       queue_.push_back(std::move(e));

@@ -97,10 +97,6 @@ class NetTransport : public Transport, private NetRxEvents {
   int NetSendFrame(std::span<const uint8_t> payload);
   void NetQueueWrite(std::span<const uint8_t> payload);
 
-  // Cleared around writes whose order matters (the microphone bass writes), set after.
-  void SetCoalescing(bool on) { coalescing_ = on; }
-  bool Coalescing() const { return coalescing_; }
-
   // For tests and the benchmark.
   size_t QueueSize() const;
   int SyncTimeouts() const { return sync_timeouts_; }  // stop-and-wait waits that ran out
@@ -148,7 +144,6 @@ class NetTransport : public Transport, private NetRxEvents {
   mutable std::mutex queue_mu_;
   std::condition_variable queue_cv_;  // entry added, answer arrived or stopping
   std::vector<QueueEntry> queue_;
-  std::atomic<bool> coalescing_{true};
   std::atomic<bool> awaiting_{false};
 
   std::atomic<int64_t> last_alive_ms_{0};

@@ -101,7 +101,7 @@ TEST(NetLink, QueueKeepsTheNewestValueOfEachTargetUnlessCoalescingIsSuspended) {
     f.drop_answer = 1;  // the writer waits for an answer that never comes
     Connected h({}, f);
     h.SetUpLink();
-    h.net.SetCoalescing(coalescing);
+    h.dev.link.coalescing = coalescing;
     h.net.NetQueueWrite(Hex("81 07"));
     ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() == 1; }));
     h.net.NetQueueWrite(Hex("81 09 00 01 05 01 3F 80 00 00"));
