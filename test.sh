@@ -16,14 +16,14 @@ ninja -C build -j "$JOBS"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: core, link and end-to-end tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB482_WITH_UI=OFF \
-  -DRB482_SANITIZE=ON -DRB482_TEST_DIRS="model;link;dsp_math;sim;remote;settings;e2e" >/dev/null
+  -DRB482_SANITIZE=ON -DRB482_TEST_DIRS="core;sim;e2e;cli" >/dev/null
 ninja -C build-asan -j "$JOBS"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$JOBS" --timeout 300)
 
 echo "== ThreadSanitizer: link and end-to-end tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB482_WITH_UI=OFF \
-  -DRB482_TSAN=ON -DRB482_TEST_DIRS="link;e2e" >/dev/null
+  -DRB482_TSAN=ON -DRB482_TEST_DIRS="core/link;e2e;cli" >/dev/null
 ninja -C build-tsan -j "$JOBS"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --output-on-failure -j "$JOBS" --timeout 300)

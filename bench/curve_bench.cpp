@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp_math/eq_model.h"
+#include "core/dsp_math/eq_model.h"
 
 namespace rb482 {
 namespace {

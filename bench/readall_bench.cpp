@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "link/commands.h"
-#include "link/net_transport.h"
-#include "link/senders.h"
-#include "link/sync.h"
+#include "core/link/commands.h"
+#include "core/link/net_transport.h"
+#include "core/link/senders.h"
+#include "core/link/sync.h"
 #include "sim/processor_sim.h"
 #include "sim/sim_tcp_server.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "link/device.h"
+#include "core/link/device.h"
 
 namespace rb482::cli {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "dsp_math/biquad.h"
-#include "dsp_math/eq_bank.h"
-#include "dsp_math/eq_model.h"
-#include "link/commands.h"
-#include "link/sync.h"
+#include "core/dsp_math/biquad.h"
+#include "core/dsp_math/eq_model.h"
+#include "core/eq/eq_bank_ops.h"
+#include "core/link/commands.h"
+#include "core/link/sync.h"
 
 namespace rb482::cli {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "cli/cli.h"
 #include "cli/session.h"
-#include "link/senders.h"
-#include "link/sync.h"
-#include "model/atomic_file.h"
-#include "model/machine_modes.h"
-#include "model/mode_files.h"
-#include "model/texts.h"
-#include "remote/remote_core.h"
+#include "core/link/senders.h"
+#include "core/link/sync.h"
+#include "core/model/atomic_file.h"
+#include "core/model/texts.h"
+#include "core/modes/machine_modes.h"
+#include "core/modes/mode_files.h"
+#include "core/remote/remote_core.h"
 
 namespace rb482::cli {
 namespace {

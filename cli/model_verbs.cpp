@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "cli/cli.h"
-#include "link/recording_transport.h"
-#include "model/byte_order.h"
-#include "model/conversions.h"
+#include "core/link/recording_transport.h"
+#include "core/model/byte_order.h"
+#include "core/model/conversions.h"
 
 namespace rb482::cli {
 namespace {

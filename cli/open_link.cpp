@@ -3,7 +3,7 @@
 #include "cli/cli.h"
 #include "cli/open_link_net.h"
 #include "cli/open_link_usb.h"
-#include "link/recording_transport.h"
+#include "core/link/recording_transport.h"
 
 namespace rb482::cli {
 namespace {

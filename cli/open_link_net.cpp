@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "link/net_transport.h"
-#include "model/texts.h"
+#include "core/link/net_transport.h"
+#include "core/model/texts.h"
 
 namespace rb482::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "link/usb_transport.h"
+#include "core/link/usb_transport.h"
 
 namespace rb482::cli {
 namespace {

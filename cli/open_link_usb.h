@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "link/hid_backend.h"
+#include "core/link/hid_backend.h"
 
 namespace rb482::cli {
 

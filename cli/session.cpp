@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "model/texts.h"
+#include "core/model/texts.h"
 
 namespace rb482::cli {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "cli/cli.h"
-#include "link/sync.h"
+#include "core/link/sync.h"
 
 namespace rb482::cli {
 

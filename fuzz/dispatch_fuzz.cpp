@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "link/dispatcher.h"
-#include "link/recording_transport.h"
+#include "core/link/dispatcher.h"
+#include "core/link/recording_transport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static rb482::Device dev;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "link/commands.h"
-#include "link/dispatcher.h"
-#include "link/net_transport.h"
+#include "core/link/commands.h"
+#include "core/link/dispatcher.h"
+#include "core/link/net_transport.h"
 
 namespace {
 

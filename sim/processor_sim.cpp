@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "dsp_math/eq_bank.h"
-#include "link/commands.h"
-#include "model/param_model.h"
+#include "core/eq/eq_bank_ops.h"
+#include "core/link/commands.h"
+#include "core/model/param_model.h"
 
 namespace rb482::sim {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "model/identity.h"
-#include "model/param_table.h"
+#include "core/model/identity.h"
+#include "core/model/param_table.h"
 
 namespace rb482::sim {
 

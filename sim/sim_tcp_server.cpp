@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "link/commands.h"
-#include "link/net_transport.h"
+#include "core/link/commands.h"
+#include "core/link/net_transport.h"
 
 namespace rb482::sim {
 

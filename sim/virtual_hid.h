@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/commands.h"
-#include "link/hid_backend.h"
+#include "core/link/commands.h"
+#include "core/link/hid_backend.h"
 #include "sim/processor_sim.h"
 
 namespace rb482::sim {

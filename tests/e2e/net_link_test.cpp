@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "e2e/loopback.h"
-#include "link/commands.h"
-#include "link/senders.h"
+#include "core/link/commands.h"
+#include "core/link/senders.h"
+#include "support/loopback.h"
 
 namespace rb482::e2e {
 namespace {

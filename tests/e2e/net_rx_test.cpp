@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "link/net_transport.h"
-#include "link/recording_transport.h"
+#include "core/link/net_transport.h"
+#include "core/link/recording_transport.h"
 
 namespace rb482 {
 namespace {

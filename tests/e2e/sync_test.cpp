@@ -1,9 +1,9 @@
 // Full read, full write and the delayed read-back against the simulated processor.
 #include <gtest/gtest.h>
 
-#include "e2e/loopback.h"
-#include "link/commands.h"
-#include "link/senders.h"
+#include "core/link/commands.h"
+#include "core/link/senders.h"
+#include "support/loopback.h"
 
 namespace rb482::e2e {
 namespace {

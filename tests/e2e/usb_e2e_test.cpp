@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "link/recording_transport.h"
-#include "link/recording_view.h"
-#include "link/senders.h"
-#include "link/sync.h"
-#include "link/usb_transport.h"
-#include "model/debug_out.h"
+#include "core/link/recording_transport.h"
+#include "core/link/recording_view.h"
+#include "core/link/senders.h"
+#include "core/link/sync.h"
+#include "core/link/usb_transport.h"
+#include "core/model/debug_out.h"
 #include "sim/processor_sim.h"
 #include "sim/virtual_hid.h"
 

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "dsp_math/eq_bank.h"
-#include "link/device.h"
-#include "link/recording_transport.h"
-#include "model/param_model.h"
+#include "core/eq/eq_bank_ops.h"
+#include "core/link/device.h"
+#include "core/link/recording_transport.h"
+#include "core/model/param_model.h"
 
 namespace rb482::sim {
 namespace {

@@ -1,4 +1,0 @@
-// rb482-editor: the desktop editor and remote control.
-#include "app/editor_app.h"
-
-int main(int argc, char** argv) { return rb482::RunEditor(argc, argv); }

@@ -1,0 +1,79 @@
+// The one aggregate of shared state: link, memory mirror, identity, status, settings,
+// remote data and plug memory. The program owns one; every test makes a fresh one.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+
+#include "core/link/ack_event.h"
+#include "core/link/transport.h"
+#include "core/link/view_sink.h"
+#include "core/model/identity.h"
+#include "core/model/param_model.h"
+
+namespace rb482 {
+
+inline constexpr size_t kSettingsSize = 14;
+inline constexpr size_t kSettingsMicMax = 5;    // maximum microphone volume
+inline constexpr size_t kSettingsMusicMax = 6;  // maximum music volume
+inline constexpr size_t kRemoteSize = 30;
+inline constexpr size_t kPlugMemorySize = 6860;
+inline constexpr size_t kPlugRecordSize = 28;
+inline constexpr size_t kPlugRecordArea = 6524;  // addresses 0..6523
+inline constexpr size_t kSceneSize = 56;
+
+struct LinkState {
+  std::atomic<bool> network_mode{false};
+  std::atomic<bool> connected{false};
+  std::atomic<bool> synchronised{true};
+  std::atomic<bool> read_thread_end{false};  // g_bReadThreadEnd
+  std::atomic<bool> status_polling{false};
+  std::atomic<bool> settings_changed{false};
+  // While set, a queued network write replaces a pending one with the same key; cleared only
+  // around writes to the same parameters whose order matters.
+  std::atomic<bool> coalescing{true};
+  AckEvent ack;
+  std::mutex lock;  // around every transport write and its debug dump
+  std::atomic<Transport*> transport{nullptr};
+};
+
+struct SettingsRecords {
+  std::array<uint8_t, kSettingsSize> received{};
+  std::array<uint8_t, kSettingsSize> working{};
+};
+
+// Hooks that later layers fill in: the delayed read-back after a mode load (0x05, 0x06)
+// and the Z-Wave frame handler (0x12).
+struct DeviceHooks {
+  std::function<void()> start_read_back;
+  std::function<void(std::span<const uint8_t> frame)> zwave_frame;
+};
+
+struct Device {
+  Device();
+
+  LinkState link;
+
+  // Guards everything below it that the receive thread writes: held for short copies only.
+  mutable std::mutex model_mutex;
+  ParamModel param;
+  Identity identity;
+  StatusRecord status{};
+  SettingsRecords settings;
+  std::array<uint8_t, kRemoteSize> remote{};
+  std::array<uint8_t, kPlugMemorySize> plugs{};
+
+  std::atomic<int> current_mode{0};
+  std::atomic<int> designated_mode{-1};
+  std::atomic<bool> error_shown{false};
+  std::atomic<int> language{0};
+
+  ViewSink* view = nullptr;
+  DeviceHooks hooks;
+};
+
+}  // namespace rb482

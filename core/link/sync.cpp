@@ -1,0 +1,200 @@
+#include "core/link/sync.h"
+
+#include <array>
+
+#include "core/link/commands.h"
+#include "core/link/senders.h"
+#include "core/model/debug_out.h"
+
+namespace rb482 {
+
+namespace {
+
+constexpr size_t kLastPieceAddr = (kBlockPieces - 1) * kBlockPiece;  // 3864 = page 0x0F, 0x18
+constexpr size_t kLastPieceSize = kBlockSize - kLastPieceAddr;       // 46
+
+bool Connected(const Device& dev) { return dev.link.connected.load(); }
+
+int CommandSetVersion(const Device& dev) {
+  std::lock_guard lk(dev.model_mutex);
+  return dev.identity.CommandSetVersion();
+}
+
+void ClearStatus(Device& dev) {
+  std::lock_guard lk(dev.model_mutex);
+  dev.status.fill(0);
+}
+
+void Pause(StopSignal* stop, std::chrono::milliseconds d) {
+  if (stop != nullptr) {
+    stop->Sleep(d);
+  } else {
+    std::this_thread::sleep_for(d);
+  }
+}
+
+// Steps 2 and 3 of the full read: false when the link went away.
+bool QueryIdentity(Device& dev) {
+  SendCommand(dev, {+Cmd::kQueryModel, -1});
+  SendCommand(dev, {+Cmd::kQueryCmdVersion, -1});
+  if (!Connected(dev)) return false;
+  SendCommand(dev, {+Cmd::kQueryMcuVersion, -1});
+  SendCommand(dev, {+Cmd::kQueryDspVersion, -1});
+  return Connected(dev);
+}
+
+}  // namespace
+
+bool StopSignal::Sleep(std::chrono::milliseconds d) {
+  std::unique_lock lk(mu_);
+  return !cv_.wait_for(lk, d, [&] { return stopped_.load(); });
+}
+
+void StopSignal::Stop() {
+  {
+    std::lock_guard lk(mu_);
+    stopped_ = true;
+  }
+  cv_.notify_all();
+}
+
+void StopSignal::Reset() {
+  std::lock_guard lk(mu_);
+  stopped_ = false;
+}
+
+void ReadBlock(Device& dev) {
+  for (size_t i = 0; i < kBlockPieces; ++i) {
+    const size_t addr = i * kBlockPiece;
+    const size_t len = i + 1 < kBlockPieces ? kBlockPiece : kLastPieceSize;
+    SendCommand(dev, {+Cmd::kReadBlock, int(addr >> 8), int(addr & 0xFF), int(len), -1});
+  }
+}
+
+bool ReadAll(Device& dev, const SyncTiming& timing, StopSignal* stop) {
+  dev.link.synchronised = false;
+  if (!QueryIdentity(dev)) return false;
+  if (CommandSetVersion(dev) != kAcceptedCommandSet) {
+    // One more try: an answer may have been lost.
+    if (!QueryIdentity(dev)) return false;
+    if (CommandSetVersion(dev) != kAcceptedCommandSet) return false;
+  }
+  SendCommand(dev, {+Cmd::kQueryMode, -1});
+  if (!Connected(dev)) return false;
+  ReadBlock(dev);
+  SendCommand(dev, {+Cmd::kReadSettings, -1});
+  if (!Connected(dev)) return false;
+  {
+    // The 0x92 send waited for the last block piece, so the block is complete here.
+    std::lock_guard lk(dev.model_mutex);
+    DecodeDeviceBlock(dev.param);
+  }
+  if (!Connected(dev)) return false;
+  SendCommand(dev, {+Cmd::kReadRemote, -1});
+  dev.link.settings_changed = false;
+  dev.link.synchronised = true;
+  Pause(stop, timing.after);
+  return true;
+}
+
+void WriteAll(Device& dev) {
+  std::array<uint8_t, kBlockSize> block;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    block = dev.param.block;
+  }
+  for (size_t i = 0; i < kBlockPieces; ++i) {
+    const size_t addr = i * kBlockPiece;
+    const size_t len = i + 1 < kBlockPieces ? kBlockPiece : kLastPieceSize;
+    WritePage(dev, +Cmd::kWriteBlock, uint8_t(addr >> 8), uint8_t(addr & 0xFF),
+              std::span<const uint8_t>(block.data() + addr, len));
+  }
+  SendCommand(dev, {+Cmd::kEndWriteBlock, -1});
+}
+
+void SynchronizeData(Device& dev, const SyncTiming& timing, StopSignal& stop) {
+  ClearStatus(dev);
+  dev.link.status_polling = false;
+  stop.Sleep(timing.before);
+  ReadAll(dev, timing, &stop);
+  if (dev.view != nullptr) dev.view->Post(kMsgSyncDone, 0, 0);
+  ClearStatus(dev);
+  dev.link.status_polling = true;
+  DebugOut("End thread: Delay Read SynchronizeData\n");
+}
+
+void SynchronizeWriteThreadProc(Device& dev, const SyncTiming& timing, StopSignal& stop) {
+  ClearStatus(dev);
+  dev.link.status_polling = false;
+  stop.Sleep(timing.before);
+  dev.link.synchronised = false;
+  WriteAll(dev);
+  dev.link.synchronised = true;
+  stop.Sleep(timing.after);
+  dev.link.settings_changed = false;
+  if (dev.view != nullptr) dev.view->Post(kMsgSyncDone, 1, 0);
+  ClearStatus(dev);
+  dev.link.status_polling = true;
+  DebugOut("End thread: SynchronizeWriteThreadProc\n");
+}
+
+// ---------------------------------------------------------------------------------------
+
+SyncWorkers::SyncWorkers(Device& dev, SyncTiming timing) : dev_(dev), timing_(timing) {}
+
+SyncWorkers::~SyncWorkers() { Stop(); }
+
+void SyncWorkers::Start(void (*body)(Device&, const SyncTiming&, StopSignal&)) {
+  std::lock_guard lk(mu_);
+  ReapFinished();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  workers_.push_back({std::thread([this, body, done] {
+                        body(dev_, timing_, stop_);
+                        *done = true;
+                      }),
+                      done});
+}
+
+void SyncWorkers::StartReadBack() { Start(&SynchronizeData); }
+void SyncWorkers::StartWriteBack() { Start(&SynchronizeWriteThreadProc); }
+
+void SyncWorkers::ReapFinished() {
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (*it->done) {
+      it->thread.join();
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SyncWorkers::Join() {
+  std::vector<Worker> all;
+  {
+    std::lock_guard lk(mu_);
+    all.swap(workers_);
+  }
+  for (auto& w : all) w.thread.join();
+}
+
+void SyncWorkers::Stop() {
+  stop_.Stop();
+  Join();
+  stop_.Reset();
+}
+
+int SyncWorkers::Running() const {
+  std::lock_guard lk(mu_);
+  int n = 0;
+  for (const auto& w : workers_) n += *w.done ? 0 : 1;
+  return n;
+}
+
+void InstallReadBackHook(Device& dev, SyncWorkers& workers) {
+  dev.hooks.start_read_back = [&workers] { workers.StartReadBack(); };
+}
+
+void UninstallReadBackHook(Device& dev) { dev.hooks.start_read_back = nullptr; }
+
+}  // namespace rb482

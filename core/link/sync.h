@@ -1,0 +1,95 @@
+// The synchronisation procedures: full read, full write and the worker threads that run
+// them ("SynchronizeData" after a connection or a mode load, SynchronizeWriteThreadProc
+// after a mode file was loaded).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/link/device.h"
+
+namespace rb482 {
+
+inline constexpr size_t kBlockPiece = 56;
+inline constexpr size_t kBlockPieces = 70;  // 69 of 56 bytes and one of 46
+
+// Pauses that let the processor settle around a read-back or write-back.
+struct SyncTiming {
+  std::chrono::milliseconds before{100};  // at the start of each worker
+  std::chrono::milliseconds after{50};    // after the last command of a full read / write
+};
+
+// Waits that end early when the owner shuts down. A default one never ends early.
+class StopSignal {
+ public:
+  // Sleeps up to d; false when stopped.
+  bool Sleep(std::chrono::milliseconds d);
+  void Stop();
+  void Reset();
+  bool Stopped() const { return stopped_; }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::atomic<bool> stopped_{false};
+};
+
+// The 70 requests 0x30, page, offset, length covering addresses 0..3909. Always all 70.
+void ReadBlock(Device& dev);
+// Identity, mode, block, settings and remote data; decodes the block. True when the whole
+// sequence ran (the link stayed up and the command-set version is 23).
+bool ReadAll(Device& dev, const SyncTiming& timing = {}, StopSignal* stop = nullptr);
+// The whole block back in 70 pieces (0x31), then 0x32.
+void WriteAll(Device& dev);
+
+// Owns the worker threads so that none outlives the device: the destructor stops their
+// pauses and joins them. Install before the link opens; destroy after it has closed.
+class SyncWorkers {
+ public:
+  explicit SyncWorkers(Device& dev, SyncTiming timing = {});
+  ~SyncWorkers();
+  SyncWorkers(const SyncWorkers&) = delete;
+  SyncWorkers& operator=(const SyncWorkers&) = delete;
+
+  // "SynchronizeData": posts 1002 with wParam 0 when done.
+  void StartReadBack();
+  // SynchronizeWriteThreadProc: posts 1002 with wParam 1 when done.
+  void StartWriteBack();
+  // Waits for every worker started so far.
+  void Join();
+  // Interrupts pauses, then joins. Workers that wait for answers are released by the
+  // link going down (the acknowledgement event is aborted).
+  void Stop();
+  // Number of workers still running.
+  int Running() const;
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  void Start(void (*body)(Device&, const SyncTiming&, StopSignal&));
+  void ReapFinished();
+
+  Device& dev_;
+  const SyncTiming timing_;
+  StopSignal stop_;
+  mutable std::mutex mu_;
+  std::vector<Worker> workers_;
+};
+
+// The thread bodies, runnable on any thread.
+void SynchronizeData(Device& dev, const SyncTiming& timing, StopSignal& stop);
+void SynchronizeWriteThreadProc(Device& dev, const SyncTiming& timing, StopSignal& stop);
+
+// Points dev.hooks.start_read_back at workers.StartReadBack (the delayed read-back after
+// the processor's 0x05 / 0x06). Call while no link is open; UninstallReadBackHook likewise.
+void InstallReadBackHook(Device& dev, SyncWorkers& workers);
+void UninstallReadBackHook(Device& dev);
+
+}  // namespace rb482

@@ -1,0 +1,76 @@
+#include "core/modes/mode_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include "core/model/atomic_file.h"
+#include "core/model/byte_order.h"
+#include "core/model/model_rules.h"
+#include "core/model/param_model.h"
+
+namespace rb482 {
+
+std::array<uint8_t, kModeFileSize> BuildModeFile(const Identity& header,
+                                                 std::span<const uint8_t, kBlockSize> block,
+                                                 std::span<const uint8_t, kImageSize> image) {
+  std::array<uint8_t, kModeFileSize> file{};
+  std::copy(header.bytes.begin(), header.bytes.end(), file.begin());
+  uint8_t* body = file.data() + kIdentitySize;
+  std::copy(block.begin(), block.end(), body);
+  std::copy(image.begin(), image.end(), body);
+  return file;
+}
+
+bool WriteModeFile(Device& dev, const std::string& path) {
+  std::array<uint8_t, kModeFileSize> file;
+  {
+    std::lock_guard<std::mutex> lock(dev.model_mutex);
+    file = BuildModeFile(dev.identity, dev.param.block, dev.param.image);
+  }
+  const int err = WriteFileAtomic(path, file);
+  if (err != 0) {
+    ShowCantWriteFile(dev.view, err, path);
+    return false;
+  }
+  // The block now matches what was saved, as after any save of the image.
+  std::lock_guard<std::mutex> lock(dev.model_mutex);
+  std::copy(dev.param.image.begin(), dev.param.image.end(), dev.param.block.begin());
+  return true;
+}
+
+ModeFileCheck ApplyModeFileBytes(ParamModel& param, const std::string& model,
+                                 std::span<const uint8_t> file) {
+  // A file too short to hold the whole version cannot show it is of this family.
+  if (file.size() < kIdentityVersionOffset + 4 ||
+      LoadLe32(file.data() + kIdentityVersionOffset) != kAcceptedCommandSet) {
+    return ModeFileCheck::kWrongVersion;
+  }
+  if (file.size() > kIdentitySize) {
+    const size_t n = std::min(file.size(), kModeFileSize) - kIdentitySize;
+    std::memcpy(param.block.data(), file.data() + kIdentitySize, n);
+  }
+  param.block[kInputSourceAddr] = ClampInputSource(model, param.block[kInputSourceAddr]);
+  DecodeDeviceBlock(param);
+  return ModeFileCheck::kApplied;
+}
+
+bool ReadModeFile(Device& dev, const std::string& path) {
+  const auto file = ReadFileHead(path, kModeFileSize);
+  if (!file) return false;
+  std::lock_guard<std::mutex> lock(dev.model_mutex);
+  return ApplyModeFileBytes(dev.param, dev.identity.ModelName(), *file) == ModeFileCheck::kApplied;
+}
+
+int DesignatedModeFromPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string stem = name.substr(0, std::min(name.size(), name.find_last_of('.')));
+  if (stem.empty()) stem = name;
+  if (stem.size() < 2 || std::tolower(static_cast<unsigned char>(stem[0])) != 'm') return -1;
+  if (stem[1] < '1' || stem[1] > '4') return -1;
+  return stem[1] - '1';
+}
+
+}  // namespace rb482

@@ -1,0 +1,47 @@
+// Mode files (*.mode): the 60-byte identity header followed by the 3910-byte device
+// memory block, 3970 bytes with no padding.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/link/device.h"
+#include "core/model/identity.h"
+#include "core/model/param_table.h"
+
+namespace rb482 {
+
+inline constexpr size_t kModeFileSize = kIdentitySize + kBlockSize;  // 3970
+
+// The file bytes: `header` then `block`, with the image's first 1814 bytes over the block's.
+std::array<uint8_t, kModeFileSize> BuildModeFile(const Identity& header,
+                                                 std::span<const uint8_t, kBlockSize> block,
+                                                 std::span<const uint8_t, kImageSize> image);
+
+// Saves the connected identity and the current block (refreshed from the image). The old
+// file survives a failed save; the failure shows the "Can't write to file" warning through
+// dev.view and returns false. On success the block holds the image's first 1814 bytes.
+bool WriteModeFile(Device& dev, const std::string& path);
+
+// What checking and applying a file's bytes found.
+enum class ModeFileCheck { kApplied, kWrongVersion };
+
+// Applies file bytes to a model: refused unless the header's command-set version is 23
+// (a file shorter than 4 bytes cannot show it); otherwise the bytes after the header
+// overwrite the block as far as they reach, the input source is clamped for `model` and the
+// block is decoded into the image. Bytes past 3970 are not part of the file's content.
+ModeFileCheck ApplyModeFileBytes(ParamModel& param, const std::string& model,
+                                 std::span<const uint8_t> file);
+
+// Reads a file into dev's block and image, clamping the input source for the connected
+// model. False when the file cannot be opened or read, or its version is not 23; then the
+// block and the image stay as they were. The header is not applied to the identity.
+bool ReadModeFile(Device& dev, const std::string& path);
+
+// The machine mode (0..3) named by a file name beginning with m1..m4 in either case, after
+// the folder and the last extension are taken off; -1 when the name designates none.
+int DesignatedModeFromPath(const std::string& path);
+
+}  // namespace rb482

@@ -1,0 +1,208 @@
+// The main frame: language switch, page size, categories and pages, the status bar, the
+// mode menus and the ribbon's commands.
+#include <QFileInfo>
+#include <QMenu>
+
+#include "core/modes/machine_modes.h"
+#include "support/frame_fixture.h"
+#include "ui/app/ids.h"
+#include "ui/app/placeholder_page.h"
+
+namespace rb482::test {
+namespace {
+
+using FrameTest = FrameFixture;
+
+TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
+  MakeFrame(false);
+  Ribbon* r = frame_->GetRibbon();
+  const auto snapshot = [&] {
+    return QStringList{r->Tabs()->tabText(0),
+                       r->Tabs()->tabText(1),
+                       r->Button(kCmdConnectIp)->text(),
+                       r->PanelCaption(kCategoryOutput, 0)->text(),
+                       r->Check(RibbonIds(kCategoryInput).mute[0])->text(),
+                       r->Caption(RibbonIds(kCategoryOutput).caption[0])->text(),
+                       frame_->ConnectionPane()->text(),
+                       frame_->ModePane()->text(),
+                       frame_->ResetEqButton()->text(),
+                       FindCtrl<QPushButton>(frame_->View()->CurrentPage(), 1068)->text()};
+  };
+  const QStringList english = snapshot();
+  EXPECT_EQ(english,
+            (QStringList{"Input", "Output", "Connect IP", "Mic Vol", "Mute", "Mic    Vol:  50",
+                         "Disconnected", "Current Mode:M1", "Reset EQ", "Mic CH A"}));
+  const QString first_file = lang_.Path();
+
+  frame_->OnCommand(kCmdLanguage);
+  EXPECT_EQ(dev_.language.load(), kChinese);
+  EXPECT_EQ(settings_->Language(), kChinese);
+  EXPECT_EQ(snapshot(),
+            (QStringList{"输入控制", "输出调节", "网络连接", "话筒音量", "静音", "话筒音量: 50",
+                         "未连接", "当前模式:M1", "重置均衡", "话筒通道A"}));
+  const QString second_file = lang_.Path();
+  EXPECT_NE(second_file, first_file);
+
+  frame_->OnCommand(kCmdLanguage);
+  EXPECT_EQ(snapshot(), english);
+  EXPECT_NE(lang_.Path(), second_file);
+  EXPECT_EQ(settings_->Language(), kEnglish);
+}
+
+TEST_F(FrameTest, ThePageNeverShrinksBelow1024By520) {
+  MakeFrame(false);
+  MainView* v = frame_->View();
+  const struct {
+    QSize view;
+    QRect page;
+  } cases[] = {
+      {{600, 300}, {0, 0, 1024, 520}},
+      {{1300, 400}, {0, 0, 1300, 520}},
+      {{900, 700}, {0, 0, 1024, 700}},
+      {{1400, 900}, {0, 0, 1400, 900}},
+  };
+  for (const auto& c : cases) {
+    v->resize(c.view);
+    EXPECT_EQ(v->PageRect(), c.page);
+    EXPECT_EQ(v->CurrentPage()->geometry(), c.page);
+  }
+  // A new page takes the same rectangle.
+  v->ShowEditorPage(kTplDelay, 0);
+  EXPECT_EQ(v->CurrentPage()->geometry(), QRect(0, 0, 1400, 900));
+}
+
+TEST_F(FrameTest, CategoriesShowTheirPagesAndKeepTheLastChannel) {
+  MakeFrame(false);
+  MainView* v = frame_->View();
+  Ribbon* r = frame_->GetRibbon();
+  EXPECT_EQ(v->CurrentPage()->Template(), kTplMusic);
+  r->SetActiveCategory(kCategoryOutput);
+  EXPECT_EQ(v->CurrentPage()->Template(), kTplOutput);
+  // The output page's own button for CH 4 (output index 3).
+  QTest::mouseClick(FindCtrl<QPushButton>(v->CurrentPage(), 1071), Qt::LeftButton);
+  EXPECT_EQ(v->CurrentPage()->SubPage(), 3);
+  EditorPage* output_page = v->CurrentPage();
+  r->SetActiveCategory(kCategoryOutput);  // already there: nothing changes
+  EXPECT_EQ(v->CurrentPage(), output_page);
+  r->SetActiveCategory(kCategoryInput);
+  v->ShowEditorPage(kTplMusic, 2);
+  r->SetActiveCategory(kCategoryOutput);
+  EXPECT_EQ(v->CurrentPage()->Template(), kTplOutput);
+  EXPECT_EQ(v->CurrentPage()->SubPage(), 3);
+  r->SetActiveCategory(kCategoryInput);
+  EXPECT_EQ(v->CurrentPage()->SubPage(), 2);
+  EXPECT_TRUE(
+      static_cast<PlaceholderPage*>(v->CurrentPage())->Heading().contains("(313) — page 3"));
+}
+
+TEST_F(FrameTest, EqualiserBypassAndResetOnlyForPagesWithAnEqualiser) {
+  MakeFrame(false);
+  MainView* v = frame_->View();
+  const struct {
+    int tpl;
+    bool enabled;
+  } cases[] = {{kTplMusic, true},  {kTplDelay, false}, {kTplComp, false}, {kTplSurround, false},
+               {kTplOutput, true}, {kTplEfx, true},    {kTplRecord, true}};
+  for (const auto& c : cases) {
+    v->ShowEditorPage(c.tpl, 0);
+    frame_->UpdateCommandUi();
+    EXPECT_EQ(frame_->ResetEqButton()->isEnabled(), c.enabled) << c.tpl;
+    EXPECT_EQ(frame_->BypassBox()->isEnabled(), c.enabled) << c.tpl;
+  }
+  v->ShowEditorPage(kTplMusic, 0);
+  frame_->UpdateCommandUi();
+  answer_ = BoxAnswer::kNo;
+  QTest::mouseClick(frame_->ResetEqButton(), Qt::LeftButton);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Are you sure reset the EQ?");
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::kQuestion);
+}
+
+TEST_F(FrameTest, StatusBarShowsTheLinkAndTheModeWithItsCheckMarks) {
+  MakeFrame(true);
+  dev_.current_mode = 2;
+  frame_->UpdateCommandUi();
+  EXPECT_EQ(frame_->ConnectionPane()->text(), "USB:Connected");
+  EXPECT_TRUE(frame_->ConnectionPane()->styleSheet().contains("rgb(0, 150, 0)"));
+  EXPECT_EQ(frame_->ModePane()->text(), "Current Mode:M3");
+  for (int id = kCmdLoadModeFirst; id < kCmdSaveModeFirst + kModeCount; ++id) {
+    EXPECT_EQ(frame_->GetRibbon()->Action(id)->isChecked(), id == 32912 || id == 32916) << id;
+  }
+  dev_.link.network_mode = true;
+  frame_->UpdateCommandUi();
+  EXPECT_EQ(frame_->ConnectionPane()->text(), "IP:Connected");
+  dev_.link.connected = false;
+  frame_->UpdateCommandUi();
+  EXPECT_EQ(frame_->ConnectionPane()->text(), "Disconnected");
+  EXPECT_TRUE(frame_->ConnectionPane()->styleSheet().contains("rgb(220, 0, 0)"));
+}
+
+TEST(ModeMenu, CheckMarkOnTheCurrentModesItems) {
+  EXPECT_TRUE(ModeMenuChecked(2, 32912));
+  EXPECT_TRUE(ModeMenuChecked(2, 32916));
+  EXPECT_FALSE(ModeMenuChecked(2, 32913));
+  EXPECT_FALSE(ModeMenuChecked(0, 32823));
+}
+
+TEST_F(FrameTest, LoadModeAsksWhenChangedAndSendsTheLoad) {
+  MakeFrame(true);
+  dev_.link.settings_changed = true;
+  answer_ = BoxAnswer::kNo;
+  frame_->GetRibbon()->Action(kCmdLoadModeFirst + 1)->trigger();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Setting changed ! Are you sure load mode2?");
+  EXPECT_TRUE(Sent().empty());
+  answer_ = BoxAnswer::kYes;
+  frame_->GetRibbon()->Action(kCmdLoadModeFirst + 1)->trigger();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"05 01"});
+  EXPECT_TRUE(frame_->View()->SynDialog() && frame_->View()->SynDialog()->isVisible());
+  frame_->View()->OnMessage(kMsgSyncDone, 0, 0);
+  EXPECT_FALSE(frame_->View()->SynDialog());
+}
+
+TEST_F(FrameTest, ProcessorResetAsksSendsAndResetsTheOutputOptions) {
+  MakeFrame(true);
+  settings_->SetQtOption(QByteArray::fromHex("0000000000000000"));
+  frame_->OnCommand(kCmdResetMachine);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Are you sure reset machine? ");
+  EXPECT_EQ(Sent(), std::vector<std::string>{"68 AA"});
+  EXPECT_EQ(settings_->QtOption(), QByteArray::fromHex("0101010000000000"));
+  EXPECT_EQ(InfoText(), "Please restart……");
+  EXPECT_GT(frame_->View()->Info()->RemainingMs(), 9000);
+
+  dev_.link.connected = false;  // without a processor nothing is asked
+  frame_->OnCommand(kCmdResetMachine);
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(FrameTest, FileCommandsNeedAProcessor) {
+  MakeFrame(false);
+  bool asked = false;
+  frame_->SetFileDialogHook([&](bool, const QString&) {
+    asked = true;
+    return QString();
+  });
+  frame_->OnCommand(kCmdFileOpen);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(InfoText(), "Please connect device!");
+}
+
+TEST_F(FrameTest, SavedModeFileJoinsTheRecentDocuments) {
+  MakeFrame(true);
+  const QString path = dir_.path() + "/m2 evening.mode";
+  frame_->SetFileDialogHook([&](bool save, const QString& name) {
+    EXPECT_TRUE(save);
+    EXPECT_EQ(name, "name");
+    return path;
+  });
+  frame_->OnCommand(32828);
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_EQ(QFileInfo(path).size(), 3970);
+  EXPECT_EQ(settings_->RecentFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
+  EXPECT_EQ(frame_->GetRibbon()->RecentFiles(), settings_->RecentFiles());
+  EXPECT_EQ(Sent().front(), "04 00");  // stored into the current machine mode first
+}
+
+}  // namespace
+}  // namespace rb482::test

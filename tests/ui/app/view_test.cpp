@@ -1,0 +1,99 @@
+// The main view's messages, its waits for worker threads, the progress window's time-out
+// and the single-instance guard.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+#include "support/frame_fixture.h"
+#include "ui/app/ids.h"
+#include "ui/app/single_instance.h"
+
+namespace rb482::test {
+namespace {
+
+using ViewTest = FrameFixture;
+
+TEST_F(ViewTest, LinkMessagesShowTheirTexts) {
+  MakeFrame(true);
+  MainView* v = frame_->View();
+  v->OpenSynDlg();
+  v->Post(kMsgPeerBusy, 0, 0);
+  QTRY_COMPARE_WITH_TIMEOUT(InfoText(), QString("Host is connected!"), 2000);
+  EXPECT_FALSE(v->SynDialog());
+  EXPECT_GT(v->Info()->RemainingMs(), 2000);
+
+  dev_.language = kChinese;
+  v->Post(kMsgNetSilence, 0, 0);
+  QTRY_COMPARE_WITH_TIMEOUT(int(boxes_.size()), 1, 2000);
+  EXPECT_EQ(boxes_[0].text, QString::fromUtf8("主机超时，网络断开!"));
+}
+
+TEST_F(ViewTest, ProgressWindowGivesUpAfterItsTimeOut) {
+  MakeFrame(true);
+  MainView* v = frame_->View();
+  v->SetSyncTimeoutMs(50);
+  v->OpenSynDlg();
+  EXPECT_EQ(v->SynDialog()->Text(), "Please wait a moment……");
+  QTRY_COMPARE_WITH_TIMEOUT(int(boxes_.size()), 1, 2000);
+  EXPECT_EQ(boxes_[0].text, QString::fromUtf8("发生错误，与设备数据同步超时……"));
+  EXPECT_EQ(boxes_[0].caption, QString::fromUtf8("错误"));
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::kError);
+  EXPECT_FALSE(v->SynDialog());
+}
+
+TEST_F(ViewTest, WorkersWaitForTheViewAndAreLetGoWhenItCloses) {
+  MakeFrame(true);
+  MainView* v = frame_->View();
+  QSignalSpy keys(v, &MainView::learnedKey);
+  std::atomic<int> answer{-1};
+  std::atomic<bool> sent{false};
+  std::thread worker([&] {
+    v->Send(kMsgLearnedKey, 0x1234, 0);  // returns once handled
+    sent = keys.count() == 1;
+    answer = int(v->Box("question", "caption", BoxButtons::kYesNo, BoxIcon::kQuestion));
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(answer.load() != -1, 2000);
+  worker.join();
+  EXPECT_TRUE(sent.load());
+  EXPECT_EQ(keys.at(0).at(0).value<qintptr>(), 0x1234);
+  EXPECT_EQ(answer.load(), int(BoxAnswer::kYes));
+
+  // A worker blocked on the view while the UI thread is busy elsewhere (here: joining it)
+  // gets out once the view closes.
+  std::thread blocked([&] { v->Send(kMsgLearnedKey, 1, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  v->SetClosing();
+  blocked.join();
+  SUCCEED();
+}
+
+TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
+  MakeFrame(true);
+  MainView* v = frame_->View();
+  // The receive thread waits in Send while the UI thread tears the link down and joins it:
+  // clearing the connected flag must release it, or the two would wait for each other.
+  std::thread receive([&] { v->Send(kMsgLearnedKey, 1, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  dev_.link.connected = false;
+  receive.join();
+  SUCCEED();
+}
+
+TEST(SingleInstance, ASecondStartRaisesTheFirst) {
+  QTemporaryDir dir;
+  SingleInstance first("RB482 V1.0 test", dir.path());
+  ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+  QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+  SingleInstance second("RB482 V1.0 test", dir.path());
+  // The second instance talks to the first on this same thread: let it answer meanwhile.
+  std::atomic<int> result{-1};
+  std::thread t([&] { result = int(second.Acquire()); });
+  QTRY_VERIFY_WITH_TIMEOUT(result.load() != -1, 3000);
+  t.join();
+  EXPECT_EQ(result.load(), int(SingleInstance::Result::kRaisedOther));
+  EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
+}
+
+}  // namespace
+}  // namespace rb482::test

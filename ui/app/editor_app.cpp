@@ -1,0 +1,261 @@
+#include "ui/app/editor_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/app/ids.h"
+#include "ui/app/single_instance.h"
+
+namespace rb482 {
+
+namespace {
+
+constexpr int kScreenshotSettleMs = 400;
+constexpr int kScreenshotSyncWaitMs = 30000;
+
+bool ParseIntArg(const QString& s, int& out) {
+  bool ok = false;
+  out = s.toInt(&ok);
+  return ok;
+}
+
+}  // namespace
+
+QString EditorUsage() {
+  return QStringLiteral(
+      "usage: rb482-editor [--simulate] [--settings FILE]\n"
+      "       rb482-editor --screenshot FILE [--page N] [--lang 0|1] [--simulate]\n"
+      "  --simulate          start the simulated processor in this process and connect to it\n"
+      "                      over the network path\n"
+      "  --sim-cmd-version V the command-set version the simulated processor reports (23)\n"
+      "  --screenshot FILE   render the main window offscreen to a PNG and exit\n"
+      "  --page N            with --screenshot: show editor page N (313, 385, 421, ...)\n"
+      "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
+      "  --settings FILE     use another profile file\n");
+}
+
+std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error) {
+  EditorOptions o;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&](QString& out) {
+      if (i + 1 >= args.size()) {
+        error = QStringLiteral("%1 needs a value").arg(a);
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    QString v;
+    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+      o.help = true;
+    } else if (a == QLatin1String("--simulate")) {
+      o.simulate = true;
+    } else if (a == QLatin1String("--screenshot")) {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == QLatin1String("--settings")) {
+      if (!value(o.settings_file)) return std::nullopt;
+    } else if (a == QLatin1String("--page")) {
+      if (!value(v)) return std::nullopt;
+      if (!ParseIntArg(v, o.page) || o.page <= 0) {
+        error = QStringLiteral("--page: not a template number: %1").arg(v);
+        return std::nullopt;
+      }
+    } else if (a == QLatin1String("--lang")) {
+      if (!value(v)) return std::nullopt;
+      if (!ParseIntArg(v, o.lang) || (o.lang != 0 && o.lang != 1)) {
+        error = QStringLiteral("--lang: 0 (Chinese) or 1 (English), not %1").arg(v);
+        return std::nullopt;
+      }
+    } else if (a == QLatin1String("--sim-cmd-version")) {
+      if (!value(v)) return std::nullopt;
+      if (!ParseIntArg(v, o.sim_cmd_version) || o.sim_cmd_version < 0) {
+        error = QStringLiteral("--sim-cmd-version: not a version: %1").arg(v);
+        return std::nullopt;
+      }
+    } else {
+      error = QStringLiteral("unknown argument: %1").arg(a);
+      return std::nullopt;
+    }
+  }
+  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1)) {
+    error = QStringLiteral("--page and --lang go with --screenshot");
+    return std::nullopt;
+  }
+  return o;
+}
+
+void InstallFontSubstitutions() {
+  const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
+  QFont::insertSubstitution(QStringLiteral("宋体"), cjk);
+  QFont::insertSubstitution(QStringLiteral("黑体"), cjk);
+  QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"),
+                                                       QStringLiteral("DejaVu Sans"), cjk});
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), cjk});
+}
+
+Editor::Editor(const EditorOptions& opt) : opt_(opt) {
+  settings_ = opt.settings_file.isEmpty() ? std::make_unique<AppSettings>()
+                                          : std::make_unique<AppSettings>(opt.settings_file);
+  RegisterEditorPages(pages_);
+  ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, pages_, nullptr});
+}
+
+Editor::~Editor() {
+  // The frame says goodbye to the processor and ends the link; then the link object goes,
+  // and only then the simulated processor it was talking to.
+  frame_.reset();
+  links_.reset();
+  if (server_) server_->Stop();
+  server_.reset();
+  sim_.reset();
+}
+
+bool Editor::Start(QString& error) {
+  dev_.language = opt_.lang >= 0 ? opt_.lang : settings_->Language();
+  links_ = std::make_unique<DeviceLinks>(dev_);
+  if (opt_.simulate) {
+    sim::SimConfig cfg;
+    cfg.cmd_version = opt_.sim_cmd_version;
+    sim_ = std::make_unique<sim::ProcessorSim>(cfg);
+    server_ = std::make_unique<sim::SimTcpServer>(*sim_);
+    std::string err;
+    if (!server_->Start(0, err)) {
+      error = QStringLiteral("the simulated processor could not start: %1")
+                  .arg(QString::fromStdString(err));
+      return false;
+    }
+    // Timer 1 then finds the network mode flag set and connects through the network path.
+    links_->SetNetTarget("127.0.0.1", server_->Port());
+    dev_.link.network_mode = true;
+  }
+  frame_ = std::make_unique<MainFrame>(*ctx_, links_.get());
+  return true;
+}
+
+void ShowPageForScreenshot(MainFrame& frame, int template_id) {
+  const bool output = template_id == kTplOutput || template_id == kTplDelay ||
+                      template_id == kTplSurround || template_id == kTplComp ||
+                      template_id == kTplRecord;
+  frame.GetRibbon()->SetActiveCategory(output ? kCategoryOutput : kCategoryInput);
+  frame.View()->ShowEditorPage(template_id, 0);
+}
+
+bool SaveScreenshot(MainFrame& frame, const QString& path) {
+  frame.UpdateCommandUi();
+  QCoreApplication::processEvents();
+  return frame.grab().save(path, "PNG");
+}
+
+int RunEditor(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  QString error;
+  const auto opt = ParseEditorArgs(args, error);
+  if (!opt) {
+    std::fprintf(stderr, "rb482-editor: %s\n%s", qPrintable(error), qPrintable(EditorUsage()));
+    return 2;
+  }
+  if (opt->help) {
+    std::printf("%s", qPrintable(EditorUsage()));
+    return 0;
+  }
+  const bool screenshot = !opt->screenshot.isEmpty();
+  // A screenshot needs no display; without one the window system is the offscreen one.
+  if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  if (!screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr,
+                 "rb482-editor: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                 "Start it from a desktop session, or try: rb482-editor --screenshot out.png\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("rb482-editor"));
+  QApplication::setOrganizationName(QString::fromUtf8(kAppKey));
+  QApplication::setDesktopFileName(QStringLiteral("rb482-editor"));
+  InstallFontSubstitutions();
+
+  std::unique_ptr<SingleInstance> single;
+  if (!screenshot) {
+    single = std::make_unique<SingleInstance>(QString::fromUtf8(kAppKey));
+    switch (single->Acquire()) {
+      case SingleInstance::Result::kFirst:
+        break;
+      case SingleInstance::Result::kRaisedOther:
+        return 0;
+      case SingleInstance::Result::kNoWindow:
+        QMessageBox::warning(nullptr, QString::fromUtf8(kAppKey),
+                             QString::fromUtf8("已有一个实例在运行，但找不到它的主窗口！"));
+        return 1;
+      case SingleInstance::Result::kFailed:
+        QMessageBox::warning(nullptr, QString::fromUtf8(kAppKey),
+                             QString::fromUtf8("创建信标对象失败，程序退出！"));
+        return 1;
+    }
+  }
+
+  Editor editor(*opt);
+  if (!editor.Start(error)) {
+    std::fprintf(stderr, "rb482-editor: %s\n", qPrintable(error));
+    return 1;
+  }
+  MainFrame* frame = editor.Frame();
+  if (single) {
+    QObject::connect(single.get(), &SingleInstance::raiseRequested, frame, [frame] {
+      if (frame->isMinimized()) frame->showNormal();
+      frame->show();
+      frame->raise();
+      frame->activateWindow();
+    });
+  }
+
+  if (!screenshot) {
+    frame->show();
+    frame->View()->StartConnectTimer();
+    return app.exec();
+  }
+
+  // --screenshot: the window as it stands (after the read-back with --simulate).
+  frame->show();
+  if (opt->page != 0) ShowPageForScreenshot(*frame, opt->page);
+  int status = 1;
+  auto shoot = [&] {
+    if (SaveScreenshot(*frame, opt->screenshot)) {
+      status = 0;
+    } else {
+      std::fprintf(stderr, "rb482-editor: cannot write %s\n", qPrintable(opt->screenshot));
+    }
+    frame->ShutdownLink();
+    app.quit();
+  };
+  if (opt->simulate) {
+    bool done = false;
+    QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {
+      if (done) return;
+      done = true;
+      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+    });
+    QTimer::singleShot(kScreenshotSyncWaitMs, &app, [&] {
+      if (done) return;
+      done = true;
+      std::fprintf(stderr, "rb482-editor: the read-back did not end; shooting as it is\n");
+      shoot();
+    });
+    frame->View()->StartConnectTimer();
+  } else {
+    QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+  }
+  app.exec();
+  return status;
+}
+
+}  // namespace rb482

@@ -1,0 +1,75 @@
+// Start-up of the editor: the command line, the profile, the language flag, the link, the
+// main frame and, with --simulate, the simulated processor on a loopback port.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sim/processor_sim.h"
+#include "sim/sim_tcp_server.h"
+#include "ui/app/app_context.h"
+#include "ui/app/device_links.h"
+#include "ui/app/editor_page.h"
+#include "ui/app/main_frame.h"
+
+namespace rb482 {
+
+struct EditorOptions {
+  bool help = false;
+  bool simulate = false;  // ProcessorSim in this process, reached over the network path
+  QString screenshot;     // render the main window to this PNG and exit
+  int page = 0;           // with --screenshot: the editor page to show (template number)
+  int lang = -1;          // with --screenshot: 0 Chinese, 1 English; -1 the stored setting
+  int sim_cmd_version = kAcceptedCommandSet;  // --sim-cmd-version: what the simulator reports
+  QString settings_file;  // --settings FILE: another profile (tests, demonstrations)
+};
+
+// Parses the arguments after the program name. Nothing, with `error` set, on bad input.
+std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error);
+QString EditorUsage();
+
+// Font names the program asks for, mapped onto installed fonts.
+void InstallFontSubstitutions();
+
+// Everything the running editor owns, in the order it must be torn down.
+class Editor {
+ public:
+  explicit Editor(const EditorOptions& opt);
+  ~Editor();
+
+  // Starts the simulator (when asked), builds the frame and starts timer 1. False with a
+  // message when the simulator could not be started.
+  bool Start(QString& error);
+
+  MainFrame* Frame() const { return frame_.get(); }
+  Device& Dev() { return dev_; }
+  AppContext& Context() { return *ctx_; }
+  DeviceLinks* Links() { return links_.get(); }
+  sim::ProcessorSim* Sim() { return sim_.get(); }
+  uint16_t SimPort() const { return server_ ? server_->Port() : 0; }
+
+ private:
+  EditorOptions opt_;
+  Device dev_;
+  std::unique_ptr<AppSettings> settings_;
+  LanguageTables lang_;
+  PageRegistry pages_;
+  std::unique_ptr<AppContext> ctx_;
+  std::unique_ptr<sim::ProcessorSim> sim_;
+  std::unique_ptr<sim::SimTcpServer> server_;
+  std::unique_ptr<DeviceLinks> links_;
+  std::unique_ptr<MainFrame> frame_;
+};
+
+// Shows the page of a template with the category it belongs to.
+void ShowPageForScreenshot(MainFrame& frame, int template_id);
+// Renders the frame into a PNG. False when the file could not be written.
+bool SaveScreenshot(MainFrame& frame, const QString& path);
+
+// The whole program: returns the exit status.
+int RunEditor(int argc, char** argv);
+
+}  // namespace rb482

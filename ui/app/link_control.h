@@ -1,0 +1,40 @@
+// What the main view asks of the device link: the USB and network connections, the
+// arrival and removal rule, and the read-back and write-back workers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/link/usb_transport.h"
+#include "core/link/view_sink.h"
+
+namespace rb482 {
+
+class LinkControl {
+ public:
+  virtual ~LinkControl() = default;
+
+  // Timer 1 and device arrival: opens the USB processor (or, while the network mode flag
+  // is set, the network connection last asked for). True when a link was opened.
+  virtual bool ConnectUsb(ViewSink* view) = 0;
+  // Drops a USB link without notice, sets the network mode flag and connects: 1 when
+  // connected, 0 when no socket could be made, otherwise the connect error code.
+  virtual int NetConnect(const std::string& address, uint16_t port) = 0;
+  virtual void NetDisconnect(bool notify) = 0;
+  // Closes whichever link is open (network: NetDisconnect, USB: DisconnectUsb).
+  virtual void Disconnect(bool notify) = 0;
+  virtual DeviceChangeResult OnDeviceChange(intptr_t wparam, intptr_t lparam) = 0;
+
+  // "SynchronizeData" and SynchronizeWriteThreadProc; each ends with message 1002.
+  virtual void StartReadBack() = 0;
+  virtual void StartWriteBack() = 0;
+
+  // Hot-plug events for the editor's socket notifier; -1 when there is no watch.
+  virtual int HotPlugFd() const { return -1; }
+  virtual void PostHotPlugEvents() {}
+
+  // Closes the link without notice and ends every worker. Called once, at exit.
+  virtual void Shutdown() = 0;
+};
+
+}  // namespace rb482

@@ -1,0 +1,406 @@
+#include "ui/app/main_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "core/modes/machine_modes.h"
+#include "ui/app/about_dlg.h"
+#include "ui/app/ids.h"
+
+namespace rb482 {
+
+namespace {
+
+constexpr int kLaterInfoMs = 1100;
+
+// The Qt form of "Mode Files (*.mode)|*.mode||".
+const char* const kModeFilter = "Mode Files (*.mode)";
+
+bool IsOpenModeFile(int id) {
+  return std::find(std::begin(kCmdOpenModeFile), std::end(kCmdOpenModeFile), id) !=
+         std::end(kCmdOpenModeFile);
+}
+bool IsSaveModeFile(int id) {
+  return std::find(std::begin(kCmdSaveModeFile), std::end(kCmdSaveModeFile), id) !=
+         std::end(kCmdSaveModeFile);
+}
+
+// The same control on the other category.
+int TwinId(int id) {
+  const CategoryIds& in = RibbonIds(kCategoryInput);
+  const CategoryIds& out = RibbonIds(kCategoryOutput);
+  for (int i = 0; i < kLevelCount; ++i) {
+    if (in.slider[size_t(i)] == id) return out.slider[size_t(i)];
+    if (out.slider[size_t(i)] == id) return in.slider[size_t(i)];
+  }
+  if (id == in.gate_slider) return out.gate_slider;
+  if (id == out.gate_slider) return in.gate_slider;
+  if (id == in.pitch_slider) return out.pitch_slider;
+  if (id == out.pitch_slider) return in.pitch_slider;
+  return 0;
+}
+
+bool IsCategoryName(const QString& s) {
+  return s == QLatin1String("Input") || s == QLatin1String("Output") ||
+         s == QString::fromUtf8("输入控制") || s == QString::fromUtf8("输出调节");
+}
+
+}  // namespace
+
+MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), links_(links) {
+  setObjectName(QStringLiteral("mainFrame"));
+  // The single-instance check finds the first window by this mark.
+  setProperty(kAppKey, 1);
+  setWindowTitle(QString::fromUtf8(kWindowTitle));
+  // The input method stays off on the frame: every control here takes numbers or clicks.
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+
+  const int lang = ctx_.Lang();
+  ribbon_ = new Ribbon(lang, this);
+  setMenuWidget(ribbon_);
+  view_ = new MainView(ctx_, links_, this);
+  setCentralWidget(view_);
+  BuildStatusBar();
+  // The blue look at every start; the stored value is written, never read back.
+  ApplyLook(kDefaultLook);
+  ctx_.settings.SetApplicationLook(kDefaultLook);
+
+  volume_ = std::make_unique<VolumeControls>(
+      ctx_.dev, *ribbon_,
+      [this](const std::string& text, int ms) {
+        view_->ShowInfoText(QString::fromStdString(text), ms);
+      },
+      [this] { view_->PitchTimer().start(); });
+
+  connect(ribbon_, &Ribbon::command, this, &MainFrame::OnCommand);
+  connect(ribbon_, &Ribbon::categoryChanged, this, &MainFrame::OnCategoryChanged);
+  connect(view_, &MainView::deviceRefreshed, this, [this] {
+    volume_->RefreshFromDevice();
+    UpdateCommandUi();
+  });
+  connect(view_, &MainView::pitchTick, this, [this] { volume_->RefreshPitch(); });
+  connect(view_, &MainView::pageChanged, this, &MainFrame::UpdateCommandUi);
+  connect(view_, &MainView::connectionChanged, this, &MainFrame::UpdateCommandUi);
+  qApp->installEventFilter(this);
+
+  RefreshRecent();
+  // The view's creation: the language table first, then the microphone page.
+  LoadLanguage();
+  view_->ShowEditorPage(kTplMusic, 0);
+  volume_->RefreshFromDevice();
+  update_ui_.setInterval(kUpdateUiMs);
+  connect(&update_ui_, &QTimer::timeout, this, &MainFrame::UpdateCommandUi);
+  update_ui_.start();
+  RegisterDialogCommands(*this, ctx_);
+  resize(1280, 800);
+}
+
+MainFrame::~MainFrame() {
+  qApp->removeEventFilter(this);
+  ShutdownLink();
+}
+
+void MainFrame::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("statusBar"));
+  pane_connection_ = new QLabel(QString::fromUtf8("USB:未连接"), bar);
+  SetCtrlId(pane_connection_, kIdPaneConnection);
+  pane_connection_->setMinimumWidth(140);
+  auto* sep = new QFrame(bar);
+  sep->setFrameShape(QFrame::VLine);
+  sep->setFrameShadow(QFrame::Sunken);
+  pane_mode_ = new QLabel(QString::fromUtf8("当前模式：模式一"), bar);
+  SetCtrlId(pane_mode_, kIdPaneMode);
+  bar->addWidget(pane_connection_);
+  bar->addWidget(sep);
+  bar->addWidget(pane_mode_);
+  bypass_ = new QCheckBox(QString::fromUtf8("均衡旁路"), bar);
+  SetCtrlId(bypass_, kIdEqBypass);
+  reset_eq_ = new QPushButton(bar);
+  SetCtrlId(reset_eq_, kIdEqReset);
+  bar->addPermanentWidget(bypass_);
+  bar->addPermanentWidget(reset_eq_);
+  connect(bypass_, &QCheckBox::clicked, this, [this] { OnCommand(kIdEqBypass); });
+  connect(reset_eq_, &QPushButton::clicked, this, [this] { OnCommand(kIdEqReset); });
+}
+
+void MainFrame::OnCommand(int id) {
+  Device& dev = ctx_.dev;
+  if (volume_->HandleCommand(id)) return;
+  if (const auto it = handlers_.find(id); it != handlers_.end() && it->second) {
+    it->second();
+    return;
+  }
+  if (IsOpenModeFile(id)) {
+    OnOpenModeFile();
+    return;
+  }
+  if (IsSaveModeFile(id)) {
+    OnSaveModeFile();
+    return;
+  }
+  if (id >= kCmdRecentFirst && id < kCmdRecentFirst + kRecentFileCount) {
+    OnOpenRecent(id - kCmdRecentFirst);
+    return;
+  }
+  if (id >= kCmdLoadModeFirst && id < kCmdLoadModeFirst + kModeCount) {
+    if (LoadMachineMode(dev, id - kCmdLoadModeFirst) == ModeOutcome::kSent) view_->OpenSynDlg();
+    UpdateCommandUi();
+    return;
+  }
+  if (id >= kCmdFactoryModeFirst && id < kCmdFactoryModeFirst + kModeCount) {
+    if (ResetMachineMode(dev, id - kCmdFactoryModeFirst) == ModeOutcome::kSent) {
+      view_->OpenSynDlg();
+    }
+    UpdateCommandUi();
+    return;
+  }
+  if (id >= kCmdSaveModeFirst && id < kCmdSaveModeFirst + kModeCount) {
+    SaveMachineMode(dev, id - kCmdSaveModeFirst);
+    UpdateCommandUi();
+    return;
+  }
+  if (id >= kCmdLookFirst && id <= kCmdLookLast) {
+    ApplyLook(id);
+    ctx_.settings.SetApplicationLook(id);
+    return;
+  }
+  const CategoryIds& in = RibbonIds(kCategoryInput);
+  const CategoryIds& out = RibbonIds(kCategoryOutput);
+  if (id == in.load_mode || id == in.save_mode || id == out.load_mode || id == out.save_mode) {
+    return;  // their menus do the work
+  }
+  switch (id) {
+    case kCmdAppExit:
+      close();
+      return;
+    case kCmdResetMachine:
+      view_->ResetProcessor();
+      return;
+    case kCmdLanguage:
+      SwitchLanguage();
+      return;
+    case kCmdAbout:
+      ShowAbout();
+      return;
+    case kIdEqBypass:
+      if (EditorPage* p = view_->CurrentPage(); p && p->HasEq()) p->ToggleEqBypass();
+      UpdateCommandUi();
+      return;
+    case kIdEqReset:
+      OnResetEq();
+      return;
+    default:
+      // A dialog that this version does not have yet.
+      view_->ShowInfoText(
+          ctx_.T("此功能将在后续版本中提供。", "This function comes in a later version."),
+          kLaterInfoMs);
+      return;
+  }
+}
+
+void MainFrame::OnCategoryChanged(int category) {
+  if (category == kCategoryInput) {
+    view_->ShowEditorPage(kTplMusic, view_->LastMusicPage());
+  } else if (category == kCategoryOutput) {
+    view_->ShowEditorPage(kTplOutput, view_->LastOutputChannel());
+  }
+}
+
+QString MainFrame::AskFile(bool save, const QString& default_name) {
+  if (file_hook_) return file_hook_(save, default_name);
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QFileDialog dlg(this);
+  dlg.setNameFilter(QLatin1String(kModeFilter));
+  dlg.setDirectory(folder);
+  if (save) {
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QLatin1String(kModeFileExtension));
+    dlg.selectFile(default_name);
+  } else {
+    dlg.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  return dlg.selectedFiles().first();
+}
+
+void MainFrame::OnOpenModeFile() {
+  if (!RequireConnection(ctx_.dev)) return;
+  const QString path = AskFile(false, QString());
+  if (path.isEmpty()) return;
+  if (OpenModeFile(ctx_.dev, QFile::encodeName(path).toStdString()) == FileOutcome::kDone) {
+    AfterModeFileLoaded(path, true);
+  }
+}
+
+void MainFrame::AfterModeFileLoaded(const QString& path, bool recent) {
+  if (links_) links_->StartWriteBack();
+  view_->OpenSynDlg();
+  if (recent) {
+    ctx_.settings.AddRecentFile(path);
+    RefreshRecent();
+  }
+}
+
+void MainFrame::OnSaveModeFile() {
+  if (!RequireConnection(ctx_.dev)) return;
+  const QString path = AskFile(true, QLatin1String(kSaveModeDefaultName));
+  if (path.isEmpty()) return;
+  if (SaveModeFile(ctx_.dev, QFile::encodeName(path).toStdString()) == FileOutcome::kDone) {
+    ctx_.settings.AddRecentFile(path);
+    RefreshRecent();
+  }
+}
+
+void MainFrame::OnOpenRecent(int index) {
+  const QStringList files = ctx_.settings.RecentFiles();
+  if (index < 0 || index >= files.size()) return;
+  const QString path = files[index];
+  const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
+  if (r == FileOutcome::kDone) {
+    AfterModeFileLoaded(path, true);
+  } else if (!QFileInfo::exists(path)) {
+    // A file that has gone leaves the list, as the recent-file list always did.
+    ctx_.settings.RemoveRecentFile(path);
+    RefreshRecent();
+  }
+}
+
+void MainFrame::RefreshRecent() { ribbon_->SetRecentFiles(ctx_.settings.RecentFiles()); }
+
+void MainFrame::OnResetEq() {
+  EditorPage* page = view_->CurrentPage();
+  if (!page || !page->HasEq()) return;
+  if (view_->AskBox(ctx_.T("您确定重置当前均衡吗?", "Are you sure reset the EQ?"), QString(),
+                    BoxButtons::kYesNo, BoxIcon::kQuestion) != BoxAnswer::kYes) {
+    return;
+  }
+  page->ResetEq();
+  page->update();
+}
+
+void MainFrame::ShowAbout() {
+  AboutDlg dlg(ctx_, this);
+  dlg.exec();
+}
+
+bool MainFrame::LoadLanguage() {
+  const int lang = ctx_.Lang();
+  const bool ok = ctx_.lang.Load(lang);
+  ribbon_->Relabel(lang);
+  volume_->RefreshCaptions();
+  view_->SetLanguage(lang);
+  reset_eq_->setText(Tq(lang, "重置均衡", "Reset EQ"));
+  UpdateCommandUi();
+  if (ok) ctx_.lang.ApplyToOpenWindows();
+  return ok;
+}
+
+void MainFrame::SwitchLanguage() {
+  const int lang = ctx_.Lang() == kEnglish ? kChinese : kEnglish;
+  ctx_.dev.language = lang;
+  ctx_.settings.SetLanguage(lang);
+  LoadLanguage();
+}
+
+void MainFrame::ApplyLook(int look) {
+  ribbon_->SetLook(look);
+  // The system-like looks use the plain widget style, the others the flat one.
+  const bool system_like = look == 207 || look == 219;
+  const QString style = system_like ? QStringLiteral("Windows") : QStringLiteral("Fusion");
+  if (QStyleFactory::keys().contains(style, Qt::CaseInsensitive) &&
+      qApp->style()->name().compare(style, Qt::CaseInsensitive) != 0) {
+    qApp->setStyle(QStyleFactory::create(style));
+  }
+}
+
+void MainFrame::UpdateCommandUi() {
+  Device& dev = ctx_.dev;
+  const int lang = ctx_.Lang();
+  if (dev.link.connected.load()) {
+    pane_connection_->setText(dev.link.network_mode.load()
+                                  ? Tq(lang, "IP：已连接", "IP:Connected")
+                                  : Tq(lang, "USB：已连接", "USB:Connected"));
+    pane_connection_->setStyleSheet(QStringLiteral("color: rgb(0, 150, 0)"));
+  } else {
+    pane_connection_->setText(Tq(lang, "未连接", "Disconnected"));
+    pane_connection_->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0)"));
+  }
+  const int mode = dev.current_mode.load();
+  pane_mode_->setText(QString::fromStdString(CurrentModeText(lang, mode)));
+  ribbon_->SetCurrentMode(mode);
+  EditorPage* page = view_->CurrentPage();
+  const bool has_eq = page && page->HasEq();
+  bypass_->setEnabled(has_eq);
+  bypass_->setChecked(has_eq && page->EqBypassed());
+  reset_eq_->setEnabled(has_eq);
+  volume_->UpdateMuteBoxes();
+}
+
+bool MainFrame::HandleWheel(QObject* obj, QEvent* ev) {
+  auto* w = qobject_cast<QWidget*>(obj);
+  if (!w || (w != ribbon_ && !ribbon_->isAncestorOf(w))) return false;
+  auto* we = static_cast<QWheelEvent*>(ev);
+  // The wheel never switches the category.
+  if (w == ribbon_->Tabs() || ribbon_->Tabs()->isAncestorOf(w)) return true;
+  const int target = ribbon_->WheelTarget(we->globalPosition().toPoint());
+  if (target == 0) return false;
+  int delta = we->angleDelta().y();
+  if (delta == 0) delta = we->angleDelta().x();
+  if (delta == 0) return true;
+  QSlider* s = ribbon_->Slider(target);
+  const int v = std::clamp(s->value() + (delta > 0 ? 1 : -1), s->minimum(), s->maximum());
+  ribbon_->SetSliderQuiet(target, v);
+  ribbon_->SetSliderQuiet(TwinId(target), v);
+  OnCommand(target);
+  return true;
+}
+
+bool MainFrame::eventFilter(QObject* obj, QEvent* ev) {
+  if (ev->type() == QEvent::Wheel) return HandleWheel(obj, ev);
+  if (ev->type() == QEvent::MouseButtonDblClick && obj == ribbon_->Tabs()) {
+    auto* me = static_cast<QMouseEvent*>(ev);
+    const int tab = ribbon_->Tabs()->tabAt(me->position().toPoint());
+    if (tab >= 0 && IsCategoryName(ribbon_->Tabs()->tabText(tab))) return true;
+  }
+  return QMainWindow::eventFilter(obj, ev);
+}
+
+void MainFrame::ShutdownLink() {
+  if (link_closed_) return;
+  link_closed_ = true;
+  update_ui_.stop();
+  if (links_ && ctx_.dev.link.connected.load()) links_->Disconnect(true);
+  view_->SetClosing();
+  if (links_) links_->Shutdown();
+}
+
+void MainFrame::closeEvent(QCloseEvent* ev) {
+  if (!link_closed_) {
+    switch (ExitPrompt(ctx_.dev)) {
+      case ExitChoice::kCancel:
+        ev->ignore();
+        return;
+      case ExitChoice::kSave: {
+        const QString path = AskFile(true, QLatin1String(kExitSaveDefaultName));
+        if (!path.isEmpty()) SaveOnExit(ctx_.dev, QFile::encodeName(path).toStdString());
+        break;
+      }
+      case ExitChoice::kClose:
+        break;
+    }
+    ShutdownLink();
+  }
+  ev->accept();
+}
+
+}  // namespace rb482

@@ -1,0 +1,97 @@
+// CMainFrame: the main window with its ribbon, the main view and the status bar. It routes
+// every ribbon command, keeps the status bar and the check marks up to date, applies the
+// wheel rule of the ribbon and runs the exit path.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "ui/app/app_context.h"
+#include "ui/app/link_control.h"
+#include "ui/app/main_view.h"
+#include "ui/app/ribbon.h"
+#include "ui/app/volume_controls.h"
+
+namespace rb482 {
+
+inline constexpr const char* kWindowTitle = "Controler_V23.01_20190402";
+inline constexpr int kUpdateUiMs = 200;
+
+class MainFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  using FileDialogHook = std::function<QString(bool save, const QString& default_name)>;
+  using CommandHandler = std::function<void()>;
+
+  MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent = nullptr);
+  ~MainFrame() override;
+
+  Ribbon* GetRibbon() const { return ribbon_; }
+  MainView* View() const { return view_; }
+  VolumeControls& Volume() { return *volume_; }
+  QLabel* ConnectionPane() const { return pane_connection_; }
+  QLabel* ModePane() const { return pane_mode_; }
+  QCheckBox* BypassBox() const { return bypass_; }
+  QPushButton* ResetEqButton() const { return reset_eq_; }
+
+  // Runs a command as the ribbon would.
+  void OnCommand(int id);
+  // Dialogs of other parts of the program hook their ribbon buttons here.
+  void SetCommandHandler(int id, CommandHandler h) { handlers_[id] = std::move(h); }
+  // Replaces the file dialogs (tests).
+  void SetFileDialogHook(FileDialogHook hook) { file_hook_ = std::move(hook); }
+
+  // LoadLanguage: a new table file, the ribbon, the status bar and every open dialog.
+  bool LoadLanguage();
+  void SwitchLanguage();
+  void ApplyLook(int look);
+
+  // The command-update pass: panes, check marks, the bypass box and the reset button.
+  void UpdateCommandUi();
+
+  // Disconnects with notice and ends the link; the window can then close.
+  void ShutdownLink();
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+  void closeEvent(QCloseEvent* ev) override;
+
+ private:
+  void BuildStatusBar();
+  void OnCategoryChanged(int category);
+  void OnOpenModeFile();
+  void OnSaveModeFile();
+  void OnOpenRecent(int index);
+  void AfterModeFileLoaded(const QString& path, bool recent);
+  void OnResetEq();
+  void ShowAbout();
+  QString AskFile(bool save, const QString& default_name);
+  bool HandleWheel(QObject* obj, QEvent* ev);
+  void RefreshRecent();
+
+  AppContext& ctx_;
+  LinkControl* links_;
+  Ribbon* ribbon_;
+  MainView* view_;
+  std::unique_ptr<VolumeControls> volume_;
+  QLabel* pane_connection_ = nullptr;
+  QLabel* pane_mode_ = nullptr;
+  QCheckBox* bypass_ = nullptr;
+  QPushButton* reset_eq_ = nullptr;
+  QTimer update_ui_;
+  std::map<int, CommandHandler> handlers_;
+  FileDialogHook file_hook_;
+  bool link_closed_ = false;
+};
+
+// Hooks the ribbon buttons of the dialogs built so far (page_registry.cpp).
+void RegisterDialogCommands(MainFrame& frame, AppContext& ctx);
+
+}  // namespace rb482

@@ -1,0 +1,454 @@
+#include "ui/app/main_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "core/link/commands.h"
+#include "core/link/senders.h"
+#include "core/model/debug_out.h"
+#include "core/model/texts.h"
+#include "core/modes/machine_modes.h"
+#include "ui/app/ids.h"
+
+namespace rb482 {
+
+namespace {
+
+constexpr int kArrivalBalloonMs = 4000;
+constexpr int kRemovalBalloonMs = 5000;
+constexpr int kPeerBusyInfoMs = 3000;
+constexpr int kResetInfoMs = 10000;
+constexpr int kAnnounceSettleMs = 150;
+
+QMessageBox::Icon ToQtIcon(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::kInfo:
+      return QMessageBox::Information;
+    case BoxIcon::kQuestion:
+      return QMessageBox::Question;
+    case BoxIcon::kWarning:
+      return QMessageBox::Warning;
+    case BoxIcon::kError:
+      return QMessageBox::Critical;
+    case BoxIcon::kNone:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The icon of the notification area: drawn in code.
+QIcon TrayIcon() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(30, 90, 180));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(2, 2, 28, 28);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), links_(links) {
+  setObjectName(QStringLiteral("mainView"));
+  ctx_.view = this;
+  ctx_.dev.view = this;
+  timer_connect_.setSingleShot(true);
+  connect(&timer_connect_, &QTimer::timeout, this, &MainView::OnConnectTimer);
+  timer_status_.setInterval(kStatusPollMs);
+  connect(&timer_status_, &QTimer::timeout, this, &MainView::OnStatusTimer);
+  timer_pitch_.setInterval(kPitchRefreshMs);
+  connect(&timer_pitch_, &QTimer::timeout, this, &MainView::pitchTick);
+  timer_plug_.setSingleShot(true);
+  connect(&timer_plug_, &QTimer::timeout, this, &MainView::plugWaitDue);
+  timer_tray_.setSingleShot(true);
+  connect(&timer_tray_, &QTimer::timeout, this, [this] {
+    if (tray_) tray_->hide();
+    if (notice_) notice_->hide();
+  });
+
+  notice_ = new QLabel(this);
+  notice_->setObjectName(QStringLiteral("notice"));
+  notice_->setStyleSheet(QStringLiteral(
+      "QLabel { background: rgb(255, 255, 225); border: 1px solid rgb(120, 120, 120);"
+      " padding: 6px; }"));
+  notice_->hide();
+
+  EnsureHotPlugWatch();
+}
+
+void MainView::EnsureHotPlugWatch() {
+  // The watch exists once the first USB attempt has started it.
+  if (hotplug_ || !links_ || links_->HotPlugFd() < 0) return;
+  hotplug_ = new QSocketNotifier(links_->HotPlugFd(), QSocketNotifier::Read, this);
+  connect(hotplug_, &QSocketNotifier::activated, this, [this] { links_->PostHotPlugEvents(); });
+}
+
+MainView::~MainView() {
+  SetClosing();
+  if (ctx_.dev.view == this) ctx_.dev.view = nullptr;
+  if (ctx_.view == this) ctx_.view = nullptr;
+}
+
+void MainView::SetClosing() { closing_ = true; }
+
+// --- ViewSink ---------------------------------------------------------------------------
+
+bool MainView::RunOnUi(std::function<void()> fn) {
+  if (QThread::currentThread() == thread()) {
+    fn();
+    return true;
+  }
+  if (closing_) return false;
+  struct State {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto st = std::make_shared<State>();
+  QMetaObject::invokeMethod(
+      this,
+      [this, st, fn = std::move(fn)] {
+        if (!closing_) fn();
+        {
+          std::lock_guard lk(st->mu);
+          st->done = true;
+        }
+        st->cv.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lk(st->mu);
+  // Closing or losing the link lets the waiter go: the UI thread may be joining this very
+  // thread (a disconnect joins the receive thread, which may be waiting here for 1001).
+  while (!st->done && !closing_ && ctx_.dev.link.connected.load())
+    st->cv.wait_for(lk, std::chrono::milliseconds(50));
+  return st->done;
+}
+
+void MainView::Post(int msg, intptr_t wparam, intptr_t lparam) {
+  if (closing_) return;
+  QMetaObject::invokeMethod(
+      this, [this, msg, wparam, lparam] { OnMessage(msg, wparam, lparam); }, Qt::QueuedConnection);
+}
+
+void MainView::Send(int msg, intptr_t wparam, intptr_t lparam) {
+  RunOnUi([this, msg, wparam, lparam] { OnMessage(msg, wparam, lparam); });
+}
+
+BoxAnswer MainView::Box(const std::string& text, const std::string& caption, BoxButtons buttons,
+                        BoxIcon icon) {
+  const bool worker = QThread::currentThread() != thread();
+  auto answer = std::make_shared<BoxAnswer>(buttons == BoxButtons::kOk      ? BoxAnswer::kOk
+                                            : buttons == BoxButtons::kYesNo ? BoxAnswer::kNo
+                                                                            : BoxAnswer::kCancel);
+  const QString t = QString::fromStdString(text);
+  const QString c = QString::fromStdString(caption);
+  // A box raised from a worker or receive thread has no owner window.
+  RunOnUi([this, answer, t, c, buttons, icon, worker] {
+    *answer = AskBox(t, c, buttons, icon, !worker);
+  });
+  return *answer;
+}
+
+void MainView::ShowInfo(const std::string& text, int milliseconds) {
+  const QString t = QString::fromStdString(text);
+  if (QThread::currentThread() == thread()) {
+    ShowInfoText(t, milliseconds);
+    return;
+  }
+  if (closing_) return;
+  QMetaObject::invokeMethod(
+      this, [this, t, milliseconds] { ShowInfoText(t, milliseconds); }, Qt::QueuedConnection);
+}
+
+// --- UI thread ---------------------------------------------------------------------------
+
+BoxAnswer MainView::AskBox(const QString& text, const QString& caption, BoxButtons buttons,
+                           BoxIcon icon, bool owned) {
+  if (box_hook_) return box_hook_(text, caption, buttons, icon);
+  // A box without a caption of its own carries the program's title.
+  const QString cap = caption.isEmpty() ? window()->windowTitle() : caption;
+  QMessageBox box(ToQtIcon(icon), cap, text, QMessageBox::NoButton, owned ? window() : nullptr);
+  switch (buttons) {
+    case BoxButtons::kOk:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case BoxButtons::kYesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    case BoxButtons::kYesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return BoxAnswer::kYes;
+    case QMessageBox::No:
+      return BoxAnswer::kNo;
+    case QMessageBox::Cancel:
+      return BoxAnswer::kCancel;
+    default:
+      return buttons == BoxButtons::kOk ? BoxAnswer::kOk : BoxAnswer::kCancel;
+  }
+}
+
+void MainView::ShowInfoText(const QString& text, int milliseconds) {
+  if (!info_dlg_) info_dlg_ = new InfoDlg(ctx_.Lang(), window());
+  info_dlg_->ShowText(text, milliseconds);
+}
+
+void MainView::SetLanguage(int lang) {
+  if (info_dlg_) info_dlg_->SetLanguage(lang);
+}
+
+void MainView::OnMessage(int msg, intptr_t wparam, intptr_t lparam) {
+  const int lang = ctx_.Lang();
+  switch (msg) {
+    case kMsgLearnedKey:
+      Q_EMIT learnedKey(wparam);
+      break;
+    case kMsgSyncDone:
+      OnSyncDone(wparam);
+      break;
+    case kMsgNetSilence:
+      timer_status_.stop();
+      timer_pitch_.stop();
+      Q_EMIT connectionChanged();
+      AskBox(Tq(lang, "主机超时，网络断开!", "Host timeout,Disconnected!"), QString(),
+             BoxButtons::kOk, BoxIcon::kNone);
+      break;
+    case kMsgPeerBusy:
+      CloseSynDlg();
+      ShowInfoText(Tq(lang, "主机已连接其他设备，请先断开!", "Host is connected!"),
+                   kPeerBusyInfoMs);
+      break;
+    case kMsgZWaveEvent:
+    case kMsgPlugProgress:
+      Q_EMIT plugMessage(msg, wparam, lparam);
+      break;
+    case kMsgDeviceChange:
+      OnDeviceChange(wparam, lparam);
+      break;
+    default:
+      DebugOut("MainView: message %d not handled\n", msg);
+      break;
+  }
+}
+
+// --- Pages -------------------------------------------------------------------------------
+
+void MainView::ShowEditorPage(int template_id, int sub) {
+  if (page_ && page_->Template() == template_id) {
+    if (template_id == kTplMusic || template_id == kTplOutput || template_id == kTplEfx) {
+      page_->SetSubPage(sub);
+      if (template_id == kTplMusic) last_music_page_ = sub;
+      if (template_id == kTplOutput) last_output_channel_ = sub;
+      Q_EMIT pageChanged(template_id);
+      return;
+    }
+    if (template_id == kTplDelay || template_id == kTplRecord || template_id == kTplSurround) {
+      return;
+    }
+  }
+  if (page_) {
+    // The old page may be the sender of this very call (its page buttons): let it finish.
+    page_->hide();
+    page_->deleteLater();
+    page_ = nullptr;
+  }
+  EditorPage* page = ctx_.pages.Create(ctx_, template_id, sub, this);
+  if (template_id == kTplMusic) last_music_page_ = sub;
+  if (template_id == kTplOutput) last_output_channel_ = sub;
+  page_ = page;
+  page->setGeometry(page_rect_);
+  page->show();
+  if (notice_->isVisible()) notice_->raise();
+  Q_EMIT pageChanged(template_id);
+}
+
+void MainView::resizeEvent(QResizeEvent* ev) {
+  QWidget::resizeEvent(ev);
+  page_rect_ = QRect(0, 0, std::max(ev->size().width(), kPageMinWidth),
+                     std::max(ev->size().height(), kPageMinHeight));
+  if (page_) page_->setGeometry(page_rect_);
+}
+
+// --- Connection --------------------------------------------------------------------------
+
+void MainView::StartConnectTimer() { timer_connect_.start(kConnectDelayMs); }
+
+void MainView::OnConnectTimer() {
+  if (!links_) return;
+  // Failure is silent: a later arrival connects.
+  const bool connected = links_->ConnectUsb(this);
+  EnsureHotPlugWatch();
+  if (connected) AnnounceConnection();
+  Q_EMIT connectionChanged();
+}
+
+void MainView::ShowBalloon(const QString& title, const QString& text, int ms) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!tray_) {
+      tray_ = new QSystemTrayIcon(TrayIcon(), this);
+      // Any click on the icon removes it.
+      connect(tray_, &QSystemTrayIcon::activated, tray_, &QSystemTrayIcon::hide);
+      connect(tray_, &QSystemTrayIcon::messageClicked, tray_, &QSystemTrayIcon::hide);
+    }
+    tray_->show();
+    tray_->showMessage(title, text, QSystemTrayIcon::Information, ms);
+  } else {
+    notice_->setText(
+        QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped()));
+    notice_->adjustSize();
+    const QRect vis =
+        visibleRegion().boundingRect().isEmpty() ? rect() : visibleRegion().boundingRect();
+    notice_->move(vis.right() - notice_->width() - 12, vis.bottom() - notice_->height() - 12);
+    notice_->show();
+    notice_->raise();
+  }
+  timer_tray_.start(ms);  // 990
+}
+
+void MainView::CloseModelessDialogs() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const int t = TemplateId(w);
+    if (t == 0 || t == kTplSyn || w == window() || !w->isVisible()) continue;
+    w->close();
+  }
+}
+
+void MainView::AnnounceConnection(int balloon_ms) {
+  const int lang = ctx_.Lang();
+  ShowBalloon(Tq(lang, "信息", "Information"),
+              Tq(lang, "设备已连接，同步中……", "Device connected!"), balloon_ms);
+  announce_pending_ = true;
+  DebugOut("Start thread:SynchronizeData\n");
+  if (links_) links_->StartReadBack();
+  OpenSynDlg();
+  timer_status_.start();
+  timer_pitch_.start();
+  Q_EMIT connectionChanged();
+}
+
+void MainView::AnnounceRemoval() {
+  const int lang = ctx_.Lang();
+  timer_status_.stop();
+  timer_pitch_.stop();
+  CloseSynDlg();
+  ShowBalloon(Tq(lang, "信息", "Information"), Tq(lang, "设备已断开!", "Device Disconnected!"),
+              kRemovalBalloonMs);
+  Q_EMIT connectionChanged();
+}
+
+void MainView::OnDeviceChange(intptr_t wparam, intptr_t lparam) {
+  if (!links_) return;
+  switch (links_->OnDeviceChange(wparam, lparam)) {
+    case DeviceChangeResult::kConnected:
+      CloseModelessDialogs();
+      AnnounceConnection(kArrivalBalloonMs);
+      break;
+    case DeviceChangeResult::kClosed:
+      AnnounceRemoval();
+      break;
+    case DeviceChangeResult::kIgnored:
+    case DeviceChangeResult::kConnectFailed:
+      break;
+  }
+}
+
+void MainView::OnStatusTimer() {
+  Device& dev = ctx_.dev;
+  if (dev.link.status_polling.load() && dev.link.connected.load() && peak_enabled_) {
+    SendCommand(dev, {+Cmd::kQueryStatus, -1});
+  }
+}
+
+void MainView::OpenSynDlg(const QString& text) {
+  if (syn_dlg_) {
+    syn_dlg_->Finish();
+    syn_dlg_->deleteLater();
+  }
+  syn_dlg_ = new SynDlg(
+      ctx_.Lang(), text, window(), [this] { OnSyncTimeout(); }, sync_timeout_ms_);
+  syn_dlg_->show();
+}
+
+void MainView::CloseSynDlg() {
+  if (!syn_dlg_) return;
+  syn_dlg_->Finish();
+  syn_dlg_->deleteLater();
+  syn_dlg_ = nullptr;
+}
+
+void MainView::OnSyncTimeout() {
+  if (syn_dlg_) {
+    syn_dlg_->deleteLater();
+    syn_dlg_ = nullptr;
+  }
+  AskBox(QString::fromUtf8("发生错误，与设备数据同步超时……"), QString::fromUtf8("错误"),
+         BoxButtons::kOk, BoxIcon::kError);
+  if (ctx_.dev.link.network_mode.load() && links_) {
+    links_->NetDisconnect(false);
+    timer_status_.stop();
+    timer_pitch_.stop();
+    Q_EMIT connectionChanged();
+  }
+}
+
+void MainView::OnSyncDone(intptr_t /*wparam*/) {
+  Device& dev = ctx_.dev;
+  CloseSynDlg();
+  int version;
+  std::string model;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    version = dev.identity.CommandSetVersion();
+    model = dev.identity.ModelName();
+  }
+  if (version == kAcceptedCommandSet) {
+    StoreIntoDesignatedMode(dev);
+    Q_EMIT deviceRefreshed();
+    if (page_) page_->RefreshFromDevice();
+    QTimer::singleShot(kAnnounceSettleMs, this, [this] { announce_pending_ = false; });
+    Q_EMIT connectionChanged();
+    return;
+  }
+  const std::string text = Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version));
+  if (links_) links_->Disconnect(true);
+  timer_status_.stop();
+  timer_pitch_.stop();
+  Q_EMIT connectionChanged();
+  if (version_box_allowed_) {
+    version_box_allowed_ = false;
+    AskBox(QString::fromStdString(text), QString::fromUtf8("错误"), BoxButtons::kOk,
+           BoxIcon::kError);
+    version_box_allowed_ = true;
+  }
+}
+
+void MainView::ResetProcessor() {
+  Device& dev = ctx_.dev;
+  if (!dev.link.connected.load()) return;
+  const int lang = ctx_.Lang();
+  if (AskBox(Tq(lang, "您确定要将机器复位吗? \n机器复位后请手动重启机器.",
+                "Are you sure reset machine? "),
+             QString(), BoxButtons::kYesNo, BoxIcon::kQuestion) != BoxAnswer::kYes) {
+    return;
+  }
+  SendCommand(dev, {+Cmd::kResetProcessor, kResetMagic, -1});
+  ctx_.settings.ResetQtOption();
+  ShowInfoText(Tq(lang, "请手动重启……", "Please restart……"), kResetInfoMs);
+}
+
+void MainView::StartPlugWaitTimer(int ms) { timer_plug_.start(std::max(ms, 0)); }
+
+}  // namespace rb482

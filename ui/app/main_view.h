@@ -1,0 +1,141 @@
+// CMainView: the hub of the program. It owns the connection state machine (timer 1, device
+// arrival and removal, status polling), receives every numbered message of the link
+// threads, hosts exactly one editor page and announces connection events.
+#pragma once
+
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+
+#include "core/link/view_sink.h"
+#include "ui/app/app_context.h"
+#include "ui/app/editor_page.h"
+#include "ui/app/info_dlg.h"
+#include "ui/app/link_control.h"
+#include "ui/app/syn_dlg.h"
+
+class QLabel;
+
+namespace rb482 {
+
+class MainView : public QWidget, public ViewSink {
+  Q_OBJECT
+
+ public:
+  using BoxHook = std::function<BoxAnswer(const QString& text, const QString& caption,
+                                          BoxButtons buttons, BoxIcon icon)>;
+
+  // `links` may be null (no link at all, as in page tests).
+  MainView(AppContext& ctx, LinkControl* links, QWidget* parent);
+  ~MainView() override;
+
+  // ViewSink: from any thread.
+  void Post(int msg, intptr_t wparam, intptr_t lparam) override;
+  void Send(int msg, intptr_t wparam, intptr_t lparam) override;
+  BoxAnswer Box(const std::string& text, const std::string& caption, BoxButtons buttons,
+                BoxIcon icon) override;
+  void ShowInfo(const std::string& text, int milliseconds) override;
+
+  // UI thread.
+  void ShowInfoText(const QString& text, int milliseconds);
+  BoxAnswer AskBox(const QString& text, const QString& caption, BoxButtons buttons, BoxIcon icon,
+                   bool owned = true);
+  // Replaces the modal message boxes (tests answer them).
+  void SetBoxHook(BoxHook hook) { box_hook_ = std::move(hook); }
+
+  void ShowEditorPage(int template_id, int sub);
+  EditorPage* CurrentPage() const { return page_; }
+  QRect PageRect() const { return page_rect_; }
+  int LastMusicPage() const { return last_music_page_; }
+  int LastOutputChannel() const { return last_output_channel_; }
+
+  // Timer 1: tries the USB processor 250 ms after the view was created.
+  void StartConnectTimer();
+  // A connection is up: balloon, read-back with its progress window, timers 3 and 4.
+  void AnnounceConnection(int balloon_ms = 5000);
+  // The progress window; `text` empty gives the default text.
+  void OpenSynDlg(const QString& text = QString());
+  void CloseSynDlg();
+  SynDlg* SynDialog() const { return syn_dlg_; }
+  // The progress window's time-out (30 s); tests shorten it.
+  void SetSyncTimeoutMs(int ms) { sync_timeout_ms_ = ms; }
+  InfoDlg* Info() const { return info_dlg_; }
+  void ResetProcessor();
+  // Timer 5: the plug wait window opens after `ms` (plug dialogs).
+  void StartPlugWaitTimer(int ms);
+
+  // The "Peak" box of the information box: status polling runs only while it is on.
+  bool PeakEnabled() const { return peak_enabled_; }
+  void SetPeakEnabled(bool on) { peak_enabled_ = on; }
+  bool AnnouncePending() const { return announce_pending_; }
+
+  // Once set, workers waiting on the view are let go and new waits return at once.
+  void SetClosing();
+  bool Closing() const { return closing_; }
+
+  void SetLanguage(int lang);
+  LinkControl* Links() const { return links_; }
+
+  // Handles one numbered message on the UI thread.
+  void OnMessage(int msg, intptr_t wparam, intptr_t lparam);
+
+  QTimer& StatusTimer() { return timer_status_; }
+  QTimer& PitchTimer() { return timer_pitch_; }
+
+ Q_SIGNALS:
+  void learnedKey(qintptr value);                             // 1001
+  void plugMessage(int msg, qintptr wparam, qintptr lparam);  // 3024, 3025
+  void plugWaitDue();                                         // timer 5
+  // After a read-back or write-back with the accepted command set: ribbon and dialogs
+  // refresh from the decoded state.
+  void deviceRefreshed();
+  void pageChanged(int template_id);
+  void connectionChanged();
+  void pitchTick();  // timer 4
+
+ protected:
+  void resizeEvent(QResizeEvent* ev) override;
+
+ private:
+  // Runs `fn` on the UI thread and waits, unless the view is closing.
+  bool RunOnUi(std::function<void()> fn);
+  void OnConnectTimer();
+  void EnsureHotPlugWatch();
+  void OnStatusTimer();
+  void OnSyncDone(intptr_t wparam);
+  void OnDeviceChange(intptr_t wparam, intptr_t lparam);
+  void AnnounceRemoval();
+  void ShowBalloon(const QString& title, const QString& text, int ms);
+  void CloseModelessDialogs();
+  void OnSyncTimeout();
+
+  AppContext& ctx_;
+  LinkControl* links_;
+  QPointer<EditorPage> page_;
+  QRect page_rect_{0, 0, 1024, 520};
+  bool announce_pending_ = false;
+  bool version_box_allowed_ = true;
+  bool peak_enabled_ = true;
+  int last_music_page_ = 0;
+  int last_output_channel_ = 0;
+  std::atomic<bool> closing_{false};
+  int sync_timeout_ms_ = kSyncTimeoutMs;
+
+  QTimer timer_connect_;  // 1
+  QTimer timer_status_;   // 3
+  QTimer timer_pitch_;    // 4
+  QTimer timer_plug_;     // 5
+  QTimer timer_tray_;     // 990
+  QPointer<InfoDlg> info_dlg_;
+  QPointer<SynDlg> syn_dlg_;
+  QSystemTrayIcon* tray_ = nullptr;
+  QLabel* notice_ = nullptr;  // in-window balloon when there is no tray
+  QSocketNotifier* hotplug_ = nullptr;
+  BoxHook box_hook_;
+};
+
+}  // namespace rb482

@@ -1,0 +1,417 @@
+#include "ui/app/ribbon.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "core/modes/machine_modes.h"
+#include "ui/app/ids.h"
+#include "ui/app/language.h"
+
+namespace rb482 {
+
+namespace {
+
+constexpr CategoryIds kInputIds = {{32832, 32833, 32920, 32837, 32834},
+                                   {32829, 32830, 32918, 32806, 32831},
+                                   {32847, 32939, 32848, 32849, 32850},
+                                   32842,
+                                   32846,
+                                   32841,
+                                   32815,
+                                   32827,
+                                   32819,
+                                   32828};
+constexpr CategoryIds kOutputIds = {{32857, 32860, 32921, 32863, 32866},
+                                    {32858, 32861, 32919, 32864, 32867},
+                                    {32859, 32940, 32862, 32865, 32868},
+                                    32878,
+                                    32879,
+                                    32880,
+                                    32900,
+                                    32881,
+                                    32904,
+                                    32882};
+
+// Panel captions, English / Chinese.
+constexpr const char* kPanelText[kPanelCount][2] = {
+    {"话筒音量", "Mic Vol"},  {"效果总音量", "Efx Vol"}, {"混响音量", "Reverb Vol"},
+    {"回声音量", "Echo Vol"}, {"音乐音量", "Music Vol"}, {"音乐变调", "Music Pitch"},
+    {"调用", "Load"},         {"保存", "Save"},
+};
+
+// The initial caption of each level: the caption text with 100.
+constexpr const char* kInitialCaption[kLevelCount][2] = {
+    {"话筒音量:100", "Mic    Vol: 100"},  {"效果总音量:100", "Effect    Vol:100"},
+    {"混响音量:  100", "Reverb Vol:100"}, {"回声音量:100", "Echo Vol:100"},
+    {"音乐音量:100", "Music Vol:100"},
+};
+
+struct TabButtonDef {
+  int id;
+  const char* zh;
+  const char* en;
+};
+constexpr TabButtonDef kTabButtons[] = {
+    {kCmdConnectIp, "网络连接", "Connect IP"},   {kCmdFeatures, "特色功能", "Features"},
+    {kCmdInputSource, "输入源", "Input Source"}, {kCmdResetMachine, "机器复位", "Reset"},
+    {kCmdRemote, "遥控学习", "Remote control"},  {kCmdLanguage, "中/EN", "中/EN"},
+};
+
+struct LookStyle {
+  int id;
+  const char* zh;
+  const char* en;
+  const char* top;     // ribbon background, top of the gradient
+  const char* bottom;  // and bottom
+  const char* panel;   // panel face
+  const char* text;
+};
+constexpr LookStyle kLooks[] = {
+    {205, "经典", "Classic", "#ece9d8", "#ece9d8", "#f4f3ee", "#000000"},
+    {206, "平面灰", "Flat grey", "#f0f0f0", "#dcdcdc", "#f7f7f7", "#000000"},
+    {207, "系统", "System", "#f0f0f0", "#f0f0f0", "#ffffff", "#000000"},
+    {208, "柔和蓝", "Soft blue", "#e3efff", "#c4daf6", "#eef5ff", "#15428b"},
+    {209, "工作室", "Studio", "#f5f4ea", "#dcd8c0", "#fbfaf4", "#000000"},
+    {210, "工作室浅色", "Studio light", "#eef1f8", "#cfd6e5", "#f8f9fc", "#1e395b"},
+    {215, "蓝色", "Blue", "#dbe6f4", "#bfd3ec", "#e8f0fa", "#15428b"},
+    {216, "黑色", "Black", "#5a5a5a", "#3a3a3a", "#6a6a6a", "#ffffff"},
+    {217, "银色", "Silver", "#eef0f3", "#d0d4dc", "#f6f7f9", "#464646"},
+    {218, "浅绿蓝", "Aqua", "#e2eef4", "#c3dbe6", "#eef6fa", "#1d3b52"},
+    {219, "七", "Seven", "#f5f8fc", "#dde6f2", "#ffffff", "#1e395b"},
+};
+
+const LookStyle& FindLook(int id) {
+  for (const LookStyle& l : kLooks) {
+    if (l.id == id) return l;
+  }
+  return kLooks[6];  // 215
+}
+
+// The application button's face, drawn in code: a small round badge.
+QIcon AppButtonIcon() {
+  QPixmap pm(28, 28);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient g(10, 8, 18);
+  g.setColorAt(0, QColor(120, 180, 255));
+  g.setColorAt(1, QColor(20, 70, 160));
+  p.setBrush(g);
+  p.setPen(QPen(QColor(15, 50, 120), 1));
+  p.drawEllipse(1, 1, 26, 26);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(10);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 0, 28, 28), Qt::AlignCenter, QStringLiteral("482"));
+  return QIcon(pm);
+}
+
+// Image 0 of the about button: an "i" in a circle.
+QIcon AboutIcon() {
+  QPixmap pm(18, 18);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(40, 110, 200));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(1, 1, 16, 16);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(12);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, QStringLiteral("i"));
+  return QIcon(pm);
+}
+
+}  // namespace
+
+const CategoryIds& RibbonIds(int category) {
+  return category == kCategoryOutput ? kOutputIds : kInputIds;
+}
+
+std::span<const LookDef> ApplicationLooks() {
+  static const std::array<LookDef, std::size(kLooks)> looks = [] {
+    std::array<LookDef, std::size(kLooks)> a{};
+    for (size_t i = 0; i < a.size(); ++i) a[i] = {kLooks[i].id, kLooks[i].en};
+    return a;
+  }();
+  return looks;
+}
+
+Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
+  setObjectName(QStringLiteral("ribbon"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(4, 2, 4, 2);
+  outer->setSpacing(0);
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(2);
+  app_button_ = new QToolButton(this);
+  app_button_->setObjectName(QStringLiteral("appButton"));
+  app_button_->setIcon(AppButtonIcon());
+  app_button_->setIconSize(QSize(28, 28));
+  app_button_->setAutoRaise(true);
+  app_button_->setPopupMode(QToolButton::InstantPopup);
+  app_menu_ = new QMenu(app_button_);
+  app_button_->setMenu(app_menu_);
+  top->addWidget(app_button_);
+
+  tabs_ = new QTabBar(this);
+  tabs_->setObjectName(QStringLiteral("categoryTabs"));
+  tabs_->setDrawBase(false);
+  tabs_->setExpanding(false);
+  tabs_->addTab(QString());
+  tabs_->addTab(QString());
+  top->addWidget(tabs_);
+  for (const TabButtonDef& b : kTabButtons) {
+    QToolButton* btn = MakeButton(b.id, this, false);
+    top->addWidget(btn);
+  }
+  QToolButton* about = MakeButton(kCmdAbout, this, false);
+  about->setIcon(AboutIcon());
+  about->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  top->addWidget(about);
+  // The application looks live in a small menu at the end of the row.
+  auto* style_btn = new QToolButton(this);
+  style_btn->setObjectName(QStringLiteral("lookButton"));
+  style_btn->setAutoRaise(true);
+  style_btn->setPopupMode(QToolButton::InstantPopup);
+  look_menu_ = new QMenu(style_btn);
+  for (const LookStyle& l : kLooks) MakeAction(look_menu_, l.id, true);
+  style_btn->setMenu(look_menu_);
+  top->addWidget(style_btn);
+  top->addStretch(1);
+  outer->addLayout(top);
+
+  stack_ = new QStackedWidget(this);
+  stack_->setObjectName(QStringLiteral("categoryStack"));
+  for (int c = 0; c < 2; ++c) {
+    auto* page = new QWidget(stack_);
+    page->setObjectName(c == 0 ? QStringLiteral("inputCategory")
+                               : QStringLiteral("outputCategory"));
+    BuildCategory(c, page);
+    stack_->addWidget(page);
+  }
+  outer->addWidget(stack_);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+    stack_->setCurrentIndex(i);
+    Q_EMIT categoryChanged(i);
+  });
+  Relabel(lang);
+  SetLook(look_);
+}
+
+QToolButton* Ribbon::MakeButton(int id, QWidget* parent, bool large) {
+  auto* btn = new QToolButton(parent);
+  SetCtrlId(btn, id);
+  btn->setAutoRaise(true);
+  if (large) {
+    btn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btn->setMinimumSize(76, 30);
+  }
+  connect(btn, &QToolButton::clicked, this, [this, id] { Q_EMIT command(id); });
+  return btn;
+}
+
+QAction* Ribbon::MakeAction(QMenu* menu, int id, bool checkable) {
+  QAction* a = menu->addAction(QString());
+  SetCtrlId(a, id);
+  a->setCheckable(checkable);
+  connect(a, &QAction::triggered, this, [this, id] { Q_EMIT command(id); });
+  return a;
+}
+
+QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent) {
+  auto* s = new QSlider(Qt::Horizontal, parent);
+  SetCtrlId(s, id);
+  s->setRange(min, max);
+  s->setSingleStep(1);
+  s->setPageStep(1);
+  s->setFixedWidth(width);
+  // The wheel is the frame's: one notch is one step on both copies, never three.
+  s->setFocusPolicy(Qt::StrongFocus);
+  connect(s, &QSlider::valueChanged, this, [this, id] { Q_EMIT command(id); });
+  return s;
+}
+
+QFrame* Ribbon::MakePanel(int category, int panel, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(QStringLiteral("ribbonPanel"));
+  frame->setProperty("panelIndex", panel);
+  frame->setFrameShape(QFrame::StyledPanel);
+  auto* caption = new QLabel(frame);
+  caption->setObjectName(QStringLiteral("panelCaption"));
+  caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  panels_[category][panel] = frame;
+  panel_captions_[category][panel] = caption;
+  return frame;
+}
+
+void Ribbon::BuildCategory(int category, QWidget* page) {
+  const CategoryIds& ids = RibbonIds(category);
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(2, 4, 2, 2);
+  row->setSpacing(4);
+  for (int p = 0; p < kPanelCount; ++p) {
+    QFrame* frame = MakePanel(category, p, page);
+    auto* lay = new QVBoxLayout(frame);
+    lay->setContentsMargins(6, 4, 6, 2);
+    lay->setSpacing(2);
+    if (p < kLevelCount) {
+      auto* caption = new QLabel(frame);
+      SetCtrlId(caption, ids.caption[p]);
+      caption->setText(QString::fromUtf8(kInitialCaption[p][lang_ == kEnglish ? 1 : 0]));
+      lay->addWidget(caption);
+      lay->addWidget(MakeSlider(ids.slider[p], 90, 0, 99, frame));
+      auto* mute = new QCheckBox(frame);
+      SetCtrlId(mute, ids.mute[p]);
+      const int mid = ids.mute[p];
+      connect(mute, &QCheckBox::clicked, this, [this, mid] { Q_EMIT command(mid); });
+      lay->addWidget(mute);
+    } else if (p == kPanelPitch) {
+      auto* caption = new QLabel(frame);
+      SetCtrlId(caption, ids.gate_caption);
+      caption->setText(Tq(lang_, "音乐噪声门:100", "Noisegate:    100"));
+      lay->addWidget(caption);
+      lay->addWidget(MakeSlider(ids.gate_slider, 100, 0, 100, frame));
+      QSlider* pitch = MakeSlider(ids.pitch_slider, 100, -5, 5, frame);
+      pitch->setTickPosition(QSlider::TicksBelow);
+      pitch->setTickInterval(1);
+      lay->addWidget(pitch);
+    } else {
+      const bool load = p == 6;
+      QToolButton* mode = MakeButton(load ? ids.load_mode : ids.save_mode, frame, true);
+      mode->setPopupMode(QToolButton::InstantPopup);
+      auto* menu = new QMenu(mode);
+      menu->setObjectName(load ? QStringLiteral("menu456") : QStringLiteral("menu457"));
+      const int first = load ? kCmdLoadModeFirst : kCmdSaveModeFirst;
+      for (int m = 0; m < kModeCount; ++m) MakeAction(menu, first + m, true);
+      mode->setMenu(menu);
+      mode_menus_[size_t(category * 2 + (load ? 0 : 1))] = menu;
+      lay->addWidget(mode);
+      lay->addWidget(MakeButton(load ? ids.load_file : ids.save_file, frame, true));
+    }
+    lay->addStretch(1);
+    lay->addWidget(panel_captions_[category][p]);
+    row->addWidget(frame);
+  }
+  row->addStretch(1);
+}
+
+void Ribbon::Relabel(int lang) {
+  lang_ = lang;
+  tabs_->setTabText(kCategoryInput, Tq(lang, "输入控制", "Input"));
+  tabs_->setTabText(kCategoryOutput, Tq(lang, "输出调节", "Output"));
+  for (const TabButtonDef& b : kTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
+  Button(kCmdAbout)->setToolTip(Tq(lang, "关于", "About"));
+  for (int c = 0; c < 2; ++c) {
+    const CategoryIds& ids = RibbonIds(c);
+    for (int p = 0; p < kPanelCount; ++p) {
+      panel_captions_[c][p]->setText(QString::fromUtf8(kPanelText[p][lang == kEnglish ? 1 : 0]));
+    }
+    for (int m : ids.mute) Check(m)->setText(Tq(lang, "静音", "Mute"));
+    Button(ids.load_mode)->setText(Tq(lang, "载入模式", "LoadMode"));
+    Button(ids.load_file)->setText(Tq(lang, "载入文件", "LoadFile"));
+    Button(ids.save_mode)->setText(Tq(lang, "保存模式", "SaveMode"));
+    Button(ids.save_file)->setText(Tq(lang, "保存文件", "SaveFile"));
+  }
+  for (QMenu* menu : mode_menus_) {
+    for (QAction* a : menu->actions()) {
+      const int id = CtrlId(a);
+      const int m = id >= kCmdSaveModeFirst ? id - kCmdSaveModeFirst : id - kCmdLoadModeFirst;
+      a->setText(QString::fromStdString(ModeName(m)));
+    }
+  }
+  for (QAction* a : look_menu_->actions()) {
+    const LookStyle& l = FindLook(CtrlId(a));
+    a->setText(Tq(lang, l.zh, l.en));
+  }
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("lookButton"))) {
+    b->setText(Tq(lang, "样式", "Style"));
+  }
+  RebuildAppMenu();
+}
+
+void Ribbon::RebuildAppMenu() {
+  app_menu_->clear();
+  MakeAction(app_menu_, kCmdFileOpen)->setText(Tq(lang_, "打开(&O)", "Open(&O)"));
+  MakeAction(app_menu_, kCmdFileSave)->setText(Tq(lang_, "保存(&S)", "Save(&S)"));
+  app_menu_->addSeparator();
+  app_menu_->addSection(Tq(lang_, "最近的文档(Last documents)", "Last documents(最近的文档)"));
+  for (int i = 0; i < recent_.size(); ++i) {
+    QAction* a = MakeAction(app_menu_, kCmdRecentFirst + i);
+    a->setText(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(QFileInfo(recent_[i]).fileName()));
+    a->setToolTip(recent_[i]);
+  }
+  app_menu_->addSeparator();
+  MakeAction(app_menu_, kCmdAppExit)->setText(Tq(lang_, "退出(&X)", "Exit(&X)"));
+}
+
+void Ribbon::SetRecentFiles(const QStringList& files) {
+  recent_ = files;
+  RebuildAppMenu();
+}
+
+void Ribbon::SetActiveCategory(int category) { tabs_->setCurrentIndex(category); }
+
+QWidget* Ribbon::Control(int id) const { return FindCtrl<QWidget>(this, id); }
+QSlider* Ribbon::Slider(int id) const { return FindCtrl<QSlider>(this, id); }
+QLabel* Ribbon::Caption(int id) const { return FindCtrl<QLabel>(this, id); }
+QCheckBox* Ribbon::Check(int id) const { return FindCtrl<QCheckBox>(this, id); }
+QToolButton* Ribbon::Button(int id) const { return FindCtrl<QToolButton>(this, id); }
+QAction* Ribbon::Action(int id) const { return FindCtrl<QAction>(this, id); }
+
+void Ribbon::SetSliderQuiet(int id, int value) {
+  if (QSlider* s = Slider(id)) {
+    const QSignalBlocker block(s);
+    s->setValue(value);
+  }
+}
+
+void Ribbon::SetCurrentMode(int mode) {
+  for (QMenu* menu : mode_menus_) {
+    for (QAction* a : menu->actions()) a->setChecked(ModeMenuChecked(mode, CtrlId(a)));
+  }
+}
+
+int Ribbon::WheelTarget(const QPoint& global_pos) const {
+  const int c = ActiveCategory();
+  if (c != kCategoryInput && c != kCategoryOutput) return 0;
+  const CategoryIds& ids = RibbonIds(c);
+  for (int p = 0; p <= kPanelPitch; ++p) {
+    QFrame* f = panels_[c][p];
+    if (!f->isVisible() || !f->rect().contains(f->mapFromGlobal(global_pos))) continue;
+    if (p < kLevelCount) return ids.slider[p];
+    QSlider* gate = Slider(ids.gate_slider);
+    if (gate->rect().contains(gate->mapFromGlobal(global_pos))) return ids.gate_slider;
+    return ids.pitch_slider;
+  }
+  return 0;
+}
+
+void Ribbon::SetLook(int look) {
+  look_ = look;
+  const LookStyle& l = FindLook(look);
+  for (QAction* a : look_menu_->actions()) a->setChecked(CtrlId(a) == l.id);
+  setStyleSheet(
+      QStringLiteral("QWidget#ribbon { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                     "stop:0 %1, stop:1 %2); color: %4; }"
+                     "QWidget#inputCategory, QWidget#outputCategory { background: transparent; }"
+                     "QFrame#ribbonPanel { background: %3; border: 1px solid rgba(0,0,0,60); "
+                     "border-radius: 4px; }"
+                     "QFrame#ribbonPanel QLabel { color: %4; background: transparent; }"
+                     "QLabel#panelCaption { color: %4; }"
+                     "QToolButton { color: %4; }")
+          .arg(QLatin1String(l.top), QLatin1String(l.bottom), QLatin1String(l.panel),
+               QLatin1String(l.text)));
+}
+
+}  // namespace rb482

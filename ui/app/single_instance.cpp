@@ -1,0 +1,63 @@
+#include "ui/app/single_instance.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace rb482 {
+
+namespace {
+constexpr int kAnswerWaitMs = 1000;
+constexpr char kRaiseRequest[] = "raise\n";
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& key, const QString& folder) {
+  QString safe = key;
+  safe.replace(QLatin1Char(' '), QLatin1Char('_'));
+  name_ = QStringLiteral("%1-%2").arg(safe).arg(uint(getuid()));
+  QString dir = folder;
+  if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (dir.isEmpty()) dir = QDir::tempPath();
+  lock_path_ = dir + QLatin1Char('/') + name_ + QStringLiteral(".lock");
+}
+
+SingleInstance::~SingleInstance() {
+  if (server_) server_->close();
+}
+
+SingleInstance::Result SingleInstance::Acquire() {
+  lock_ = std::make_unique<QLockFile>(lock_path_);
+  // Only a lock whose process has died is stale; age alone never is.
+  lock_->setStaleLockTime(0);
+  if (!lock_->tryLock(0)) {
+    if (lock_->error() != QLockFile::LockFailedError) return Result::kFailed;
+    QLocalSocket sock;
+    sock.connectToServer(name_);
+    if (!sock.waitForConnected(kAnswerWaitMs)) return Result::kNoWindow;
+    sock.write(kRaiseRequest);
+    sock.waitForBytesWritten(kAnswerWaitMs);
+    sock.disconnectFromServer();
+    return Result::kRaisedOther;
+  }
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(name_)) {
+    // A server left behind by a crashed instance: we hold the lock, so it is ours to clear.
+    QLocalServer::removeServer(name_);
+    if (!server_->listen(name_)) return Result::kFailed;
+  }
+  connect(server_, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* s = server_->nextPendingConnection()) {
+      connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+      connect(s, &QLocalSocket::readyRead, this, [this, s] {
+        s->readAll();
+        Q_EMIT raiseRequested();
+      });
+    }
+  });
+  return Result::kFirst;
+}
+
+}  // namespace rb482

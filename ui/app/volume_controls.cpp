@@ -1,0 +1,215 @@
+#include "ui/app/volume_controls.h"
+
+#include <algorithm>
+
+#include "core/link/senders.h"
+#include "core/model/texts.h"
+#include "ui/app/language.h"
+
+namespace rb482 {
+
+namespace {
+
+constexpr LevelControl kLevels[kLevelCount] = {
+    {1, 14, 15, "话筒音量:", "Mic    Vol: ", true, false, true},
+    {1, 16, 17, "效果总音量:", "Effect    Vol:", false, false, false},
+    {3, 24, 25, "混响音量:  ", "Reverb Vol:", false, false, true},
+    {2, 28, 29, "回声音量:", "Echo Vol:", false, false, true},
+    {4, 34, 35, "音乐音量:", "Music Vol:", false, true, true},
+};
+
+}  // namespace
+
+const LevelControl& Level(int index) { return kLevels[index]; }
+
+std::string LevelCaption(int lang, int index, int value) {
+  const LevelControl& l = kLevels[index];
+  return Format("%s%3d", Tx(lang, l.zh, l.en), value);
+}
+
+std::string GateCaption(int lang, int value) {
+  return lang == kEnglish ? Format("%s%7d", "Noisegate:", value)
+                          : Format("%s%3d", "音乐噪声门:", value);
+}
+
+std::string PitchCaption(int lang, int pitch) {
+  return Format("%s%+-d", Tx(lang, "音乐变调:", "Music Pitch:"), pitch);
+}
+
+VolumeControls::VolumeControls(Device& dev, Ribbon& ribbon, ShowInfoFn show_info,
+                               std::function<void()> restart_pitch_timer)
+    : dev_(dev),
+      ribbon_(ribbon),
+      show_info_(std::move(show_info)),
+      restart_pitch_timer_(std::move(restart_pitch_timer)) {}
+
+int VolumeControls::ActiveValue(int id_input, int id_output) const {
+  const int id = ribbon_.ActiveCategory() == kCategoryOutput ? id_output : id_input;
+  return ribbon_.Slider(id)->value();
+}
+
+bool VolumeControls::Muted(int index) const {
+  const LevelControl& l = kLevels[index];
+  std::lock_guard lk(dev_.model_mutex);
+  return DecodedInt(dev_.param, l.module, l.mute_param) == 0;
+}
+
+int VolumeControls::MaxMic() const {
+  std::lock_guard lk(dev_.model_mutex);
+  return dev_.settings.received[kSettingsMicMax];
+}
+
+int VolumeControls::MaxMusic() const {
+  std::lock_guard lk(dev_.model_mutex);
+  return dev_.settings.received[kSettingsMusicMax];
+}
+
+bool VolumeControls::HandleCommand(int id) {
+  const CategoryIds& in = RibbonIds(kCategoryInput);
+  const CategoryIds& out = RibbonIds(kCategoryOutput);
+  for (int i = 0; i < kLevelCount; ++i) {
+    if (id == in.slider[i] || id == out.slider[i]) {
+      OnLevel(i);
+      return true;
+    }
+    if (id == in.mute[i] || id == out.mute[i]) {
+      OnMute(i);
+      return true;
+    }
+  }
+  if (id == in.gate_slider || id == out.gate_slider) {
+    OnGate();
+    return true;
+  }
+  if (id == in.pitch_slider || id == out.pitch_slider) {
+    OnPitch();
+    return true;
+  }
+  return false;
+}
+
+void VolumeControls::SetLevelUi(int index, int v) {
+  const int lang = Lang();
+  const QString caption = QString::fromStdString(LevelCaption(lang, index, v));
+  for (int c = 0; c < 2; ++c) {
+    const CategoryIds& ids = RibbonIds(c);
+    ribbon_.SetSliderQuiet(ids.slider[size_t(index)], v);
+    ribbon_.Caption(ids.caption[size_t(index)])->setText(caption);
+  }
+}
+
+void VolumeControls::OnLevel(int index) {
+  const LevelControl& l = kLevels[index];
+  const size_t i = size_t(index);
+  int v = ActiveValue(RibbonIds(kCategoryInput).slider[i], RibbonIds(kCategoryOutput).slider[i]);
+  const int lang = Lang();
+  if (l.limited_mic || l.limited_music) {
+    const int max = l.limited_mic ? MaxMic() : MaxMusic();
+    if (v > max) {
+      // The English text is the same for both limits; the program has always shown it so.
+      show_info_(Tx(lang, l.limited_mic ? "不能超过最大话筒音量!" : "不能超过最大音乐音量!",
+                    "Mic vol can't over max value!"),
+                 kHintMs);
+      v = max;
+    }
+  }
+  for (int c = 0; c < 2; ++c) ribbon_.SetSliderQuiet(RibbonIds(c).slider[i], v);
+  SetDspParameter(dev_, l.module, l.param, v);
+  if (l.warns_muted && Muted(index)) show_info_(Tx(lang, "当前是静音状态", "vol is mute"), kHintMs);
+  SetLevelUi(index, v);
+}
+
+void VolumeControls::OnMute(int index) {
+  const LevelControl& l = kLevels[index];
+  SetDspParameter(dev_, l.module, l.mute_param, Muted(index) ? 100 : 0);
+  UpdateMuteBoxes();
+}
+
+void VolumeControls::SetGateUi(int v) {
+  const QString caption = QString::fromStdString(GateCaption(Lang(), v));
+  for (int c = 0; c < 2; ++c) {
+    const CategoryIds& ids = RibbonIds(c);
+    ribbon_.SetSliderQuiet(ids.gate_slider, v);
+    ribbon_.Caption(ids.gate_caption)->setText(caption);
+  }
+}
+
+void VolumeControls::OnGate() {
+  const int v =
+      ActiveValue(RibbonIds(kCategoryInput).gate_slider, RibbonIds(kCategoryOutput).gate_slider);
+  for (int c = 0; c < 2; ++c) ribbon_.SetSliderQuiet(RibbonIds(c).gate_slider, v);
+  SetDspParameter(dev_, kGateModule, kGateParam, v);
+  SetGateUi(v);
+}
+
+void VolumeControls::SetPitchUi(int p, bool caption) {
+  for (int c = 0; c < 2; ++c) ribbon_.SetSliderQuiet(RibbonIds(c).pitch_slider, p);
+  if (caption) {
+    ribbon_.PanelCaption(ribbon_.ActiveCategory(), kPanelPitch)
+        ->setText(QString::fromStdString(PitchCaption(Lang(), p)));
+  }
+}
+
+void VolumeControls::OnPitch() {
+  const int c = ribbon_.ActiveCategory();
+  if (c != kCategoryInput && c != kCategoryOutput) return;
+  const int p =
+      std::clamp(ribbon_.Slider(RibbonIds(c).pitch_slider)->value(), kPitchMin, kPitchMax);
+  // The periodic refresh would otherwise put the old value back before the processor has it.
+  if (dev_.link.connected.load() && restart_pitch_timer_) restart_pitch_timer_();
+  {
+    std::lock_guard lk(dev_.model_mutex);
+    dev_.param.decoded.music_pitch = p;
+  }
+  const uint32_t word[1] = {uint32_t(p + 5)};
+  StoreDspWords(dev_, kPitchModule, kPitchParam, word);
+  SetPitchUi(p, true);
+}
+
+void VolumeControls::RefreshPitch() {
+  const int c = ribbon_.ActiveCategory();
+  if (c != kCategoryInput && c != kCategoryOutput) return;
+  int p;
+  {
+    std::lock_guard lk(dev_.model_mutex);
+    p = dev_.param.decoded.music_pitch;
+  }
+  SetPitchUi(std::clamp(p, kPitchMin, kPitchMax), true);
+}
+
+void VolumeControls::RefreshFromDevice() {
+  std::array<int, kLevelCount> levels{};
+  int gate, pitch;
+  {
+    std::lock_guard lk(dev_.model_mutex);
+    for (int i = 0; i < kLevelCount; ++i) {
+      levels[size_t(i)] = DecodedInt(dev_.param, kLevels[i].module, kLevels[i].param);
+    }
+    gate = DecodedInt(dev_.param, kGateModule, kGateParam);
+    pitch = dev_.param.decoded.music_pitch;
+  }
+  for (int i = 0; i < kLevelCount; ++i) SetLevelUi(i, std::clamp(levels[size_t(i)], 0, 99));
+  SetGateUi(std::clamp(gate, 0, 100));
+  SetPitchUi(std::clamp(pitch, kPitchMin, kPitchMax), true);
+  UpdateMuteBoxes();
+}
+
+void VolumeControls::RefreshCaptions() {
+  for (int i = 0; i < kLevelCount; ++i) {
+    SetLevelUi(i, ribbon_.Slider(RibbonIds(kCategoryInput).slider[size_t(i)])->value());
+  }
+  SetGateUi(ribbon_.Slider(RibbonIds(kCategoryInput).gate_slider)->value());
+}
+
+void VolumeControls::UpdateMuteBoxes() {
+  for (int i = 0; i < kLevelCount; ++i) {
+    const bool muted = Muted(i);
+    for (int c = 0; c < 2; ++c) {
+      QCheckBox* box = ribbon_.Check(RibbonIds(c).mute[size_t(i)]);
+      const QSignalBlocker block(box);
+      box->setChecked(muted);
+    }
+  }
+}
+
+}  // namespace rb482

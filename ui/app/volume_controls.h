@@ -1,0 +1,78 @@
+// The volume controls on the ribbon: five levels with mute boxes and captions, the music
+// noise gate and the music pitch. Both categories carry a copy; one handler per control
+// serves both, and both copies always show the same value. Values come from the decoded
+// parameter image and every move is sent at once.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/link/device.h"
+#include "ui/app/ribbon.h"
+
+namespace rb482 {
+
+// The DSP parameters behind the controls.
+struct LevelControl {
+  uint8_t module;
+  uint8_t param;
+  uint8_t mute_param;
+  const char* zh;  // caption text, formatted "%s%3d"
+  const char* en;
+  bool limited_mic;    // clamped to the maximum microphone volume
+  bool limited_music;  // clamped to the maximum music volume
+  bool warns_muted;    // "vol is mute" when moved while muted
+};
+const LevelControl& Level(int index);  // 0 mic, 1 effect, 2 reverb, 3 echo, 4 music
+inline constexpr uint8_t kGateModule = 4, kGateParam = 44;
+inline constexpr uint8_t kPitchModule = 4, kPitchParam = 43;
+inline constexpr int kPitchMin = -5, kPitchMax = 5;
+inline constexpr int kHintMs = 1100;
+
+// The caption texts, as the controls show them.
+std::string LevelCaption(int lang, int index, int value);
+std::string GateCaption(int lang, int value);
+std::string PitchCaption(int lang, int pitch);
+
+class VolumeControls {
+ public:
+  using ShowInfoFn = std::function<void(const std::string& text, int ms)>;
+
+  // `restart_pitch_timer` restarts the view's 2000 ms pitch refresh (timer 4).
+  VolumeControls(Device& dev, Ribbon& ribbon, ShowInfoFn show_info,
+                 std::function<void()> restart_pitch_timer);
+
+  // Handles a ribbon command when it belongs to these controls; false otherwise.
+  bool HandleCommand(int id);
+
+  // Every slider and caption from the decoded values, then the mute boxes.
+  void RefreshFromDevice();
+  // The mute boxes from the decoded mute parameters (ticked when muted).
+  void UpdateMuteBoxes();
+  // Timer 4: both pitch sliders and the active category's panel caption.
+  void RefreshPitch();
+  // Captions again in the current language (after a language switch).
+  void RefreshCaptions();
+
+  bool Muted(int index) const;
+  int MaxMic() const;
+  int MaxMusic() const;
+
+ private:
+  int Lang() const { return dev_.language.load(); }
+  int ActiveValue(int id_input, int id_output) const;
+  void OnLevel(int index);
+  void OnMute(int index);
+  void OnGate();
+  void OnPitch();
+  void SetLevelUi(int index, int v);
+  void SetGateUi(int v);
+  void SetPitchUi(int p, bool caption);
+
+  Device& dev_;
+  Ribbon& ribbon_;
+  ShowInfoFn show_info_;
+  std::function<void()> restart_pitch_timer_;
+};
+
+}  // namespace rb482
