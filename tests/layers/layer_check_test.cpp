@@ -30,6 +30,8 @@ const std::vector<Layer>& Layers() {
       {"core/remote", {"core/link", "core/model"}},
       {"core/settings", {"core/link", "core/model"}},
       {"core/plugs", {"core/link", "core/model"}},
+      {"core/inputs", {"core/eq", "core/link", "core/dsp_math", "core/model"}},
+      {"core/outputs", {"core/eq", "core/link", "core/dsp_math", "core/model"}},
       {"sim", {"core"}},
       {"cli", {"core", "sim"}},
       {"ui/app", {"core", "sim"}, true},
