@@ -21,10 +21,9 @@ bool Going(const Device& dev, const StopSignal& stop) {
 bool Pause(Device& dev, StopSignal& stop, milliseconds d) {
   const auto end = std::chrono::steady_clock::now() + d;
   while (Going(dev, stop)) {
-    const auto left =
-        std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
-    if (left <= milliseconds(0)) return true;
-    if (!stop.Sleep(std::min(left, kSlice))) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return true;
+    if (!stop.Sleep(std::min(std::chrono::ceil<milliseconds>(end - now), kSlice))) return false;
   }
   return false;
 }
