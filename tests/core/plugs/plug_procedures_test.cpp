@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/link/commands.h"
+#include "core/link/senders.h"
 #include "core/plugs/key_files.h"
 #include "core/plugs/plug_handshake.h"
 #include "core/plugs/plug_model.h"
@@ -303,6 +305,22 @@ TEST_P(PlugE2E, ADroppedLinkEndsALongDelayAtOnce) {
   drop.join();
   EXPECT_LT(Clock::now() - start, 2s);
   EXPECT_TRUE(rep.stopped);
+}
+
+TEST(PlugTcp, QueuedTunnelFramesNeverReplaceEachOther) {
+  PlugRig r(Wire::kTcp);
+  r.Module().AddNode(2);
+  r.Module().AddNode(3);
+  ASSERT_TRUE(r.ReadPlugs());
+  // The processor answers a key learning command only after a while: the writer holds
+  // everything queued behind it until then.
+  SendCommand(r.dev, {+Cmd::kLearnKey, 1, -1});
+  ASSERT_TRUE(WaitUntil([&] { return r.net->AwaitingAnswer(); }));
+  SetNodeValue(r.dev, 2, 99);
+  SetNodeValue(r.dev, 3, 99);  // the same first five bytes as the frame before
+  EXPECT_EQ(r.net->QueueSize(), 2u);
+  ASSERT_TRUE(WaitUntil([&] { return r.Module().NodeValue(3) == 99; }));
+  EXPECT_EQ(r.Module().NodeValue(2), 99);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, PlugE2E, testing::Values(Wire::kUsb, Wire::kTcp),
