@@ -140,7 +140,7 @@ TEST_P(PlugE2E, AnAbsentNodeIsSkippedWithoutWaiting) {
   PlugRig r(GetParam());
   TwoPlugs(r);
   ASSERT_TRUE(r.ReadPlugs());
-  SetScene(r.dev, 2, Steps({{7, 99}, {kStepHdmi, 1}, {2, 99}, {0, 0}, {3, 40}}));
+  SetScene(r.dev, 2, Steps({{7, 99}, {kStepHdmi, 1}, {2, 99}, {0, 0}, {3, 40}, {3, 230}}));
   r.Module().ClearLog();
   const auto start = Clock::now();
   const SceneRunReport rep = RunScene(r.dev, 2, r.timing, r.stop);
@@ -150,7 +150,9 @@ TEST_P(PlugE2E, AnAbsentNodeIsSkippedWithoutWaiting) {
   EXPECT_EQ(rep.skipped_hdmi, 1);
   EXPECT_EQ(rep.sent, 2);
   EXPECT_EQ(rep.completed, 2);
+  EXPECT_EQ(rep.refused, 1);  // 230 would learn key 38
   EXPECT_EQ(r.HostFramesStarting("01 0A 00 13 07"), 0);
+  EXPECT_EQ(r.HostFramesStarting("01 0A 00 13 03 03 20 01 E6"), 0);
   // A step with node 0 ends nothing: the step after it still runs.
   EXPECT_EQ(r.Module().NodeValue(2), 99);
   EXPECT_EQ(r.Module().NodeValue(3), 40);
@@ -305,6 +307,24 @@ TEST_P(PlugE2E, ADroppedLinkEndsALongDelayAtOnce) {
   drop.join();
   EXPECT_LT(Clock::now() - start, 2s);
   EXPECT_TRUE(rep.stopped);
+}
+
+TEST_P(PlugE2E, WorkersStopAtOnceEvenInALongDelay) {
+  PlugRig r(GetParam());
+  PlugTiming t = r.timing;
+  t.second = 1000ms;
+  PlugWorkers workers(r.dev, t);
+  workers.StartPlugRead();
+  ASSERT_TRUE(WaitUntil([&] { return r.Count(kMsgPlugProgress, kPlugProgressRead) == 1; }));
+  EXPECT_TRUE(r.dev.plug.data_valid);
+  SetScene(r.dev, 5, Steps({{kStepDelay, 250}}));
+  workers.StartScene(5);
+  ASSERT_TRUE(WaitUntil([&] { return r.Count(kMsgPlugProgress, kPlugProgressScene) == 1; }));
+  const auto start = Clock::now();
+  workers.Stop();
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_EQ(workers.Running(), 0);
+  EXPECT_EQ(r.Count(kMsgPlugProgress, kPlugProgressScene), 2);  // the end is still told
 }
 
 TEST(PlugTcp, QueuedTunnelFramesNeverReplaceEachOther) {
