@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/model/version.h"
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
 
@@ -30,6 +31,7 @@ bool ParseIntArg(const QString& s, int& out) {
 QString EditorUsage() {
   return QStringLiteral(
       "usage: rb482-editor [--simulate] [--settings FILE]\n"
+      "       rb482-editor --version\n"
       "       rb482-editor --screenshot FILE [--page N] [--lang 0|1] [--simulate]\n"
       "  --simulate          start the simulated processor in this process and connect to it\n"
       "                      over the network path\n"
@@ -55,6 +57,8 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
     QString v;
     if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       o.help = true;
+    } else if (a == QLatin1String("--version")) {
+      o.version = true;
     } else if (a == QLatin1String("--simulate")) {
       o.simulate = true;
     } else if (a == QLatin1String("--screenshot")) {
@@ -164,6 +168,10 @@ int RunEditor(int argc, char** argv) {
   }
   if (opt->help) {
     std::printf("%s", qPrintable(EditorUsage()));
+    return 0;
+  }
+  if (opt->version) {
+    std::printf("%s\n", VersionText("rb482-editor").c_str());
     return 0;
   }
   const bool screenshot = !opt->screenshot.isEmpty();

@@ -19,6 +19,7 @@ namespace rb482 {
 
 struct EditorOptions {
   bool help = false;
+  bool version = false;
   bool simulate = false;  // ProcessorSim in this process, reached over the network path
   QString screenshot;     // render the main window to this PNG and exit
   int page = 0;           // with --screenshot: the editor page to show (template number)
