@@ -1,5 +1,6 @@
 // diff: two parameter sets compared by meaning (mode files or the connected processor),
 // and batch: many verbs over one connection.
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -121,8 +122,8 @@ class Comparison {
     return JsonObject()
         .Num("type", r.type)
         .Num("freq", double(r.freq))
-        .Num("gain", double(r.gain))
-        .Num("q", double(r.q))
+        .Num("gain", std::round(double(r.gain) * 10) / 10)
+        .Num("q", std::round(double(r.q) * 1000) / 1000)
         .Text();
   }
 

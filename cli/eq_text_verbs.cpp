@@ -1,5 +1,6 @@
 // eq export / eq import: one equaliser bank as filter text, live on the processor or
 // offline on a mode file.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,12 +59,13 @@ int BankArg(const std::string& s, int& bank) {
 }
 
 std::string BandJson(int n, const BandRecord& r) {
+  // At the record's precision: tenths of a dB, thousandths of Q.
   return JsonObject()
       .Num("filter", n)
       .Num("type", r.type)
       .Num("freq", double(r.freq))
-      .Num("gain", double(r.gain))
-      .Num("q", double(r.q))
+      .Num("gain", std::round(double(r.gain) * 10) / 10)
+      .Num("q", std::round(double(r.q) * 1000) / 1000)
       .Text();
 }
 
@@ -153,8 +155,11 @@ int RunImport(const Options& opt, std::span<const std::string> args) {
     return kExitFailed;
   }
   for (const EqTextClamp& c : imp.clamps) {
-    std::fprintf(stderr, "rb482ctl: filter %d: %s %g clamped to %g\n", c.filter, c.field, c.given,
-                 c.used);
+    const std::string field = c.field;
+    const char* what = field == "freq" ? "frequency" : field == "gain" ? "gain" : "Q";
+    const char* unit = field == "freq" ? " Hz" : field == "gain" ? " dB" : "";
+    std::fprintf(stderr, "rb482ctl: filter %d: %s %g%s clamped to %g%s\n", c.filter, what, c.given,
+                 unit, c.used, unit);
   }
   if (imp.has_preamp) std::fprintf(stderr, "rb482ctl: preamp %g dB ignored\n", imp.preamp_db);
 

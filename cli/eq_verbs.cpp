@@ -154,18 +154,24 @@ int RunEq(const Options& opt, std::span<const std::string> args) {
     return UsageError("GAIN must be -15 to 15 dB: " + args[4]);
   if (!ParseDouble(args[5], q) || !InRange(q, 0.001, 65.535))
     return UsageError("Q must be 0.001 to 65.535: " + args[5]);
-  return WithLink(opt, [&](Device& dev) {
+  const int rc = WithLink(opt, [&](Device& dev) {
     return ApplyEqBand(dev, bank, int(band), int(type), int(freq), float(gain), float(q), 0.0f)
                ? kExitOk
                : kExitFailed;
   });
+  if (rc == kExitOk && !opt.dry_run)
+    std::printf("%s band %ld applied\n", EqBankName(bank, 1), band);
+  return rc;
 }
 
 int RunEqReset(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1) return UsageError("eq-reset needs BANK");
   int bank = 0;
   if (int rc = ParseBank(args[0], "BANK", bank); rc != kExitOk) return rc;
-  return WithLink(opt, [&](Device& dev) { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
+  const int rc =
+      WithLink(opt, [&](Device& dev) { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
+  if (rc == kExitOk && !opt.dry_run) std::printf("%s reset\n", EqBankName(bank, 1));
+  return rc;
 }
 
 int RunEqCopy(const Options& opt, std::span<const std::string> args) {
@@ -173,7 +179,7 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
   int src = 0, dst = 0;
   if (int rc = ParseBank(args[0], "SRC", src); rc != kExitOk) return rc;
   if (int rc = ParseBank(args[1], "DST", dst); rc != kExitOk) return rc;
-  return WithLink(opt, [&](Device& dev) {
+  const int rc = WithLink(opt, [&](Device& dev) {
     // The source records must be the processor's own, not the defaults.
     if (!opt.dry_run && !ReadAll(dev)) {
       std::fprintf(stderr, "rb482ctl: could not read the processor's settings\n");
@@ -181,6 +187,9 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
     }
     return CopyEqBank(dev, src, dst) == 1 ? kExitOk : kExitFailed;
   });
+  if (rc == kExitOk && !opt.dry_run)
+    std::printf("%s copied onto %s\n", EqBankName(src, 1), EqBankName(dst, 1));
+  return rc;
 }
 
 constexpr Verb kVerbs[] = {

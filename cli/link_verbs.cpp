@@ -93,7 +93,10 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
     std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
     return kExitFailed;
   }
-  std::printf("PORT %u\n", unsigned(server.Port()));
+  if (opt.json)
+    std::printf("{\"port\":%u}\n", unsigned(server.Port()));
+  else
+    std::printf("PORT %u\n", unsigned(server.Port()));
   std::fflush(stdout);
   std::fprintf(stderr, "simulated processor %s (command set %d) on 127.0.0.1:%u; Ctrl+C ends it\n",
                cfg.model.c_str(), cfg.cmd_version, unsigned(server.Port()));

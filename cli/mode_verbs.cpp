@@ -158,6 +158,7 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
       ShowCantWriteFile(&s.view, err, path);
       return kExitFailed;
     }
+    std::printf("%zu bytes of remote data written to %s\n", data.size(), path.c_str());
     return kExitOk;
   }
   if (!ReadRemoteFile(path, data)) {
@@ -169,7 +170,9 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     s.dev.remote = data;
   }
   SendRemoteData(s.dev);
-  return ProcessorTookIt(s, opt) ? kExitOk : kExitFailed;
+  if (!ProcessorTookIt(s, opt)) return kExitFailed;
+  if (!opt.dry_run) std::printf("remote data from %s sent\n", path.c_str());
+  return kExitOk;
 }
 
 constexpr Verb kVerbs[] = {

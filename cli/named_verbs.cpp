@@ -104,7 +104,9 @@ int RunVolume(const Options& opt, std::span<const std::string> args) {
   DirectSends direct(s.dev);
   const LevelControl& l = Level(index);
   // The maximum comes from the processor's settings record, as the ribbon has it.
-  if ((l.limited_mic || l.limited_music) && !Query(s, opt, +Cmd::kReadSettings)) return kExitFailed;
+  // A dry run has nobody to ask: the maxima stay at 99 until a record arrives.
+  if ((l.limited_mic || l.limited_music) && !opt.dry_run && !Query(s, opt, +Cmd::kReadSettings))
+    return kExitFailed;
   std::array<uint8_t, kSettingsSize> received;
   {
     std::lock_guard lk(s.dev.model_mutex);
