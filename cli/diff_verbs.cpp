@@ -254,6 +254,7 @@ int RunDiff(const Options& opt, std::span<const std::string> args) {
   if (args.size() > 2 || (args.size() < 2 && !opt.HasProcessor()))
     return UsageError("diff needs A and B: two mode files, or one and --host ADDR / --usb");
   if (args.empty()) return UsageError("diff compares the processor with a mode file: give one");
+  if (args.size() < 2 && !RequireProcessor(opt, "diff")) return kExitUsage;
   Side a, b;
   if (!LoadFileSide(args[0], a)) return kExitFailed;
   if (args.size() == 2 ? !LoadFileSide(args[1], b) : !LoadProcessorSide(opt, b)) return kExitFailed;

@@ -190,8 +190,9 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     link->Close();
     return kExitOk;
   }
+  // One value written: no full read first.
   Session s(opt);
-  if (!s.OpenAndReadBack(opt)) return kExitFailed;
+  if (!s.Open(opt)) return kExitFailed;
   s.dev.link.settings_changed = false;
   if (!SetDspParameter(s.dev, uint8_t(module), uint8_t(param), value)) {
     std::fprintf(stderr, "rb482ctl: nothing was sent\n");
@@ -234,9 +235,10 @@ const Verb kLinkVerbs[] = {
      "Reads the processor's complete state and writes its 3910-byte memory block to FILE.",
      RunDumpBlock},
     {"set", "[--dry-run | --host ADDR [--port N] | --usb] set MODULE PARAM VALUE",
-     "Reads the processor back, writes one DSP parameter through its table row (the value as\n"
-     "the editor shows it), waits for the acknowledgement and disconnects. With --dry-run\n"
-     "prints the payload instead.",
+     "Writes one DSP parameter through its table row (the value as the editor shows it),\n"
+     "waits for the acknowledgement and disconnects. A value the row's conversion cannot\n"
+     "hold (a byte above 255, a negative delay, a fraction of a percent) is refused. With\n"
+     "--dry-run prints the payload instead.",
      RunSet},
 };
 
