@@ -211,8 +211,7 @@ int RunParsed(std::span<const Verb> verbs, Parsed& p) {
   }
   const std::string name = v->name;
   if (!Listed(kLinkFreeVerbs, name) && !p.opt.HasProcessor()) {
-    return UsageError(name + " talks to a processor: use --host ADDR[:PORT] or --usb" +
-                      (name == "info" ? "" : " (or --dry-run)"));
+    return UsageError(name + " talks to a processor: use --host ADDR[:PORT] or --usb");
   }
   if (!p.opt.host.empty() && p.opt.port == 0) return UsageError("bad port: 0");
   if (p.opt.json && !Listed(kJsonVerbs, name)) return RunWrapped(*v, p.opt, args);
