@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "core/modes/machine_modes.h"
 #include "ui/app/app_context.h"
 #include "ui/app/link_control.h"
 #include "ui/app/main_view.h"
@@ -45,6 +46,9 @@ class MainFrame : public QMainWindow {
   void OnCommand(int id);
   // Dialogs of other parts of the program hook their ribbon buttons here.
   void SetCommandHandler(int id, CommandHandler h) { handlers_[id] = std::move(h); }
+  // Opens a mode file as the recent-file list does (the shell's files come here): loaded and
+  // written to the connected processor, then listed as recent; no mode is designated.
+  FileOutcome OpenDocument(const QString& path);
   // Replaces the file dialogs (tests).
   void SetFileDialogHook(FileDialogHook hook) { file_hook_ = std::move(hook); }
 
