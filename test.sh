@@ -14,6 +14,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB482_WITH_UI=ON -DRB482
 ninja -C build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
 
+echo "== desktop integration and the Debian package"
+./scripts/package_checks.sh build
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: core, link and end-to-end tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB482_WITH_UI=OFF \
   -DRB482_SANITIZE=ON -DRB482_TEST_DIRS="core;sim;e2e;cli" >/dev/null

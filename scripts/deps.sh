@@ -1,7 +1,8 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the project needs, once.
 RB482_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config googletest libgtest-dev
   libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev libudev-dev libpugixml-dev
-  fonts-wqy-microhei xvfb xauth)
+  fonts-wqy-microhei xvfb xauth
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file bash-completion)
 
 install_deps() {
   local missing=()
