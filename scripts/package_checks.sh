@@ -45,4 +45,4 @@ dpkg-deb -I "$deb" postinst | grep -q 'udevadm control --reload-rules' ||
   fail "postinst does not reload the udev rules"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends were not computed"
 [ "$missing" -eq 0 ] || fail "files missing from the package"
-echo "package checks passed: $(basename "$deb")"
+echo "desktop entry, metainfo and manual pages valid; $(basename "$deb") holds every file"

@@ -19,6 +19,7 @@
 #include "core/modes/mode_files.h"
 #include "ui/app/editor_app.h"
 #include "ui/app/single_instance.h"
+#include "ui/pages/page_table.h"
 
 namespace rb482::test {
 namespace {
@@ -107,7 +108,7 @@ class ShellDocumentsTest : public ::testing::Test {
     EditorOptions opt;
     opt.simulate = simulate;
     opt.settings_file = dir_.path() + "/profile.ini";
-    editor_ = std::make_unique<Editor>(opt);
+    editor_ = std::make_unique<Editor>(opt, EditorPageTable());
     QString error;
     ASSERT_TRUE(editor_->Start(error)) << error.toStdString();
     editor_->Frame()->View()->SetBoxHook(
