@@ -25,8 +25,12 @@ if(NOT UDEV_DIR)
 endif()
 install(FILES ${RB482_PKG_DIR}/70-rb482.rules DESTINATION ${UDEV_DIR}/rules.d)
 
-# Manual pages, written from the programs' own --help at build time.
+# Manual pages, written from the programs' own --help at build time (not in the sanitizer and
+# fuzzing builds, which are never installed).
 function(rb482_manpage target)
+  if(RB482_SANITIZE OR RB482_TSAN OR RB482_FUZZ)
+    return()
+  endif()
   set(page ${RB482_PKG_OUT}/${target}.1)
   add_custom_command(OUTPUT ${page} ${page}.gz
     COMMAND ${RB482_PKG_DIR}/make-manpage.sh $<TARGET_FILE:${target}> ${PROJECT_VERSION}
