@@ -150,6 +150,7 @@ void HandleZWaveFrame(Device& dev, std::span<const uint8_t> f) {
       if (type != kTypeRequest || p.size() < 2) break;
       const uint8_t callback = at(0), status = at(1);
       if (status > 1) break;
+      dev.plug.send_status = status;
       if (status == 1 || callback != kCallbackKey) dev.plug.step_done = true;
       PostEvent(dev, function, intptr_t(callback) << 16 | status);
       break;
