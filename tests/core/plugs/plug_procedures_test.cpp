@@ -288,7 +288,9 @@ TEST_P(PlugE2E, RemovingAPlugDeletesItsKeyFile) {
   EXPECT_TRUE(keys.Exists(2));
   EXPECT_FALSE(NodePresent(r.dev, 3));
   EXPECT_EQ(r.Module().Nodes(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(r.HostFramesStarting("01 04 00 4B 05 B5"), 1);
+  // The stop is on its way when the dialog closes.
+  EXPECT_TRUE(WaitUntil([&] { return r.HostFramesStarting("01 04 00 4B 05 B5") == 1; }));
+  std::this_thread::sleep_for(20ms);
   EXPECT_EQ(r.HostFramesStarting("01 05 00 4A"), 0);
 }
 
