@@ -294,6 +294,22 @@ TEST_P(PlugE2E, RemovingAPlugDeletesItsKeyFile) {
   EXPECT_EQ(r.HostFramesStarting("01 05 00 4A"), 0);
 }
 
+TEST_P(PlugE2E, AnAbortedInclusionAddsNothing) {
+  PlugRig r(GetParam());
+  ASSERT_TRUE(r.ReadPlugs());
+  sim::ZWaveTiming slow;
+  slow.press = 300ms;  // the user takes a while
+  r.Module().SetTiming(slow);
+  StartInclusion(r.dev);
+  ASSERT_TRUE(WaitUntil([&] { return r.Events(kFnAddNode).size() == 1; }));  // ready
+  AbortOperation(r.dev, kFnAddNode);  // the wait dialog's cancel
+  ASSERT_TRUE(WaitUntil([&] { return r.HostFramesStarting("01 05 00 4A 05 00 B5") == 1; }));
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(r.Events(kFnAddNode).size(), 1u);
+  EXPECT_EQ(r.Module().Nodes(), (std::vector<int>{1}));
+  EXPECT_EQ(PresentNodes(r.dev), (std::vector<int>{1}));
+}
+
 TEST_P(PlugE2E, ADroppedLinkEndsALongDelayAtOnce) {
   PlugRig r(GetParam());
   ASSERT_TRUE(r.ReadPlugs());
