@@ -10,6 +10,7 @@
 #include "core/outputs/output_compressor.h"
 #include "core/outputs/output_roles.h"
 #include "ui/app/ids.h"
+#include "ui/app/navigator.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -41,7 +42,8 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
-  // PAGE BUTTONS: the shared PageButtonBar goes on top here.
+  buttons_ = MakeDelayFamilyBar(ctx_, this);
+  top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
   top->addLayout(body, 1);
 
@@ -100,6 +102,7 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
 }
 
 void CompPage::FillList() {
+  HighlightPageButton(buttons_, 1075);
   const QSignalBlocker block(list_);
   list_->clear();
   for (int n = 0; n < kOutputCount; ++n) list_->addItem(OutputListName(ctx_.Lang(), n));
@@ -109,6 +112,7 @@ void CompPage::FillList() {
 
 void CompPage::RetranslateCode() {
   FillList();
+  RetranslateDelayButton(ctx_, buttons_);
   for (int i = 0; i < 4; ++i) {
     if (QLabel* l = FindCtrl<QLabel>(this, kSliders[i].label_id)) {
       sliders_[size_t(i)]->setAccessibleName(l->text().trimmed());
