@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/dsp_math/crossover.h"
 #include "core/eq/eq_bank_ops.h"
 #include "core/link/senders.h"
 #include "core/model/debug_out.h"
@@ -266,12 +267,42 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   left->addWidget(comp_box);
   left->addStretch(1);
 
-  // EQ GRAPH AND BAND TABLE: the shared CEqPanel (1040) and band table / band editor
-  // (1139, 1199..1214) with the family list (1134, 1215) go here once they exist.
+  // The equaliser: band table / band editor with the crossover family list, and the graph.
   eq_area_ = new QWidget(this);
   eq_area_->setObjectName(QStringLiteral("eqArea"));
-  eq_area_->setMinimumSize(300, 200);
+  auto* eq_row = new QHBoxLayout(eq_area_);
+  eq_row->setContentsMargins(0, 0, 0, 0);
+  eq_row->setSpacing(6);
+  auto* band_col = new QVBoxLayout;
+  band_col->setSpacing(4);
+  // BAND TABLE: the shared band table (1139) and band editor (1199..1214) go in band_area_.
+  band_area_ = new QWidget(eq_area_);
+  band_area_->setObjectName(QStringLiteral("bandArea"));
+  band_area_->setFixedWidth(262);
+  band_col->addWidget(band_area_, 1);
+  auto* family_row = new QHBoxLayout;
+  family_label_ = Label("Type", kIdFamilyLabel, eq_area_);
+  family_ = new QComboBox(eq_area_);
+  SetCtrlId(family_, kIdFamily);
+  for (int f = 0; f < kListedFamilyCount; ++f) {
+    family_->addItem(QString::fromLatin1(CrossoverFamilies()[size_t(f)].name));
+  }
+  family_label_->setBuddy(family_);
+  family_row->addWidget(family_label_);
+  family_row->addWidget(family_, 1);
+  band_col->addLayout(family_row);
+  family_label_->hide();
+  family_->hide();
+  eq_row->addLayout(band_col, 0);
+  graph_ = new CEqPanel(kIdGraph, eq_area_);
+  eq_row->addWidget(graph_, 1);
   body->addWidget(eq_area_, 1);
+  connect(graph_, &CEqPanel::bandChanged, this, [this](int band) { ApplyBandToLinked(band); });
+  connect(graph_, &CEqPanel::bandPicked, this, [this](int band) { OnBandPicked(band); });
+  connect(graph_, &CEqPanel::emptyClicked, this, [this] { OnEmptyClicked(); });
+  connect(graph_, &CEqPanel::copyPasteRequested, this,
+          [this](int op, int bank) { OnCopyPaste(op, bank); });
+  connect(family_, &QComboBox::activated, this, [this](int f) { OnFamily(f); });
 
   ctx_.lang.Apply(this, kTplOutput);
   RetranslateCode();
@@ -328,6 +359,7 @@ void OutputPage::RetranslateCode() {
     set_name(comp_[size_t(i)], comp_labels_[size_t(i)]->text().trimmed());
   }
   set_name(divider_, ctx_.T("分频", "Divider"));
+  set_name(family_, family_label_->text().trimmed());
   set_name(delay_, ctx_.T("延时", "Delay"));
   divider_caption_->setText(ctx_.T("分频", "Divider"));
   delay_caption_->setText(ctx_.T("延时", "Delay"));
@@ -421,8 +453,81 @@ void OutputPage::RefreshAll() {
 }
 
 void OutputPage::LoadEq() {
-  // EQ GRAPH AND BAND TABLE: load bank OutputBank(sub_) into the graph, rewrite the table,
-  // show the table and hide the band editor, and show the bypass of parameter 15.
+  graph_->SetLanguage(ctx_.Lang());
+  graph_->SetSelectedBand(selected_band_);
+  graph_->SetEqType(OutputBank(sub_));
+  graph_->LoadBankFromImage(ctx_.dev);
+  graph_->SetBypassShown(EqBypassed());
+  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  ShowFamilyFor(selected_band_);
+  // BAND TABLE: rewrite the ten rows and show the table (the editor hidden) once it exists.
+}
+
+void OutputPage::ApplyBandToLinked(int band) {
+  if (band < 0 || band >= graph_->BandCount()) return;
+  std::vector<int> bands{band};
+  const EqBandSlot& head = graph_->Band(band);
+  for (int i = 0; i < std::min(head.link_count, kLinkedMembers); ++i) {
+    if (head.links[size_t(i)] >= 0) bands.push_back(head.links[size_t(i)]);
+  }
+  for (int n : LinkedOutputList(Linked())) {
+    for (int b : bands) {
+      const EqBandSlot& s = graph_->Band(b);
+      ApplyEqBand(ctx_.dev, OutputBank(n), b, s.type, int(s.freq), s.gain, s.q, 0.0f);
+    }
+  }
+  ShowFamilyFor(selected_band_);
+  // BAND TABLE: refresh the band's row and the band editor.
+}
+
+void OutputPage::OnBandPicked(int band) {
+  selected_band_ = band;
+  ShowFamilyFor(band);
+  // BAND TABLE: show the band number in 1203, hide the table, show and fill the editor.
+}
+
+void OutputPage::OnEmptyClicked() {
+  selected_band_ = -1;
+  ShowFamilyFor(-1);
+  // BAND TABLE: show the table again.
+}
+
+void OutputPage::ShowFamilyFor(int band) {
+  bool show = false;
+  if (band >= 0 && band < graph_->BandCount() && graph_->Band(band).link_count > 0) {
+    const int code = graph_->Band(band).type;
+    show = code == kFilterLowPass || code == kFilterHighPass || code > kFilterHighShelf;
+    if (show) {
+      const EqBandSlot& h = graph_->Band(band);
+      int entry = 0;
+      const int family = LookupCrossoverFamily(h.type, graph_->Band(h.links[0]).type,
+                                               graph_->Band(h.links[1]).type,
+                                               graph_->Band(h.links[2]).type, entry);
+      const QSignalBlocker block(family_);
+      family_->setCurrentIndex(family < kListedFamilyCount ? family : 0);
+    }
+  }
+  family_->setVisible(show);
+  family_label_->setVisible(show);
+}
+
+void OutputPage::OnFamily(int family) {
+  const int band = selected_band_;
+  if (band < 0 || band >= graph_->BandCount() || graph_->Band(band).link_count == 0) return;
+  graph_->SetCrossoverFamily(band, family);
+  ApplyBandToLinked(band);
+}
+
+void OutputPage::OnCopyPaste(int op, int bank) {
+  // The clipboard is shared by every editor of the window: the bank last copied.
+  QWidget* top = window();
+  if (op == 0) {
+    top->setProperty("eqClipboardBank", bank);
+  } else {
+    const QVariant v = top->property("eqClipboardBank");
+    if (v.isValid() && v.toInt() >= 0) CopyEqBank(ctx_.dev, v.toInt(), bank);
+  }
+  LoadEq();
 }
 
 void OutputPage::OnSend(int i, int pos) {
@@ -514,6 +619,7 @@ void OutputPage::ResetEq() {
       ResetEqBank(ctx_.dev, OutputBank(n));
     }
   }
+  graph_->SetSelectedBand(-1);
   LoadEq();
 }
 

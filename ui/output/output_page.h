@@ -17,6 +17,7 @@
 #include "ui/app/editor_page.h"
 #include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
+#include "ui/controls/eq_panel.h"
 
 namespace rb482 {
 
@@ -100,6 +101,10 @@ class OutputPage : public EditorPage {
   CXBmpSlider* Comp(int i) const { return comp_[size_t(i)]; }
   QLabel* CompValue(int i) const { return comp_values_[size_t(i)]; }
   PageButtonBar* Buttons() const { return buttons_; }
+  CEqPanel* Graph() const { return graph_; }
+  QComboBox* Family() const { return family_; }
+  QLabel* FamilyLabel() const { return family_label_; }
+  int SelectedBand() const { return selected_band_; }
 
  protected:
   void RetranslateCode() override;
@@ -116,6 +121,14 @@ class OutputPage : public EditorPage {
   void FillRoleBoxes();
   // The equaliser: load the shown output's bank into the graph and the band table.
   void LoadEq();
+  // A band of the graph changed: on the bank of every linked output, the band and, for a
+  // crossover head, its members.
+  void ApplyBandToLinked(int band);
+  void OnBandPicked(int band);
+  void OnEmptyClicked();
+  void OnFamily(int family);
+  void OnCopyPaste(int op, int bank);
+  void ShowFamilyFor(int band);
 
   PageButtonBar* buttons_ = nullptr;
   OutputPicture* picture_ = nullptr;
@@ -141,6 +154,10 @@ class OutputPage : public EditorPage {
   std::array<QLabel*, 4> comp_values_{};
   std::array<QLabel*, 4> comp_labels_{};
   QWidget* eq_area_ = nullptr;
+  QWidget* band_area_ = nullptr;
+  CEqPanel* graph_ = nullptr;
+  QComboBox* family_ = nullptr;
+  QLabel* family_label_ = nullptr;
   int selected_band_ = -1;
 };
 
