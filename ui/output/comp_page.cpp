@@ -43,6 +43,7 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
   buttons_ = MakeDelayFamilyBar(ctx_, this);
+  buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
   top->addLayout(body, 1);
@@ -77,7 +78,8 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
     left->addWidget(value, 2 + i, 2);
     connect(s, &CXBmpSlider::positionChanged, this, [this, i](int, int pos) { OnSlider(i, pos); });
   }
-  left->setRowStretch(6, 1);
+  for (int r = 2; r < 6; ++r) left->setRowStretch(r, 1);
+  left->setContentsMargins(0, 0, 0, 24);
   body->addLayout(left, 0);
 
   curve_ = new CompressPanel(this);

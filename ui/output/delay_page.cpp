@@ -79,6 +79,7 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
   buttons_ = MakeDelayFamilyBar(ctx_, this);
+  buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
   top->addLayout(body, 1);
@@ -148,7 +149,9 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
           "%dHz", DividerFrequencyTable()[size_t(std::clamp(pos, 0, kDividerRows - 1))].first_hz));
     });
   }
-  grid->setRowStretch(kRows, 1);
+  // The rows share the height as the panel's rows do, so each row sits beside its marker.
+  grid->setContentsMargins(0, 5, 0, 20);
+  for (int r = 0; r < kRows; ++r) grid->setRowStretch(r, 1);
 
   panel_ = new DelayPanel(ctx_.Lang(), this);
   SetCtrlId(panel_, kIdPanel);

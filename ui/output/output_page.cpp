@@ -100,6 +100,7 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(6);
   buttons_ = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
+  buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   top->addWidget(buttons_);
 
   // The eight outputs: role, mute, polarity; the picture; the pair links.
