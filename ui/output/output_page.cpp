@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -136,7 +137,6 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
     });
   }
   picture_ = new OutputPicture(this);
-  outputs_row->addWidget(picture_, 0, Qt::AlignTop);
   auto* link_col = new QVBoxLayout;
   link_col->setSpacing(2);
   const OutputLinks stored = [this] {
@@ -152,8 +152,6 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
     link_col->addWidget(box);
     connect(box, &QCheckBox::toggled, this, [this, i](bool on) { OnLink(i, on); });
   }
-  link_col->addStretch(1);
-  outputs_row->addLayout(link_col);
 
   auto* body = new QHBoxLayout;
   body->setSpacing(8);
@@ -276,11 +274,11 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   eq_row->setSpacing(6);
   auto* band_col = new QVBoxLayout;
   band_col->setSpacing(4);
-  // BAND TABLE: the shared band table (1139) and band editor (1199..1214) go in band_area_.
-  band_area_ = new QWidget(eq_area_);
-  band_area_->setObjectName(QStringLiteral("bandArea"));
-  band_area_->setFixedWidth(262);
-  band_col->addWidget(band_area_, 1);
+  graph_ = new CEqPanel(kIdGraph, eq_area_);
+  bands_ = new CEqBandGroup(ctx_.dev, *graph_, eq_area_);
+  bands_->SetRowCount(10);  // bands 0..9: the crossover members have no row
+  bands_->SetApplyHandler([this](int band) { ApplyBandToLinked(band); });
+  band_col->addWidget(bands_, 0);
   auto* family_row = new QHBoxLayout;
   family_label_ = Label("Type", kIdFamilyLabel, eq_area_);
   family_ = new QComboBox(eq_area_);
@@ -294,11 +292,16 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   band_col->addLayout(family_row);
   family_label_->hide();
   family_->hide();
+  auto* under_table = new QHBoxLayout;
+  under_table->addWidget(picture_, 0, Qt::AlignTop);
+  under_table->addLayout(link_col, 1);
+  band_col->addLayout(under_table);
+  band_col->addStretch(1);
   eq_row->addLayout(band_col, 0);
-  graph_ = new CEqPanel(kIdGraph, eq_area_);
   eq_row->addWidget(graph_, 1);
   body->addWidget(eq_area_, 1);
-  connect(graph_, &CEqPanel::bandChanged, this, [this](int band) { ApplyBandToLinked(band); });
+  // The band group applies every band change through ApplyBandToLinked.
+  connect(bands_, &CEqBandGroup::bandApplied, this, [this](int) { ShowFamilyFor(selected_band_); });
   connect(graph_, &CEqPanel::bandPicked, this, [this](int band) { OnBandPicked(band); });
   connect(graph_, &CEqPanel::emptyClicked, this, [this] { OnEmptyClicked(); });
   connect(graph_, &CEqPanel::copyPasteRequested, this,
@@ -460,8 +463,45 @@ void OutputPage::LoadEq() {
   graph_->LoadBankFromImage(ctx_.dev);
   graph_->SetBypassShown(EqBypassed());
   graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  bands_->SetLanguage(ctx_.Lang());
+  bands_->RebuildTable();
+  FitBandTable();
+  if (selected_band_ < 0) bands_->ShowTable();
   ShowFamilyFor(selected_band_);
-  // BAND TABLE: rewrite the ten rows and show the table (the editor hidden) once it exists.
+}
+
+void OutputPage::FitBandTable() {
+  QTableWidget* t = bands_->Table();
+  // Every text of a column fits ("16000Hz" in the frequency column).
+  int width = 2 * t->frameWidth() + t->verticalHeader()->width();
+  const QFontMetrics fm(t->font());
+  for (int c = 0; c < t->columnCount(); ++c) {
+    int need = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+      if (const QTableWidgetItem* item = t->item(r, c)) {
+        need = std::max(need, fm.horizontalAdvance(item->text()) + 10);
+      }
+    }
+    t->setColumnWidth(c, std::max(t->columnWidth(c), need));
+    width += t->columnWidth(c);
+  }
+  t->horizontalHeader()->setStretchLastSection(false);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The height of the ten rows, remembered on the first refresh and kept afterwards.
+  if (table_height_ == 0) {
+    table_height_ = t->horizontalHeader()->height() + 2 * t->frameWidth();
+    for (int r = 0; r < t->rowCount(); ++r) table_height_ += t->rowHeight(r);
+  }
+  // The table takes the band editor's width; the spare width goes to the value columns.
+  const int full = std::max(width, bands_->Editor()->sizeHint().width());
+  const int spare = full - width;
+  for (int c = 1; c < t->columnCount(); ++c) {
+    t->setColumnWidth(c, t->columnWidth(c) + spare / (t->columnCount() - 1) +
+                             (c == t->columnCount() - 1 ? spare % (t->columnCount() - 1) : 0));
+  }
+  t->setFixedSize(full, table_height_);
+  bands_->setFixedWidth(full);
 }
 
 void OutputPage::ApplyBandToLinked(int band) {
@@ -477,20 +517,16 @@ void OutputPage::ApplyBandToLinked(int band) {
       ApplyEqBand(ctx_.dev, OutputBank(n), b, s.type, int(s.freq), s.gain, s.q, 0.0f);
     }
   }
-  ShowFamilyFor(selected_band_);
-  // BAND TABLE: refresh the band's row and the band editor.
 }
 
 void OutputPage::OnBandPicked(int band) {
   selected_band_ = band;
   ShowFamilyFor(band);
-  // BAND TABLE: show the band number in 1203, hide the table, show and fill the editor.
 }
 
 void OutputPage::OnEmptyClicked() {
   selected_band_ = -1;
   ShowFamilyFor(-1);
-  // BAND TABLE: show the table again.
 }
 
 void OutputPage::ShowFamilyFor(int band) {
@@ -517,6 +553,8 @@ void OutputPage::OnFamily(int family) {
   if (band < 0 || band >= graph_->BandCount() || graph_->Band(band).link_count == 0) return;
   graph_->SetCrossoverFamily(band, family);
   ApplyBandToLinked(band);
+  bands_->RefreshBandRow(band);
+  bands_->RefreshBandEditor(band);
 }
 
 void OutputPage::OnCopyPaste(int op, int bank) {

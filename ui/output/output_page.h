@@ -17,6 +17,7 @@
 #include "ui/app/editor_page.h"
 #include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
+#include "ui/controls/eq_band_group.h"
 #include "ui/controls/eq_panel.h"
 
 namespace rb482 {
@@ -102,6 +103,7 @@ class OutputPage : public EditorPage {
   QLabel* CompValue(int i) const { return comp_values_[size_t(i)]; }
   PageButtonBar* Buttons() const { return buttons_; }
   CEqPanel* Graph() const { return graph_; }
+  CEqBandGroup* Bands() const { return bands_; }
   QComboBox* Family() const { return family_; }
   QLabel* FamilyLabel() const { return family_label_; }
   int SelectedBand() const { return selected_band_; }
@@ -129,6 +131,7 @@ class OutputPage : public EditorPage {
   void OnFamily(int family);
   void OnCopyPaste(int op, int bank);
   void ShowFamilyFor(int band);
+  void FitBandTable();
 
   PageButtonBar* buttons_ = nullptr;
   OutputPicture* picture_ = nullptr;
@@ -154,11 +157,12 @@ class OutputPage : public EditorPage {
   std::array<QLabel*, 4> comp_values_{};
   std::array<QLabel*, 4> comp_labels_{};
   QWidget* eq_area_ = nullptr;
-  QWidget* band_area_ = nullptr;
+  CEqBandGroup* bands_ = nullptr;
   CEqPanel* graph_ = nullptr;
   QComboBox* family_ = nullptr;
   QLabel* family_label_ = nullptr;
   int selected_band_ = -1;
+  int table_height_ = 0;
 };
 
 }  // namespace rb482

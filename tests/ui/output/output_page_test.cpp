@@ -12,6 +12,7 @@
 #include "core/outputs/output_delay.h"
 #include "page_fixture.h"
 #include "ui/app/ids.h"
+#include "ui/controls/eq_band_group.h"
 
 namespace rb482::test {
 namespace {
@@ -213,6 +214,8 @@ TEST_F(OutputPageTest, ResetGivesTheSubwooferItsCrossover) {
   EXPECT_EQ(Band(dev_, 5, 9).type, 18);
   EXPECT_EQ(Band(dev_, 5, 10).type, 20);
   EXPECT_EQ(Band(dev_, 5, 0).gain, 0.0f);
+  EXPECT_EQ(page->Graph()->Band(9).type, 18);  // the graph shows the reset bank
+  EXPECT_EQ(page->Graph()->Band(9).freq, 100.0f);
 
   auto* other = Make<OutputPage>(4);  // the centre
   other->ResetEq();
@@ -228,6 +231,43 @@ TEST_F(OutputPageTest, BypassTogglesTheLinkedOutputs) {
   EXPECT_EQ(Sent(),
             (std::vector<std::string>{"09 00 05 0F 01 00 00 00 01", "09 00 06 0F 01 00 00 00 01"}));
   EXPECT_TRUE(page->EqBypassed());
+  EXPECT_TRUE(page->Graph()->BypassShown());
+}
+
+TEST_F(OutputPageTest, EqualiserEditsReachEveryLinkedBankWithTheCrossover) {
+  auto* page = Make<OutputPage>(0);
+  CEqPanel* graph = page->Graph();
+  QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier, graph->HandleCentre(9).toPoint());
+  ASSERT_EQ(page->SelectedBand(), 9);
+  EXPECT_TRUE(page->Bands()->EditorShown());
+  EXPECT_FALSE(page->Family()->isVisibleTo(page));  // a peaking head shows no family
+  page->Bands()->Radio(2)->click();                 // "LP": Butterworth 24 dB low-pass
+  for (int out : {0, 1}) {
+    EXPECT_EQ(Band(dev_, out, 9).type, 18) << out;
+    EXPECT_EQ(Band(dev_, out, 10).type, 20) << out;
+    EXPECT_EQ(Band(dev_, out, 11).type, kFilterPeaking) << out;
+  }
+  ASSERT_TRUE(page->Family()->isVisibleTo(page));
+  EXPECT_EQ(page->Family()->currentIndex(), 9);
+  EXPECT_EQ(page->Family()->accessibleName(), "Type");
+  page->Family()->setFocus();
+  for (int i = 0; i < 6; ++i) QTest::keyClick(page->Family(), Qt::Key_Up);  // 9 -> 3
+  EXPECT_EQ(page->Family()->currentText(), "LinkwitzRiely 48dB");
+  for (int out : {0, 1}) {
+    const int want[] = {18, 20, 18, 20};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Band(dev_, out, 9 + k).type, want[k]) << out << k;
+  }
+  EXPECT_EQ(Band(dev_, 2, 9).type, kFilterPeaking);  // not linked to the front pair
+
+  // An empty click goes back to the table and hides the family list.
+  QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(graph->GraphArea().left() + 3, graph->GraphArea().top() + 3));
+  EXPECT_EQ(page->SelectedBand(), -1);
+  EXPECT_FALSE(page->Bands()->EditorShown());
+  EXPECT_FALSE(page->Family()->isVisibleTo(page));
+  // The table lists bands 0..9 only, the head reading "LP".
+  EXPECT_EQ(page->Bands()->Table()->rowCount(), 10);
+  EXPECT_EQ(page->Bands()->Table()->item(9, 1)->text(), "LP");
 }
 
 TEST_F(OutputPageTest, EveryControlHasAnAccessibleName) {
