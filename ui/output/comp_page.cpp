@@ -98,6 +98,10 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
     curve_->SetOn(on);
   });
 
+  RouteWheelToFocus(this, [](const QWidget* w) {
+    const int id = CtrlId(w);
+    return id >= kIdThreshold && id <= kIdRelease;
+  });
   ctx_.lang.Apply(this, kTplComp);
   FillList();
   RefreshFromDevice();

@@ -159,6 +159,10 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
   connect(panel_, &DelayPanel::markerMoved, this,
           [this](int r, float ms) { SetRowDelay(r, ms, true); });
 
+  RouteWheelToFocus(this, [](const QWidget* w) {
+    const int id = CtrlId(w);
+    return (id >= 1014 && id <= 1023) || (id >= 1038 && id <= 1045);
+  });
   ctx_.lang.Apply(this, kTplDelay);
   RefreshFromDevice();
 }

@@ -1,5 +1,8 @@
 #include "ui/output/output_common.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
 
@@ -42,6 +45,43 @@ void RetranslateDelayButton(AppContext& ctx, PageButtonBar* bar) {
   if (QPushButton* delay = bar ? bar->Button(kDelayButton) : nullptr) {
     delay->setText(ctx.T("延时调节", "Delay"));
   }
+}
+
+namespace {
+class WheelRouter : public QObject {
+ public:
+  WheelRouter(QWidget* page, std::function<bool(const QWidget*)> takes)
+      : QObject(page), page_(page), takes_(std::move(takes)) {}
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* ev) override {
+    if (ev->type() != QEvent::Wheel || busy_) return false;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused == target || !page_->isAncestorOf(focused) ||
+        !takes_(focused)) {
+      return false;
+    }
+    auto* wheel = static_cast<QWheelEvent*>(ev);
+    const QPointF local = focused->mapFromGlobal(wheel->globalPosition());
+    QWheelEvent copy(local, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                     wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted());
+    busy_ = true;
+    QApplication::sendEvent(focused, &copy);
+    busy_ = false;
+    return true;
+  }
+
+ private:
+  QWidget* page_;
+  std::function<bool(const QWidget*)> takes_;
+  bool busy_ = false;
+};
+}  // namespace
+
+void RouteWheelToFocus(QWidget* page, std::function<bool(const QWidget*)> takes_wheel) {
+  auto* router = new WheelRouter(page, std::move(takes_wheel));
+  page->installEventFilter(router);
+  for (QWidget* w : page->findChildren<QWidget*>()) w->installEventFilter(router);
 }
 
 }  // namespace rb482

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <functional>
 
 #include "ui/app/app_context.h"
 #include "ui/app/page_button_bar.h"
@@ -50,5 +51,10 @@ void HighlightPageButton(PageButtonBar* bar, int id);
 // reads "延时调节" / "Delay".
 PageButtonBar* MakeDelayFamilyBar(AppContext& ctx, QWidget* parent);
 void RetranslateDelayButton(AppContext& ctx, PageButtonBar* bar);
+
+// While the pointer is over the page, a wheel turn goes to the focused control when
+// `takes_wheel` says so for it (by control id), instead of to the control under the pointer.
+// Install after the page's controls exist.
+void RouteWheelToFocus(QWidget* page, std::function<bool(const QWidget* focused)> takes_wheel);
 
 }  // namespace rb482

@@ -308,6 +308,11 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
           [this](int op, int bank) { OnCopyPaste(op, bank); });
   connect(family_, &QComboBox::activated, this, [this](int f) { OnFamily(f); });
 
+  RouteWheelToFocus(this, [this](const QWidget* w) {
+    const int id = CtrlId(w);
+    return w == graph_ || (id >= kIdDivider && id <= kIdDelay) ||
+           (id >= kIdSendFirst && id <= kIdSendFirst + 3) || id >= 1046;
+  });
   ctx_.lang.Apply(this, kTplOutput);
   RetranslateCode();
   ShowOutput(sub_);
@@ -350,6 +355,10 @@ void OutputPage::FillRoleBoxes() {
 
 void OutputPage::RetranslateCode() {
   FillRoleBoxes();
+  graph_->SetLanguage(ctx_.Lang());
+  bands_->SetLanguage(ctx_.Lang());
+  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  picture_->Show(ctx_.Lang(), sub_, OutputRoleOf(ctx_.dev, sub_));
   const auto set_name = [](QWidget* w, const QString& name) { w->setAccessibleName(name); };
   for (int n = 0; n < kOutputCount; ++n) {
     const QString head = OutputButtonName(ctx_.Lang(), n);

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include "core/eq/eq_bank_ops.h"
 #include "core/link/senders.h"
@@ -268,6 +269,20 @@ TEST_F(OutputPageTest, EqualiserEditsReachEveryLinkedBankWithTheCrossover) {
   // The table lists bands 0..9 only, the head reading "LP".
   EXPECT_EQ(page->Bands()->Table()->rowCount(), 10);
   EXPECT_EQ(page->Bands()->Table()->item(9, 1)->text(), "LP");
+}
+
+TEST_F(OutputPageTest, TheWheelGoesToTheFocusedSlider) {
+  auto* page = Make<OutputPage>(0);
+  page->Delay()->setFocus();
+  ASSERT_TRUE(page->Delay()->hasFocus());
+  const int before = page->Delay()->GetPos();
+  QWidget* under = page->Graph();
+  const QPointF at(under->width() / 2.0, under->height() / 2.0);
+  QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(under, &wheel);
+  EXPECT_EQ(page->Delay()->GetPos(), before + 1);
+  EXPECT_EQ(page->DelayValue()->text(), "2.1ms");
 }
 
 TEST_F(OutputPageTest, EveryControlHasAnAccessibleName) {
