@@ -1,6 +1,7 @@
 #include "ui/output/compress_panel.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,14 @@
 namespace rb482 {
 
 namespace {
+// The curve is a chart; its description carries the values it draws.
+QAccessibleInterface* CompressPanelFactory(const QString& cls, QObject* o) {
+  if (cls == QLatin1String("rb482::CompressPanel") && o && o->isWidgetType()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(o), QAccessible::Chart);
+  }
+  return nullptr;
+}
+
 const QColor kGrid(0, 110, 0);
 const QColor kText(255, 255, 0);
 constexpr int kOutputMarks[] = {6, 0, -10, -20, -30, -40, -50, -60, -70, -80, -90};
@@ -15,6 +24,11 @@ constexpr int kInputMarks[] = {-90, -70, -50, -30, -10, 6};
 }  // namespace
 
 CompressPanel::CompressPanel(QWidget* parent) : QWidget(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(CompressPanelFactory);
+    return true;
+  }();
+  (void)installed;
   setMinimumSize(300, 240);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAccessibleName(QStringLiteral("Compressor curve"));

@@ -1,4 +1,5 @@
 // The delay page and the compressor page through their real widgets.
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include "core/link/senders.h"
@@ -166,6 +167,28 @@ TEST_F(CompPageTest, RatioAndThresholdSliders) {
   EXPECT_EQ(OutputCompressorOf(dev_, 0).threshold, -60);
   EXPECT_FLOAT_EQ(OutputCompressorOf(dev_, 0).ratio, 30.0f);
   EXPECT_TRUE(SentWith("09 00 06").empty());
+}
+
+TEST_F(CompPageTest, PanelsAreChartsForAssistiveTechnology) {
+  auto* comp = Make<CompPage>();
+  QAccessibleInterface* curve = QAccessible::queryAccessibleInterface(comp->Curve());
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(curve->role(), QAccessible::Chart);
+  EXPECT_TRUE(curve->text(QAccessible::Description).contains("30.0:1"));
+
+  auto* delay = Make<DelayPage>();
+  QAccessibleInterface* markers = QAccessible::queryAccessibleInterface(delay->Panel());
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(markers->role(), QAccessible::Chart);
+  // The increase action moves the selected marker like the Right key and writes it.
+  QAccessibleActionInterface* act = markers->actionInterface();
+  ASSERT_NE(act, nullptr);
+  act->doAction(QAccessibleActionInterface::increaseAction());
+  EXPECT_FLOAT_EQ(delay->Panel()->Value(0), 2.1f);
+  EXPECT_EQ(delay->RowAt(0).edit->text(), "2.1ms");
+  EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 05 12 01 00 00 00 65"});  // 101 samples
+  ASSERT_NE(markers->valueInterface(), nullptr);
+  EXPECT_DOUBLE_EQ(markers->valueInterface()->currentValue().toDouble(), double(2.1f));
 }
 
 TEST_F(CompPageTest, LanguageSwitchKeepsTheSelection) {
