@@ -1,6 +1,7 @@
 #include "ui/output/output_common.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QWheelEvent>
 
 #include "ui/app/ids.h"
@@ -57,10 +58,12 @@ class WheelRouter : public QObject {
   bool eventFilter(QObject* target, QEvent* ev) override {
     if (ev->type() != QEvent::Wheel || busy_) return false;
     QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr || focused == target || !page_->isAncestorOf(focused) ||
-        !takes_(focused)) {
-      return false;
+    // A drop-down list turns only while it has the focus: scrolling over a role box must not
+    // give an output another role by accident.
+    if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo != focused) {
+      if (!TakesWheel(focused)) return true;
     }
+    if (focused == target || !TakesWheel(focused)) return false;
     auto* wheel = static_cast<QWheelEvent*>(ev);
     const QPointF local = focused->mapFromGlobal(wheel->globalPosition());
     QWheelEvent copy(local, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
@@ -72,6 +75,10 @@ class WheelRouter : public QObject {
   }
 
  private:
+  bool TakesWheel(QWidget* focused) const {
+    return focused != nullptr && page_->isAncestorOf(focused) && takes_(focused);
+  }
+
   QWidget* page_;
   std::function<bool(const QWidget*)> takes_;
   bool busy_ = false;

@@ -54,7 +54,8 @@ void RetranslateDelayButton(AppContext& ctx, PageButtonBar* bar);
 
 // While the pointer is over the page, a wheel turn goes to the focused control when
 // `takes_wheel` says so for it (by control id), instead of to the control under the pointer.
-// Install after the page's controls exist.
+// A drop-down list without the focus ignores the wheel. Install after the page's controls
+// exist.
 void RouteWheelToFocus(QWidget* page, std::function<bool(const QWidget* focused)> takes_wheel);
 
 }  // namespace rb482

@@ -283,6 +283,17 @@ TEST_F(OutputPageTest, TheWheelGoesToTheFocusedSlider) {
   QApplication::sendEvent(under, &wheel);
   EXPECT_EQ(page->Delay()->GetPos(), before + 1);
   EXPECT_EQ(page->DelayValue()->text(), "2.1ms");
+
+  // Over a role box that has no focus, the wheel changes no role.
+  page->Mute(0)->setFocus();
+  rec_.Clear();
+  QComboBox* role = page->Role(2);
+  const QPointF c(role->width() / 2.0, role->height() / 2.0);
+  QWheelEvent over_role(c, role->mapToGlobal(c), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(role, &over_role);
+  EXPECT_EQ(role->currentIndex(), 7);
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(OutputPageTest, EveryControlHasAnAccessibleName) {
