@@ -157,7 +157,9 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
   SetCtrlId(panel_, kIdPanel);
   body->addWidget(panel_, 1);
   connect(panel_, &DelayPanel::markerMoved, this,
-          [this](int r, float ms) { SetRowDelay(r, ms, true); });
+          // A drag focuses the row's edit; keys and assistive actions leave the focus on the
+          // panel so the next key still moves the marker.
+          [this](int r, float ms) { SetRowDelay(r, ms, panel_->Dragging()); });
 
   RouteWheelToFocus(this, [](const QWidget* w) {
     const int id = CtrlId(w);

@@ -34,6 +34,7 @@ class DelayPanel : public QWidget {
   void SetDelayMarker(int row, float ms);
   float Value(int row) const { return markers_[size_t(ClampRow(row))].value; }
   int Selected() const { return selected_; }
+  bool Dragging() const { return dragging_ && selected_ >= 0; }
   void SetSelected(int row);
   void SetLanguage(int lang);
 

@@ -54,6 +54,7 @@ TEST_F(DelayPageTest, DraggingAMarkerPastTheEndStopsAtHundred) {
   EXPECT_FLOAT_EQ(panel->Value(3), 100.0f);
   EXPECT_EQ(page->RowAt(3).edit->text(), "100.0ms");
   EXPECT_EQ(page->RowAt(3).spin->Position(), 1000);
+  EXPECT_TRUE(page->RowAt(3).edit->hasFocus());  // a drag focuses the row's edit
   EXPECT_EQ(panel->MarkerX(3), panel->XOfValue(100.0f));
   // The axis reaches 100 ms inside the plot.
   EXPECT_LT(panel->XOfValue(100.0f), panel->width() - 18);
@@ -70,6 +71,7 @@ TEST_F(DelayPageTest, KeyboardMovesTheSelectedMarker) {
   EXPECT_EQ(panel->Selected(), 1);
   EXPECT_FLOAT_EQ(panel->Value(1), 3.0f);
   EXPECT_EQ(page->RowAt(1).edit->text(), "3.0ms");
+  EXPECT_TRUE(panel->hasFocus());
   EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 06 12 01 00 00 00 90"});  // 144 samples
 }
 
