@@ -28,6 +28,7 @@ constexpr int kPickLeft = 10;  // half-size of the hit box, left button
 constexpr int kPickWide = 16;  // right button and hovering
 constexpr float kSplineTension = 0.1f;
 constexpr int kLastPressableChannelBand = 9;
+constexpr int kSpriteSize = 26;
 
 constexpr QRgb kBandColours[32] = {
     0xFA64B4, 0xFF50FF, 0x5050FF, 0x50FF64, 0xFFFF64, 0xFF6464, 0xFFB414, 0xFF64B4,
@@ -667,41 +668,58 @@ void CEqPanel::DrawSumCurve(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// A handle drawn once per band, kind and selection and then only copied: a drag repaints
+// the graph on every mouse move, and drawing rings and numbers each time is the slow part.
+const QPixmap& CEqPanel::HandleSprite(int band, bool peaking, bool selected) {
+  QPixmap& px = sprites_[size_t(band) * 4 + (peaking ? 2 : 0) + (selected ? 1 : 0)];
+  const qreal dpr = devicePixelRatioF();
+  if (!px.isNull() && px.devicePixelRatio() == dpr) return px;
+  px = QPixmap(QSize(kSpriteSize, kSpriteSize) * dpr);
+  px.setDevicePixelRatio(dpr);
+  px.fill(Qt::transparent);
+  QPainter p(&px);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QPointF c(kSpriteSize / 2.0, kSpriteSize / 2.0);
+  const QColor line = BandColour(band, 0x7F);
+  const QColor fill = BandColour(band, selected ? 0x50 : 0x25);
+  if (peaking) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(c, 7.0, 7.0);
+    p.setPen(QPen(line, 1.5));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
+    p.drawArc(ring, 15 * 16, 150 * 16);
+    p.drawArc(ring, 195 * 16, 150 * 16);
+  } else {
+    const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
+    p.fillRect(sq, fill);
+    p.setPen(QPen(line, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(sq);
+  }
+  p.setFont(text_font_);
+  p.setPen(BandColour(band, 0xFF));
+  p.drawText(QRectF(c.x() - 12, c.y() - 9, 24, 18), Qt::AlignCenter, QString::number(band + 1));
+  return px;
+}
+
 void CEqPanel::DrawHandles(QPainter& p) {
   const GraphRect& g = model_.graph();
-  p.setFont(text_font_);
-  p.setRenderHint(QPainter::Antialiasing, true);
   for (int i = 0; i < std::min(model_.band_count, kMaxEqBands); ++i) {
     const EqBandSlot& b = Band(i);
     if (b.type == kFilterOff || !b.handle_visible) continue;
     const QPointF c(g.left + b.handle_x, g.top + b.handle_y);
     const bool sel = i == selected_;
-    const QColor line = BandColour(i, 0x7F);
-    const QColor fill = BandColour(i, sel ? 0x50 : 0x25);
-    if (b.type == kFilterPeaking) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(fill);
-      p.drawEllipse(c, 7.0, 7.0);
-      p.setPen(QPen(line, 1.5));
-      p.setBrush(Qt::NoBrush);
-      const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
-      p.drawArc(ring, 15 * 16, 150 * 16);
-      p.drawArc(ring, 195 * 16, 150 * 16);
-    } else {
-      const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
-      p.fillRect(sq, fill);
-      p.setPen(QPen(line, 1, Qt::DashLine));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(sq);
-      if (sel) {
-        p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
-        p.drawLine(QPointF(c.x(), g.top), QPointF(c.x(), g.bottom));
-      }
+    const bool peaking = b.type == kFilterPeaking;
+    if (sel && !peaking) {
+      p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
+      p.drawLine(QPointF(c.x(), g.top), QPointF(c.x(), g.bottom));
     }
-    p.setPen(BandColour(i, 0xFF));
-    p.drawText(QRectF(c.x() - 12, c.y() - 9, 24, 18), Qt::AlignCenter, QString::number(i + 1));
+    p.drawPixmap(QPoint(int(std::lround(c.x())) - kSpriteSize / 2,
+                        int(std::lround(c.y())) - kSpriteSize / 2),
+                 HandleSprite(i, peaking, sel));
   }
-  p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void CEqPanel::DrawValueLabels(QPainter& p, int band) {
