@@ -150,6 +150,7 @@ class CEqPanel : public QWidget {
   bool background_dirty_ = true;
   QPainterPath path_;  // reused by every paint
   Curve area_{};
+  std::array<QPointF, kCurvePoints> curve_points_{};
   std::array<QPixmap, kMaxEqBands * 4> sprites_;
   MenuHook menu_hook_;
 };
