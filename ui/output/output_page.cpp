@@ -567,13 +567,11 @@ void OutputPage::OnFamily(int family) {
 }
 
 void OutputPage::OnCopyPaste(int op, int bank) {
-  // The clipboard is shared by every editor of the window: the bank last copied.
-  QWidget* top = window();
+  // The clipboard is shared by every editor: the bank last copied.
   if (op == 0) {
-    top->setProperty("eqClipboardBank", bank);
+    ctx_.clipboard.Copy(bank);
   } else {
-    const QVariant v = top->property("eqClipboardBank");
-    if (v.isValid() && v.toInt() >= 0) CopyEqBank(ctx_.dev, v.toInt(), bank);
+    ctx_.clipboard.Paste(ctx_.dev, bank);
   }
   LoadEq();
 }

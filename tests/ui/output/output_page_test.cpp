@@ -271,6 +271,20 @@ TEST_F(OutputPageTest, EqualiserEditsReachEveryLinkedBankWithTheCrossover) {
   EXPECT_EQ(page->Bands()->Table()->item(9, 1)->text(), "LP");
 }
 
+TEST_F(OutputPageTest, CopyAndPasteAWholeBankAcrossPages) {
+  ApplyEqBand(dev_, OutputBank(0), 4, kFilterPeaking, 700, -6.0f, 3.0f);
+  auto* first = Make<OutputPage>(0);
+  first->Graph()->RunMenuCommand(kCmdCopyEq);
+  EXPECT_EQ(ctx_->clipboard.bank, OutputBank(0));
+  auto* third = Make<OutputPage>(2);
+  third->Graph()->RunMenuCommand(kCmdPasteEq);
+  EXPECT_EQ(Band(dev_, 2, 4).freq, 700.0f);
+  EXPECT_EQ(Band(dev_, 2, 4).gain, -6.0f);
+  EXPECT_EQ(third->Graph()->Band(4).freq, 700.0f);  // reloaded
+  EXPECT_EQ(Band(dev_, 3, 4).freq, 500.0f);         // only the page's own bank
+  EXPECT_EQ(ctx_->clipboard.bank, OutputBank(0));   // pasting keeps the clipboard
+}
+
 TEST_F(OutputPageTest, TheWheelGoesToTheFocusedSlider) {
   auto* page = Make<OutputPage>(0);
   page->Delay()->setFocus();
