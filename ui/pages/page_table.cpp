@@ -1,6 +1,7 @@
 #include "ui/pages/page_table.h"
 
 #include "ui/app/ids.h"
+#include "ui/output/surround_page.h"
 
 namespace rb482 {
 
@@ -16,7 +17,8 @@ std::vector<PageDescriptor> Pages() {
       {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput, nullptr},
       {kTplDelay, "延时调节", "Delay", 1, false, C::kOutput, nullptr},
       {kTplComp, "输出压限", "Compressor", 1, false, C::kOutput, nullptr},
-      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput, nullptr},
+      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new SurroundPage(c, p); }},
       {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput, nullptr},
   };
 }
