@@ -8,6 +8,8 @@
 #include "core/eq/eq_bank_ops.h"
 #include "core/link/senders.h"
 #include "core/model/byte_order.h"
+#include "core/model/param_model.h"
+#include "core/outputs/output_compressor.h"
 
 namespace rb482 {
 
@@ -64,6 +66,32 @@ float SetMicMaxBass(Device& dev, int amount, float previous_b) {
 
 bool SetSubLowPass(Device& dev, int freq_hz) {
   return ApplyEqBand(dev, kMusicBank, kMusicSpareBand, kFilterLowPass, freq_hz, 0.0f, kLpfQ);
+}
+
+int SubLowPassFrequency(const Device& dev) {
+  std::lock_guard lock(const_cast<Device&>(dev).model_mutex);
+  return int(DecodeBandRecord(dev.param.image.data() + kSpareRecordOffset).freq);
+}
+
+void SetMusicLevelRecord(Device& dev, float level_db, float ratio, float attack_ms,
+                         float release_ms) {
+  {
+    std::lock_guard lock(dev.model_mutex);
+    CompressorValues& c = dev.param.decoded.compressors[kCompMusic];
+    c.threshold = int32_t(level_db);
+    c.ratio = ratio;
+    c.attack_ms = attack_ms;
+    c.release_ms = release_ms;
+  }
+  const auto words = CompressorWords(level_db, ratio, attack_ms, release_ms);
+  StoreDspWords(dev, kModuleMusic, 36, words);
+}
+
+double DecodedNumber(const Device& dev, uint8_t module, uint8_t param) {
+  const int row = FindDspRow(module, param);
+  if (row < 0) return 0;
+  std::lock_guard lock(const_cast<Device&>(dev).model_mutex);
+  return SlotToNumber(DspRows()[size_t(row)].type, DecodedSlot(dev.param, module, param));
 }
 
 }  // namespace rb482

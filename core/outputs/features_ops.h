@@ -27,5 +27,16 @@ float SetMicMaxBass(Device& dev, int amount_db, float previous_b);
 
 // "LPF Frequency": the spare record after the music equaliser as a low-pass at `freq_hz`.
 bool SetSubLowPass(Device& dev, int freq_hz);
+// The frequency of that record, as the slider shows it.
+int SubLowPassFrequency(const Device& dev);
+
+// The automatic music input level record (4, 36): the compressor record's seven words,
+// its four values kept decoded (kCompMusic) like the compressors'.
+void SetMusicLevelRecord(Device& dev, float level_db, float ratio, float attack_ms,
+                         float release_ms);
+
+// The decoded value of a parameter as a number in the unit the editors show (percent,
+// milliseconds, the float itself, the byte).
+double DecodedNumber(const Device& dev, uint8_t module, uint8_t param);
 
 }  // namespace rb482

@@ -1,6 +1,7 @@
 #include "ui/pages/page_table.h"
 
 #include "ui/app/ids.h"
+#include "ui/output/features_dlg.h"
 #include "ui/output/surround_page.h"
 
 namespace rb482 {
@@ -24,7 +25,11 @@ std::vector<PageDescriptor> Pages() {
 }
 
 // command id, factory of the modeless dialog it opens.
-std::vector<DialogDescriptor> Dialogs() { return {}; }
+std::vector<DialogDescriptor> Dialogs() {
+  return {
+      {kCmdFeatures, [](AppContext& c, QWidget* p) -> QWidget* { return new FeaturesDlg(c, p); }},
+  };
+}
 
 }  // namespace
 
