@@ -54,11 +54,6 @@ QLabel* Caption(int id, const char* text, QWidget* parent) {
 
 QString PositionText(float metres) { return Fmt("%+-.1fm", double(metres)); }
 
-float LeadingNumber(const QString& text) {
-  const QByteArray b = text.trimmed().toUtf8();
-  return float(std::atof(b.constData()));
-}
-
 int SurroundPage::EditId(int point, int axis) {
   if (point == 0) return axis == 0 ? 1230 : 1049;
   return 1050 + 2 * (point - 1) + axis;
@@ -388,8 +383,8 @@ void SurroundPage::OnPointTyped(int point) {
   }
   const float hw = float(size_spin_[0]->Position()) / 2;
   const float hl = float(size_spin_[1]->Position()) / 2;
-  const float x = std::clamp(LeadingNumber(edit_[size_t(point)][0]->text()), -hw, hw);
-  const float y = std::clamp(LeadingNumber(edit_[size_t(point)][1]->text()), -hl, hl);
+  const float x = std::clamp(float(LeadingNumber(edit_[size_t(point)][0]->text())), -hw, hw);
+  const float y = std::clamp(float(LeadingNumber(edit_[size_t(point)][1]->text())), -hl, hl);
   edit_[size_t(point)][0]->setModified(false);
   edit_[size_t(point)][1]->setModified(false);
   ShowPoint(point, x, y, true);
@@ -400,8 +395,8 @@ void SurroundPage::OnPointSpin(int point, int axis, int pos) {
   QLineEdit* e = edit_[size_t(point)][size_t(axis)];
   e->setText(PositionText(float(pos) / 10));
   e->setFocus();
-  const float x = LeadingNumber(edit_[size_t(point)][0]->text());
-  const float y = LeadingNumber(edit_[size_t(point)][1]->text());
+  const float x = float(LeadingNumber(edit_[size_t(point)][0]->text()));
+  const float y = float(LeadingNumber(edit_[size_t(point)][1]->text()));
   const float hw = float(size_spin_[0]->Position()) / 2;
   const float hl = float(size_spin_[1]->Position()) / 2;
   const float cx = std::clamp(x, -hw, hw), cy = std::clamp(y, -hl, hl);

@@ -15,6 +15,7 @@
 #include "ui/app/editor_page.h"
 #include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
+#include "ui/controls/eq_band_group.h"
 #include "ui/output/delay_page.h"
 #include "ui/output/room_panel.h"
 
@@ -85,7 +86,5 @@ class SurroundPage : public EditorPage {
 
 // "+1.0m" / "-0.5m": a coordinate as the page's edits show it.
 QString PositionText(float metres);
-// The number at the start of an edit's text ("+1.5m" -> 1.5, "7" -> 7); 0 when none.
-float LeadingNumber(const QString& text);
 
 }  // namespace rb482
