@@ -10,6 +10,7 @@
 #include "core/outputs/output_compressor.h"
 #include "core/outputs/output_roles.h"
 #include "ui/app/ids.h"
+#include "ui/app/navigator.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -41,7 +42,9 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
-  // PAGE BUTTONS: the shared PageButtonBar goes on top here.
+  buttons_ = MakeDelayFamilyBar(ctx_, this);
+  buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
   top->addLayout(body, 1);
 
@@ -75,7 +78,8 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
     left->addWidget(value, 2 + i, 2);
     connect(s, &CXBmpSlider::positionChanged, this, [this, i](int, int pos) { OnSlider(i, pos); });
   }
-  left->setRowStretch(6, 1);
+  for (int r = 2; r < 6; ++r) left->setRowStretch(r, 1);
+  left->setContentsMargins(0, 0, 0, 24);
   body->addLayout(left, 0);
 
   curve_ = new CompressPanel(this);
@@ -100,6 +104,7 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
 }
 
 void CompPage::FillList() {
+  HighlightPageButton(buttons_, 1075);
   const QSignalBlocker block(list_);
   list_->clear();
   for (int n = 0; n < kOutputCount; ++n) list_->addItem(OutputListName(ctx_.Lang(), n));
@@ -109,6 +114,7 @@ void CompPage::FillList() {
 
 void CompPage::RetranslateCode() {
   FillList();
+  RetranslateDelayButton(ctx_, buttons_);
   for (int i = 0; i < 4; ++i) {
     if (QLabel* l = FindCtrl<QLabel>(this, kSliders[i].label_id)) {
       sliders_[size_t(i)]->setAccessibleName(l->text().trimmed());

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "ui/app/editor_page.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/output/compress_panel.h"
 
@@ -41,11 +42,13 @@ class CompPage : public EditorPage {
   QLabel* ValueLabel(int i) const { return values_[size_t(i)]; }
   QComboBox* List() const { return list_; }
   QCheckBox* OnBox() const { return on_; }
+  PageButtonBar* Buttons() const { return buttons_; }
 
  protected:
   void RetranslateCode() override;
 
  private:
+  PageButtonBar* buttons_ = nullptr;
   void FillList();
   void OnSlider(int i, int pos);
   void ShowValues(float threshold, float ratio, float attack, float release);

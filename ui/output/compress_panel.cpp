@@ -16,6 +16,7 @@ constexpr int kInputMarks[] = {-90, -70, -50, -30, -10, 6};
 
 CompressPanel::CompressPanel(QWidget* parent) : QWidget(parent) {
   setMinimumSize(300, 240);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAccessibleName(QStringLiteral("Compressor curve"));
   Changed();
 }

@@ -15,6 +15,7 @@
 #include "core/outputs/output_delay.h"
 #include "core/outputs/output_roles.h"
 #include "ui/app/ids.h"
+#include "ui/app/navigator.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -77,7 +78,9 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
-  // PAGE BUTTONS: the shared PageButtonBar goes on top here.
+  buttons_ = MakeDelayFamilyBar(ctx_, this);
+  buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
   top->addLayout(body, 1);
   auto* grid = new QGridLayout;
@@ -146,7 +149,9 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
           "%dHz", DividerFrequencyTable()[size_t(std::clamp(pos, 0, kDividerRows - 1))].first_hz));
     });
   }
-  grid->setRowStretch(kRows, 1);
+  // The rows share the height as the panel's rows do, so each row sits beside its marker.
+  grid->setContentsMargins(0, 5, 0, 20);
+  for (int r = 0; r < kRows; ++r) grid->setRowStretch(r, 1);
 
   panel_ = new DelayPanel(ctx_.Lang(), this);
   SetCtrlId(panel_, kIdPanel);
@@ -228,6 +233,8 @@ void DelayPage::RefreshFromDevice() {
 }
 
 void DelayPage::RetranslateCode() {
+  RetranslateDelayButton(ctx_, buttons_);
+  HighlightPageButton(buttons_, 1074);
   for (int r = 0; r < kRows; ++r) {
     Row& row = rows_[size_t(r)];
     const QString name = row.name->text().trimmed();

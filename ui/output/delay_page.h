@@ -15,6 +15,7 @@
 #include <array>
 
 #include "ui/app/editor_page.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/output/delay_panel.h"
 
@@ -72,12 +73,14 @@ class DelayPage : public EditorPage {
   };
   const Row& RowAt(int r) const { return rows_[size_t(r)]; }
   DelayPanel* Panel() const { return panel_; }
+  PageButtonBar* Buttons() const { return buttons_; }
 
  protected:
   void RetranslateCode() override;
   bool eventFilter(QObject* o, QEvent* ev) override;
 
  private:
+  PageButtonBar* buttons_ = nullptr;
   void ShowRow(int r);
   void EnableRow(int r);
   // Edit, marker and spin of row r show `ms`; the processor gets it when it differs.

@@ -121,6 +121,7 @@ DelayPanel::DelayPanel(int lang, QWidget* parent)
   font_.setPixelSize(12);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(320, 200);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   for (int r = 0; r < kRows; ++r) SetDelayMarker(r, 0.0f);
 }
 

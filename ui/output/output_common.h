@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdio>
 
+#include "ui/app/app_context.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
 
 namespace rb482 {
@@ -22,6 +24,14 @@ inline QString OutputListName(int lang, int out) {
   return lang == 0 ? QStringLiteral("通道%1").arg(out + 1) : QStringLiteral("CH %1").arg(out + 1);
 }
 
+// The output's name on the page buttons and the output page: outputs 4 and 5 are "CH 6" and
+// "CH 5".
+inline QString OutputButtonName(int lang, int out) {
+  static constexpr int kNumber[8] = {1, 2, 3, 4, 6, 5, 7, 8};
+  const int k = (out >= 0 && out < 8) ? kNumber[out] : out + 1;
+  return lang == 0 ? QStringLiteral("通道%1").arg(k) : QStringLiteral("CH %1").arg(k);
+}
+
 // A horizontal bitmap slider with the page images, its range and position, at its own height.
 inline CXBmpSlider* MakePageSlider(int id, int min, int max, int pos, QWidget* parent) {
   auto* s = new CXBmpSlider(id, parent);
@@ -32,5 +42,13 @@ inline CXBmpSlider* MakePageSlider(int id, int min, int max, int pos, QWidget* p
   s->setMinimumWidth(120);
   return s;
 }
+
+// The output family's page buttons, with `id` shown as the current page (checked; the others
+// unchecked). A click never unchecks the current page's button.
+void HighlightPageButton(PageButtonBar* bar, int id);
+// The page buttons of the delay and compressor pages, where 1074 opens the delay page and
+// reads "延时调节" / "Delay".
+PageButtonBar* MakeDelayFamilyBar(AppContext& ctx, QWidget* parent);
+void RetranslateDelayButton(AppContext& ctx, PageButtonBar* bar);
 
 }  // namespace rb482

@@ -1,7 +1,10 @@
 #include "ui/pages/page_table.h"
 
 #include "ui/app/ids.h"
+#include "ui/output/comp_page.h"
+#include "ui/output/delay_page.h"
 #include "ui/output/features_dlg.h"
+#include "ui/output/output_page.h"
 #include "ui/output/surround_page.h"
 
 namespace rb482 {
@@ -15,9 +18,18 @@ std::vector<PageDescriptor> Pages() {
   return {
       {kTplMusic, "话筒与音乐", "Music and microphone", 3, true, C::kInput, nullptr},
       {kTplEfx, "效果均衡", "Effects equaliser", 4, true, C::kInput, nullptr},
-      {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput, nullptr},
-      {kTplDelay, "延时调节", "Delay", 1, false, C::kOutput, nullptr},
-      {kTplComp, "输出压限", "Compressor", 1, false, C::kOutput, nullptr},
+      {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput,
+       [](AppContext& ctx, int sub, QWidget* parent) -> EditorPage* {
+         return new OutputPage(ctx, sub, parent);
+       }},
+      {kTplDelay, "延时调节", "Delay", 1, false, C::kOutput,
+       [](AppContext& ctx, int, QWidget* parent) -> EditorPage* {
+         return new DelayPage(ctx, parent);
+       }},
+      {kTplComp, "输出压限", "Compressor", 1, false, C::kOutput,
+       [](AppContext& ctx, int, QWidget* parent) -> EditorPage* {
+         return new CompPage(ctx, parent);
+       }},
       {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput,
        [](AppContext& c, int, QWidget* p) -> EditorPage* { return new SurroundPage(c, p); }},
       {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput, nullptr},
