@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "core/eq/eq_bank_ops.h"
 #include "core/link/device.h"
 #include "ui/app/app_settings.h"
 #include "ui/app/language.h"
