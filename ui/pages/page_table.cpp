@@ -5,6 +5,7 @@
 #include "ui/output/delay_page.h"
 #include "ui/output/features_dlg.h"
 #include "ui/output/output_page.h"
+#include "ui/output/record_page.h"
 #include "ui/output/surround_page.h"
 
 namespace rb482 {
@@ -32,7 +33,8 @@ std::vector<PageDescriptor> Pages() {
        }},
       {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput,
        [](AppContext& c, int, QWidget* p) -> EditorPage* { return new SurroundPage(c, p); }},
-      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput, nullptr},
+      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new RecordPage(c, p); }},
   };
 }
 
