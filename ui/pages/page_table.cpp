@@ -3,7 +3,10 @@
 #include "ui/app/ids.h"
 #include "ui/output/comp_page.h"
 #include "ui/output/delay_page.h"
+#include "ui/output/features_dlg.h"
 #include "ui/output/output_page.h"
+#include "ui/output/record_page.h"
+#include "ui/output/surround_page.h"
 
 namespace rb482 {
 
@@ -28,13 +31,19 @@ std::vector<PageDescriptor> Pages() {
        [](AppContext& ctx, int, QWidget* parent) -> EditorPage* {
          return new CompPage(ctx, parent);
        }},
-      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput, nullptr},
-      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput, nullptr},
+      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new SurroundPage(c, p); }},
+      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new RecordPage(c, p); }},
   };
 }
 
 // command id, factory of the modeless dialog it opens.
-std::vector<DialogDescriptor> Dialogs() { return {}; }
+std::vector<DialogDescriptor> Dialogs() {
+  return {
+      {kCmdFeatures, [](AppContext& c, QWidget* p) -> QWidget* { return new FeaturesDlg(c, p); }},
+  };
+}
 
 }  // namespace
 

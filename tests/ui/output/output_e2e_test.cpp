@@ -8,13 +8,17 @@
 #include <algorithm>
 
 #include "core/link/recording_transport.h"
+#include "core/model/eq_banks.h"
 #include "core/outputs/output_copy.h"
 #include "core/outputs/output_roles.h"
 #include "ui/app/editor_app.h"
 #include "ui/app/ids.h"
 #include "ui/app/main_view.h"
 #include "ui/output/comp_page.h"
+#include "ui/output/features_dlg.h"
 #include "ui/output/output_page.h"
+#include "ui/output/record_page.h"
+#include "ui/output/surround_page.h"
 #include "ui/pages/page_table.h"
 
 namespace rb482::test {
@@ -93,6 +97,28 @@ TEST_F(OutputE2e, CompressorPageDrivesTheSelectedOutput) {
         return false;
       }(),
       5000);
+}
+
+TEST_F(OutputE2e, RoomPlanRecordLevelAndFeaturesReachTheProcessor) {
+  frame_->View()->ShowEditorPage(kTplSurround, 0);
+  auto* room = qobject_cast<SurroundPage*>(frame_->View()->CurrentPage());
+  ASSERT_NE(room, nullptr);
+  QLineEdit* x = room->PointEdit(1, 0);  // L, 4 m room: 7 becomes +2.0
+  x->setText("7");
+  QTest::keyClick(x, Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(editor_->Sim()->Block()[kRoomAddr + 4] == 0x14, 5000);
+
+  frame_->View()->ShowEditorPage(kTplRecord, 0);
+  auto* rec = qobject_cast<RecordPage*>(frame_->View()->CurrentPage());
+  ASSERT_NE(rec, nullptr);
+  rec->Level()->UserSetPos(50);
+  QTRY_VERIFY_WITH_TIMEOUT(Received("09 00 0D 0C 01 3F 00 00 00"), 5000);
+
+  frame_->OnCommand(kCmdFeatures);
+  auto* features = qobject_cast<FeaturesDlg*>(frame_->Dialogs().Find(kCmdFeatures));
+  ASSERT_NE(features, nullptr);
+  features->Slider(1046)->UserSetPos(120);  // the low-pass record at 868
+  QTRY_VERIFY_WITH_TIMEOUT(editor_->Sim()->Block()[kSpareRecordOffset + 3] == 120, 5000);
 }
 
 }  // namespace
