@@ -1,6 +1,12 @@
 #include "ui/pages/page_table.h"
 
 #include "ui/app/ids.h"
+#include "ui/output/comp_page.h"
+#include "ui/output/delay_page.h"
+#include "ui/output/features_dlg.h"
+#include "ui/output/output_page.h"
+#include "ui/output/record_page.h"
+#include "ui/output/surround_page.h"
 
 namespace rb482 {
 
@@ -13,16 +19,31 @@ std::vector<PageDescriptor> Pages() {
   return {
       {kTplMusic, "话筒与音乐", "Music and microphone", 3, true, C::kInput, nullptr},
       {kTplEfx, "效果均衡", "Effects equaliser", 4, true, C::kInput, nullptr},
-      {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput, nullptr},
-      {kTplDelay, "延时调节", "Delay", 1, false, C::kOutput, nullptr},
-      {kTplComp, "输出压限", "Compressor", 1, false, C::kOutput, nullptr},
-      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput, nullptr},
-      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput, nullptr},
+      {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput,
+       [](AppContext& ctx, int sub, QWidget* parent) -> EditorPage* {
+         return new OutputPage(ctx, sub, parent);
+       }},
+      {kTplDelay, "延时调节", "Delay", 1, false, C::kOutput,
+       [](AppContext& ctx, int, QWidget* parent) -> EditorPage* {
+         return new DelayPage(ctx, parent);
+       }},
+      {kTplComp, "输出压限", "Compressor", 1, false, C::kOutput,
+       [](AppContext& ctx, int, QWidget* parent) -> EditorPage* {
+         return new CompPage(ctx, parent);
+       }},
+      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new SurroundPage(c, p); }},
+      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new RecordPage(c, p); }},
   };
 }
 
 // command id, factory of the modeless dialog it opens.
-std::vector<DialogDescriptor> Dialogs() { return {}; }
+std::vector<DialogDescriptor> Dialogs() {
+  return {
+      {kCmdFeatures, [](AppContext& c, QWidget* p) -> QWidget* { return new FeaturesDlg(c, p); }},
+  };
+}
 
 }  // namespace
 
