@@ -25,7 +25,12 @@ DeviceLinks::DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid, NetTiming
       address = net_address_;
       port = net_port_;
     }
-    return !address.empty() && NetConnect(address, port) == 1;
+    if (address.empty()) return false;
+    // Timer 1 or an arrival never starts a connect beside one already under way (the
+    // network dialog's), nor replaces a link that came up meanwhile.
+    std::unique_lock cl(connect_mu_, std::try_to_lock);
+    if (!cl.owns_lock() || dev_.link.connected.load()) return false;
+    return ConnectNetLocked(address, port) == 1;
   });
 }
 
@@ -40,6 +45,11 @@ void DeviceLinks::SetNetTarget(const std::string& address, uint16_t port) {
 bool DeviceLinks::ConnectUsb(ViewSink* view) { return usb_.ConnectUsb(view); }
 
 int DeviceLinks::NetConnect(const std::string& address, uint16_t port) {
+  std::lock_guard cl(connect_mu_);
+  return ConnectNetLocked(address, port);
+}
+
+int DeviceLinks::ConnectNetLocked(const std::string& address, uint16_t port) {
   if (dev_.link.connected.load() && !dev_.link.network_mode.load()) usb_.DisconnectUsb(false);
   SetNetTarget(address, port);
   dev_.link.network_mode.store(true);

@@ -39,7 +39,11 @@ class DeviceLinks : public LinkControl {
   NetTransport& Net() { return net_; }
 
  private:
+  int ConnectNetLocked(const std::string& address, uint16_t port);
+
   Device& dev_;
+  // One network connect at a time: the dialog's and the one timer 1 or an arrival hands over.
+  std::mutex connect_mu_;
   // Declared first so that they are destroyed last: no worker outlives the transports'
   // users, and the workers are stopped after the link went down.
   SyncWorkers workers_;
