@@ -19,6 +19,8 @@
 #include "sim/virtual_hid.h"
 #include "ui/app/device_links.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/message_hub.h"
+#include "ui/pages/page_table.h"
 
 namespace rb482::test {
 
@@ -26,7 +28,7 @@ class DialogRig {
  public:
   explicit DialogRig(sim::SimConfig cfg = {}, int lang = kEnglish)
       : settings_(dir_.path() + "/profile.ini"),
-        ctx_{dev_, settings_, lang_, pages_, nullptr},
+        ctx_{dev_, settings_, lang_, EditorPageTable(), hub_},
         sim_(cfg),
         server_(sim_) {
     dev_.language = lang;
@@ -87,7 +89,7 @@ class DialogRig {
   Device dev_;
   AppSettings settings_;
   LanguageTables lang_;
-  PageRegistry pages_;
+  MessageHub hub_;
   AppContext ctx_;
   sim::ProcessorSim sim_;
   sim::SimTcpServer server_;

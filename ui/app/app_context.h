@@ -16,6 +16,7 @@ class MainView;
 class MessageHub;
 class Navigator;
 class PageTable;
+class ViewControl;
 
 struct AppContext {
   Device& dev;
@@ -23,8 +24,9 @@ struct AppContext {
   LanguageTables& lang;
   const PageTable& pages;
   MessageHub& hub;
-  Navigator* nav = nullptr;  // the main view, once it exists
-  MainView* view = nullptr;  // for the shell's own windows (ui/app) only
+  Navigator* nav = nullptr;        // the main view, once it exists
+  ViewControl* control = nullptr;  // the main view, once it exists
+  MainView* view = nullptr;        // for the shell's own windows (ui/app) only
 
   int Lang() const { return dev.language.load(); }
   QString T(const char* zh, const char* en) const { return Tq(Lang(), zh, en); }

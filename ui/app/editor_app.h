@@ -26,7 +26,10 @@ struct EditorOptions {
   int page = 0;           // with --screenshot: the editor page to show (template number)
   int lang = -1;          // with --screenshot: 0 Chinese, 1 English; -1 the stored setting
   int sim_cmd_version = kAcceptedCommandSet;  // --sim-cmd-version: what the simulator reports
-  QString settings_file;  // --settings FILE: another profile (tests, demonstrations)
+  QString settings_file;        // --settings FILE: another profile (tests, demonstrations)
+  std::string connect_address;  // --connect ADDR[:PORT]: the processor on the network
+  uint16_t connect_port = 0;
+  int dialog = 0;  // with --screenshot: the command (or key row) whose dialog is shot
 };
 
 // Parses the arguments after the program name. Nothing, with `error` set, on bad input.
@@ -66,6 +69,8 @@ class Editor {
   std::unique_ptr<MainFrame> frame_;
 };
 
+// --connect: the network connection dialog's connect with the target of the command line.
+void ConnectFromCommandLine(MainFrame& frame, const EditorOptions& opt);
 // Shows the page of a template with the category it belongs to.
 void ShowPageForScreenshot(MainFrame& frame, int template_id);
 // Renders the frame into a PNG. False when the file could not be written.

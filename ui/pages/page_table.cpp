@@ -1,6 +1,10 @@
 #include "ui/pages/page_table.h"
 
+#include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
+#include "ui/remote/remote_dlg.h"
+#include "ui/settings/ip_dlg.h"
+#include "ui/settings/set_dlg.h"
 
 namespace rb482 {
 
@@ -22,7 +26,22 @@ std::vector<PageDescriptor> Pages() {
 }
 
 // command id, factory of the modeless dialog it opens.
-std::vector<DialogDescriptor> Dialogs() { return {}; }
+std::vector<DialogDescriptor> Dialogs() {
+  return {
+      {kCmdConnectIp, [](AppContext& c, QWidget* p) { return new DialogIP(c, p); }},
+      // The remote dialog opens only while a processor is connected; it is made anew each
+      // time (it keeps nothing of its own), so the check runs at every opening.
+      {kCmdRemote,
+       [](AppContext& c, QWidget* p) -> QWidget* {
+         if (!RequireConnection(c.dev)) return nullptr;
+         auto* d = new RemoteDlg(c, p);
+         d->setAttribute(Qt::WA_DeleteOnClose);
+         return d;
+       }},
+      // Opened by releasing F7, which has no ribbon command: the row is keyed by the template.
+      {kTplMachineSet, [](AppContext& c, QWidget* p) { return new SetDlg(c, p); }},
+  };
+}
 
 }  // namespace
 

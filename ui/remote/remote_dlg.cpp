@@ -10,35 +10,38 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "core/link/view_sink.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
-#include "ui/app/main_view.h"
+#include "ui/app/message_hub.h"
+#include "ui/app/view_control.h"
 
 namespace rb482 {
 
 namespace {
 
-// Where each function sits on the remote: row, column (0..2) of a three-key grid.
+// Where each function sits on the remote, drawn lying on its side: column 0..9 from the
+// power key end, row 0..2.
 struct KeyPlace {
   int function;
-  double row;
-  double col;
+  int col;
+  int row;
 };
 constexpr KeyPlace kKeyPlaces[kRemoteFunctionCount] = {
-    {1, 0, 0},    {2, 0, 1},    {3, 0, 2},                               // power, home, input
-    {4, 1.2, 1},  {6, 2.2, 0},  {8, 2.2, 1},  {7, 2.2, 2}, {5, 3.2, 1},  // arrows and OK
-    {9, 4.4, 0},  {10, 4.4, 1}, {11, 4.4, 2},                            // menu, mute, back
-    {12, 5.6, 0}, {14, 5.6, 1}, {16, 5.6, 2},                            // volumes up
-    {13, 6.6, 0}, {15, 6.6, 1}, {17, 6.6, 2},                            // volumes down
-    {19, 7.8, 0}, {20, 7.8, 1}, {18, 7.8, 2},                            // modes 1, 2, record
-    {21, 8.8, 0}, {22, 8.8, 1},                                          // modes 3, 4
-    {23, 10, 0},  {24, 10, 1},  {25, 10, 2},                             // tones
+    {1, 0, 0},  {2, 0, 1},  {3, 0, 2},                           // power, home, input
+    {4, 2, 0},  {6, 1, 1},  {8, 2, 1},  {7, 3, 1},  {5, 2, 2},   // arrows around OK
+    {9, 4, 0},  {10, 4, 1}, {11, 4, 2},                          // menu, mute, back
+    {12, 5, 0}, {13, 5, 1}, {14, 6, 0}, {15, 6, 1}, {16, 7, 0},  // volumes
+    {17, 7, 1}, {18, 5, 2}, {19, 8, 0}, {20, 9, 0}, {21, 8, 1},  // record, modes
+    {22, 9, 1}, {23, 7, 2}, {24, 8, 2}, {25, 9, 2},              // tones
 };
-constexpr int kKeyW = 84;
+constexpr int kKeyW = 58;
 constexpr int kKeyH = 30;
-constexpr int kKeyGap = 10;
-constexpr int kRowStep = 40;
-constexpr int kMargin = 24;
+constexpr int kColStep = 64;
+constexpr int kRowStep = 38;
+constexpr int kMargin = 18;
+constexpr int kColumns = 10;
+constexpr int kRows = 3;
 
 // The dialogs' filter, as the file dialogs of the program write it.
 QString RemoteFilter() { return QString::fromLatin1(kRemoteFileFilter); }
@@ -52,7 +55,8 @@ RemotePicture::RemotePicture(std::function<QString(int)> label, QWidget* parent)
 }
 
 QSize RemotePicture::sizeHint() const {
-  return {3 * kKeyW + 2 * kKeyGap + 2 * kMargin, int(11 * kRowStep) + 2 * kMargin + 10};
+  return {(kColumns - 1) * kColStep + kKeyW + 2 * kMargin,
+          (kRows - 1) * kRowStep + kKeyH + 2 * kMargin};
 }
 
 void RemotePicture::paintEvent(QPaintEvent*) {
@@ -62,12 +66,12 @@ void RemotePicture::paintEvent(QPaintEvent*) {
   const QRectF body = QRectF(rect()).adjusted(6, 4, -6, -4);
   p.setPen(QPen(QColor(60, 60, 70), 2));
   p.setBrush(QColor(48, 52, 60));
-  p.drawRoundedRect(body, 28, 28);
+  p.drawRoundedRect(body, 24, 24);
   QFont f = font();
-  f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1.5));
+  f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2.0));
   p.setFont(f);
   for (const KeyPlace& k : kKeyPlaces) {
-    const QRectF key(kMargin + k.col * (kKeyW + kKeyGap), kMargin + k.row * kRowStep, kKeyW, kKeyH);
+    const QRectF key(kMargin + k.col * kColStep, kMargin + k.row * kRowStep, kKeyW, kKeyH);
     const bool power = k.function == 1;
     const bool ok = k.function == 8;
     p.setPen(QPen(QColor(20, 20, 24), 1));
@@ -124,22 +128,17 @@ RemoteDlg::RemoteDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
   for (QPushButton* b : {apply, load, save, help_}) row->addWidget(b);
   row->addStretch(1);
   row->addWidget(close_);
-  auto* left = new QVBoxLayout;
-  left->addLayout(grid);
-  left->addStretch(1);
-  left->addLayout(row);
   picture_ = new RemotePicture([this](int n) { return buttons_[size_t(n - 1)]->text(); }, this);
   picture_->hide();
-  auto* lay = new QHBoxLayout(this);
-  lay->addLayout(left, 1);
-  lay->addWidget(picture_);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(grid);
+  lay->addLayout(row);
+  lay->addWidget(picture_, 0, Qt::AlignHCenter);
   lay->setSizeConstraint(QLayout::SetFixedSize);
 
   study_ = new RemoteStudyDlg(ctx_, this);
-  if (ctx_.view) {
-    connect(ctx_.view, &MainView::learnedKey, this,
-            [this](qintptr code) { study_->OnLearned(uint8_t(code)); });
-  }
+  ctx_.hub.Subscribe(kMsgLearnedKey, this,
+                     [this](intptr_t code, intptr_t) { study_->OnLearned(uint8_t(code)); });
 
   ctx_.lang.Apply(this, kTplRemote);
   RetranslateCode();
@@ -162,9 +161,9 @@ void RemoteDlg::changeEvent(QEvent* ev) {
 
 void RemoteDlg::showEvent(QShowEvent* ev) {
   // The status poll rests while remote keys are learned; closing restores its switch.
-  if (!polling_suspended_ && ctx_.view) {
-    peak_before_ = ctx_.view->PeakEnabled();
-    ctx_.view->SetPeakEnabled(false);
+  if (!polling_suspended_ && ctx_.control) {
+    peak_before_ = ctx_.control->StatusPollEnabled();
+    ctx_.control->SetStatusPollEnabled(false);
     polling_suspended_ = true;
   }
   QDialog::showEvent(ev);
@@ -178,7 +177,7 @@ void RemoteDlg::hideEvent(QHideEvent* ev) {
 void RemoteDlg::ResumePolling() {
   if (!polling_suspended_) return;
   polling_suspended_ = false;
-  if (ctx_.view) ctx_.view->SetPeakEnabled(peak_before_);
+  if (ctx_.control) ctx_.control->SetStatusPollEnabled(peak_before_);
 }
 
 void RemoteDlg::Learn(int function) {

@@ -9,17 +9,15 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "core/link/net_target.h"
 #include "core/link/net_transport.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
-#include "ui/app/main_view.h"
+#include "ui/app/view_control.h"
 
 namespace rb482 {
 
 namespace {
-
-constexpr int kPortMin = 1;
-constexpr int kPortMax = 65535;
 
 const QString& Ipv4Pattern() {
   static const QString p = QStringLiteral(
@@ -39,28 +37,6 @@ struct WaitCursor {
 QString FactoryIpAddress(AppSettings& settings) {
   const QString v = settings.Raw().value(QLatin1String(kFactoryIpKey)).toString();
   return v.isEmpty() ? QLatin1String(kFactoryIpDefault) : v;
-}
-
-bool IsDottedIpv4(const QString& text) {
-  static const QRegularExpression re(QRegularExpression::anchoredPattern(Ipv4Pattern()));
-  return re.match(text).hasMatch();
-}
-
-bool ParseIpTarget(const QString& text, QString& address, int& port) {
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  const QString addr = colon < 0 ? text : text.left(colon);
-  int p = kNetDefaultPort;
-  if (colon >= 0) {
-    bool ok = false;
-    const QString digits = text.mid(colon + 1);
-    p = digits.toInt(&ok, 10);
-    if (!ok || digits.isEmpty() || !digits.front().isDigit() || p < kPortMin || p > kPortMax)
-      return false;
-  }
-  if (!IsDottedIpv4(addr)) return false;
-  address = addr;
-  port = p;
-  return true;
 }
 
 DialogIP::DialogIP(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -86,7 +62,7 @@ DialogIP::DialogIP(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
   SetCtrlId(port_label_, kIdIpPortLabel);
   port_ = new QLineEdit(this);
   SetCtrlId(port_, kIdIpPort);
-  port_->setValidator(new QIntValidator(kPortMin, kPortMax, port_));
+  port_->setValidator(new QIntValidator(kNetPortMin, kNetPortMax, port_));
   port_label_->setBuddy(port_);
 
   status_ = new QLabel(this);
@@ -164,23 +140,17 @@ bool DialogIP::Connect() {
   const QString address = address_->text().trimmed();
   bool port_ok = false;
   const int port = port_->text().trimmed().toInt(&port_ok, 10);
-  if (!IsDottedIpv4(address) || !port_ok || port < kPortMin || port > kPortMax) {
+  if (!IsDottedIpv4(address.toStdString()) || !port_ok || port < kNetPortMin ||
+      port > kNetPortMax) {
     status_->setText(Tq(lang, "请输入正确的IP地址 (如 192.168.1.100) 和端口号 (1-65535)!",
                         "Enter an IP address such as 192.168.1.100 and a port 1-65535!"));
     return false;
   }
-  Device& dev = ctx_.dev;
-  MainView* view = ctx_.view;
-  LinkControl* links = view ? view->Links() : nullptr;
   int r = 0;
   {
     WaitCursor wait;
     status_->clear();
-    // A USB processor is let go without the disconnect notice.
-    if (links && dev.link.connected.load() && !dev.link.network_mode.load())
-      links->Disconnect(false);
-    dev.link.network_mode.store(true);
-    if (links) r = links->NetConnect(address.toStdString(), uint16_t(port));
+    if (ctx_.control) r = ctx_.control->ConnectNetwork(address.toStdString(), uint16_t(port));
   }
   if (r != 1) {
     status_->setText(QString::fromStdString(
@@ -191,7 +161,6 @@ bool DialogIP::Connect() {
   ctx_.settings.SetIpPort(port);
   ctx_.settings.Sync();
   hide();
-  if (view) view->AnnounceConnection();
   return true;
 }
 

@@ -27,11 +27,6 @@ inline constexpr const char* kFactoryIpKey = "FactoryIPAddr";
 inline constexpr const char* kFactoryIpDefault = "192.168.1.100";
 QString FactoryIpAddress(AppSettings& settings);
 
-// A dotted IPv4 address of four decimal fields 0..255, nothing else.
-bool IsDottedIpv4(const QString& text);
-// "ADDR" or "ADDR:PORT" (port 1..65535, 30303 when omitted). False on anything else.
-bool ParseIpTarget(const QString& text, QString& address, int& port);
-
 class DialogIP : public QDialog {
   Q_OBJECT
 

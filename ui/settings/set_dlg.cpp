@@ -12,7 +12,8 @@
 #include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
-#include "ui/app/main_view.h"
+#include "ui/app/message_hub.h"
+#include "ui/app/view_control.h"
 
 namespace rb482 {
 
@@ -209,6 +210,11 @@ SetDlg::SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset)
   // The wheel anywhere over the dialog moves the slider that has the focus.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
+  // A read-back or a mode load brings the processor's record and mode.
+  ctx_.hub.Subscribe(kUiDeviceRefreshed, this, [this](intptr_t, intptr_t) {
+    if (isVisible()) Refresh();
+  });
+
   ctx_.lang.Apply(this, kTplMachineSet);
   RetranslateCode();
   Refresh();
@@ -347,6 +353,8 @@ void SetDlg::showEvent(QShowEvent* ev) {
 
 void SetDlg::hideEvent(QHideEvent* ev) {
   QDialog::hideEvent(ev);
+  // The start volumes may have moved the live volumes: the ribbon shows them again.
+  ctx_.hub.Publish(kUiVolumesChanged);
   Q_EMIT closed();
 }
 
@@ -367,7 +375,9 @@ void SetDlg::Apply() {
 }
 
 void SetDlg::OnFactory(int mode) {
-  if (ResetMachineMode(ctx_.dev, mode) == ModeOutcome::kSent && ctx_.view) ctx_.view->OpenSynDlg();
+  if (ResetMachineMode(ctx_.dev, mode) == ModeOutcome::kSent && ctx_.control) {
+    ctx_.control->OpenSyncProgress();
+  }
   // The selection shows the current machine mode, whatever was clicked.
   const int current = ctx_.dev.current_mode.load();
   for (int m = 0; m < kModeCount; ++m) factory_[size_t(m)]->setChecked(m == current);
@@ -376,10 +386,9 @@ void SetDlg::OnFactory(int mode) {
 void SetDlg::OnClearPlugs() {
   Device& dev = ctx_.dev;
   if (!dev.link.connected.load() || !plug_reset_) return;
-  if (plug_reset_(dev) && ctx_.view) {
-    ctx_.view->ShowInfoText(
-        Tq(ctx_.Lang(), "正在清除插座数据，请稍等……", "Resetting, wait a moment"),
-        kSetPlugResetPopupMs);
+  if (plug_reset_(dev) && dev.view) {
+    dev.view->ShowInfo(Tx(ctx_.Lang(), "正在清除插座数据，请稍等……", "Resetting, wait a moment"),
+                       kSetPlugResetPopupMs);
   }
 }
 

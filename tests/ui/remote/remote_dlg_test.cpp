@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 #include "support/dialog_rig.h"
@@ -146,11 +147,11 @@ TEST_F(RemoteDlgTest, HelpShowsThePictureInEitherLanguage) {
   EXPECT_EQ(dlg_->FunctionButton(1)->text(), QString::fromUtf8("电源开关"));
   auto* help = FindCtrl<QPushButton>(dlg_.get(), kIdRemoteHelp);
   EXPECT_EQ(help->text(), QString::fromUtf8("帮助"));
-  const int narrow = dlg_->width();
+  const int low = dlg_->height();
   help->setFocus();
   QTest::keyClick(help, Qt::Key_Space);
   EXPECT_TRUE(dlg_->HelpShown());
-  QTRY_VERIFY(dlg_->width() > narrow);
+  QTRY_VERIFY(dlg_->height() > low);
   QTest::mouseClick(help, Qt::LeftButton);
   EXPECT_FALSE(dlg_->HelpShown());
   dlg_->FunctionButton(7)->click();
@@ -162,6 +163,31 @@ TEST_F(RemoteDlgTest, HelpShowsThePictureInEitherLanguage) {
       ASSERT_NE(a, nullptr);
       EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << CtrlId(w);
     }
+  }
+}
+
+// The help picture and the learning window in both languages; with RB482_SHOT_DIR set the
+// pictures are kept there for a look.
+TEST_F(RemoteDlgTest, PicturesOfTheHelpAndTheLearningWindow) {
+  Open();
+  const QString shots = qEnvironmentVariable("RB482_SHOT_DIR");
+  for (int lang : {kChinese, kEnglish}) {
+    dev_.language = lang;
+    ctx_->lang.Load(lang);
+    ctx_->lang.ApplyToOpenWindows();
+    if (!dlg_->HelpShown()) dlg_->ToggleHelp();
+    dlg_->adjustSize();
+    dlg_->FunctionButton(16)->click();
+    frame_->View()->OnMessage(kMsgLearnedKey, 0x50, 0);
+    const QImage help = dlg_->grab().toImage();
+    const QImage study = dlg_->Study()->grab().toImage();
+    EXPECT_GT(help.height(), dlg_->FunctionButton(1)->height() * 8);
+    EXPECT_FALSE(study.isNull());
+    if (!shots.isEmpty()) {
+      help.save(QStringLiteral("%1/remote_help_%2.png").arg(shots).arg(lang));
+      study.save(QStringLiteral("%1/study_%2.png").arg(shots).arg(lang));
+    }
+    dlg_->Study()->accept();
   }
 }
 

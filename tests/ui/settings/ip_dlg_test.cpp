@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cerrno>
 
+#include "core/link/net_target.h"
 #include "support/dialog_rig.h"
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
@@ -54,11 +55,11 @@ TEST(IpTarget, AddressesAndPorts) {
       {"", false, "", 0},
   };
   for (const auto& c : cases) {
-    QString address;
-    int port = 0;
-    EXPECT_EQ(ParseIpTarget(QString::fromLatin1(c.text), address, port), c.ok) << c.text;
+    std::string address;
+    uint16_t port = 0;
+    EXPECT_EQ(ParseNetTarget(c.text, address, port), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(address.toStdString(), c.address) << c.text;
+      EXPECT_EQ(address, c.address) << c.text;
       EXPECT_EQ(port, c.port) << c.text;
     }
   }
