@@ -48,26 +48,18 @@ QString RemoteFilter() { return QString::fromLatin1(kRemoteFileFilter); }
 
 }  // namespace
 
-RemotePicture::RemotePicture(std::function<QString(int)> label, QWidget* parent)
-    : QWidget(parent), label_(std::move(label)) {
-  SetCtrlId(this, kIdRemotePicture);
-  setMinimumSize(sizeHint());
-}
-
-QSize RemotePicture::sizeHint() const {
-  return {(kColumns - 1) * kColStep + kKeyW + 2 * kMargin,
-          (kRows - 1) * kRowStep + kKeyH + 2 * kMargin};
-}
-
-void RemotePicture::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+QPixmap RemoteLayoutPicture(const std::function<QString(int)>& label, const QFont& font) {
+  const QSize size((kColumns - 1) * kColStep + kKeyW + 2 * kMargin,
+                   (kRows - 1) * kRowStep + kKeyH + 2 * kMargin);
+  QPixmap pm(size);
+  pm.fill(QColor(240, 250, 255));
+  QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), QColor(240, 250, 255));
-  const QRectF body = QRectF(rect()).adjusted(6, 4, -6, -4);
+  const QRectF body = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(6, 4, -6, -4);
   p.setPen(QPen(QColor(60, 60, 70), 2));
   p.setBrush(QColor(48, 52, 60));
   p.drawRoundedRect(body, 24, 24);
-  QFont f = font();
+  QFont f = font;
   f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2.0));
   p.setFont(f);
   for (const KeyPlace& k : kKeyPlaces) {
@@ -82,9 +74,10 @@ void RemotePicture::paintEvent(QPaintEvent*) {
       p.drawRoundedRect(key, 8, 8);
     }
     p.setPen(power || ok ? Qt::white : QColor(20, 20, 24));
-    const QString text = label_ ? label_(k.function) : QString::number(k.function);
+    const QString text = label ? label(k.function) : QString::number(k.function);
     p.drawText(key.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, text);
   }
+  return pm;
 }
 
 RemoteDlg::RemoteDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -128,7 +121,8 @@ RemoteDlg::RemoteDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
   for (QPushButton* b : {apply, load, save, help_}) row->addWidget(b);
   row->addStretch(1);
   row->addWidget(close_);
-  picture_ = new RemotePicture([this](int n) { return buttons_[size_t(n - 1)]->text(); }, this);
+  picture_ = new QLabel(this);
+  SetCtrlId(picture_, kIdRemotePicture);
   picture_->hide();
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(grid);
@@ -151,7 +145,8 @@ void RemoteDlg::RetranslateCode() {
   help_->setText(Tq(lang, "帮助", "Help"));
   close_->setText(Tq(lang, "关闭", "Close"));
   picture_->setAccessibleName(Tq(lang, "遥控器按键布局", "Layout of the remote"));
-  picture_->update();
+  picture_->setPixmap(
+      RemoteLayoutPicture([this](int n) { return buttons_[size_t(n - 1)]->text(); }, font()));
 }
 
 void RemoteDlg::changeEvent(QEvent* ev) {

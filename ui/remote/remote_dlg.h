@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <array>
@@ -23,21 +25,9 @@ inline constexpr int kIdRemoteSave = 4;
 inline constexpr int kIdRemoteHelp = 5;
 inline constexpr int kIdRemotePicture = 1624;
 
-// The layout of the remote, drawn for the current language (the help picture).
-class RemotePicture : public QWidget {
-  Q_OBJECT
-
- public:
-  // `label` gives the caption of function 1..25 in the current language.
-  RemotePicture(std::function<QString(int)> label, QWidget* parent);
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* ev) override;
-
- private:
-  std::function<QString(int)> label_;
-};
+// The layout of the remote with the captions of the 25 functions (the help picture, drawn
+// for the current language). `label` gives the caption of function 1..25.
+QPixmap RemoteLayoutPicture(const std::function<QString(int)>& label, const QFont& font);
 
 class RemoteDlg : public QDialog {
   Q_OBJECT
@@ -75,7 +65,7 @@ class RemoteDlg : public QDialog {
   std::array<QPushButton*, kRemoteFunctionCount> buttons_{};
   QPushButton* help_;
   QPushButton* close_;
-  RemotePicture* picture_;
+  QLabel* picture_;  // the help picture
   RemoteStudyDlg* study_;
   FileHook file_hook_;
   bool polling_suspended_ = false;

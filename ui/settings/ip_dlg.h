@@ -22,8 +22,9 @@ inline constexpr int kIdIpConnect = 1;
 inline constexpr int kIdIpCancel = 2;
 
 // The processor's address on its default local network, offered while "IPAddr" is empty.
-// It is a setting of the product ("FactoryIPAddr" in the profile) with this default.
-inline constexpr const char* kFactoryIpKey = "FactoryIPAddr";
+// It is a setting of the product ("FactoryIPAddr" in the profile, beside "IPAddr") with this
+// default.
+inline constexpr const char* kFactoryIpKey = "Settings/FactoryIPAddr";
 inline constexpr const char* kFactoryIpDefault = "192.168.1.100";
 QString FactoryIpAddress(AppSettings& settings);
 

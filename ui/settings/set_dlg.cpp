@@ -134,7 +134,11 @@ SetDlg::SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset)
   }
 
   auto* plug_group = Group(this, kIdSetPlugGroup, "重置插座数据");
-  auto* plug_hint = Ctl(new QLabel(plug_group), kIdSetPlugHint);
+  auto* plug_hint =
+      Ctl(new QLabel(QString::fromUtf8("当因为意外情况，导致插座数据出错，而无法启动智能"
+                                       "插座的控制界面时，您可以点击“清空插座数据”后重试"),
+                     plug_group),
+          kIdSetPlugHint);
   plug_hint->setWordWrap(true);
   clear_plugs_ =
       Ctl(new QPushButton(QString::fromUtf8("清空插座数据"), plug_group), kIdSetClearPlugs);
