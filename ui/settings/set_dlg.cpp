@@ -355,9 +355,10 @@ void SetDlg::showEvent(QShowEvent* ev) {
   QDialog::showEvent(ev);
 }
 
-void SetDlg::hideEvent(QHideEvent* ev) {
-  QDialog::hideEvent(ev);
-  // The start volumes may have moved the live volumes: the ribbon shows them again.
+void SetDlg::done(int result) {
+  QDialog::done(result);
+  // The start volumes may have moved the live volumes: the ribbon shows them again. (Only
+  // when the user closed the dialog; not when the program tears its windows down.)
   ctx_.hub.Publish(kUiVolumesChanged);
   Q_EMIT closed();
 }

@@ -77,13 +77,16 @@ class SetDlg : public QDialog {
   QSlider* MaxSlider(VolumeChannel ch) const { return Ch(ch).max; }
   QLabel* StartValueLabel(VolumeChannel ch) const { return Ch(ch).start_value; }
 
+ public Q_SLOTS:
+  // Cancel, Escape and the close box all end here.
+  void done(int result) override;
+
  Q_SIGNALS:
-  // The dialog went away (any way): the ribbon's volume controls refresh.
+  // The user closed the dialog: the ribbon's volume controls refresh.
   void closed();
 
  protected:
   void showEvent(QShowEvent* ev) override;
-  void hideEvent(QHideEvent* ev) override;
   void closeEvent(QCloseEvent* ev) override;
   void changeEvent(QEvent* ev) override;
   bool eventFilter(QObject* obj, QEvent* ev) override;
