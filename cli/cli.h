@@ -34,6 +34,7 @@ std::span<const Verb> ModelVerbs();
 std::span<const Verb> EqVerbs();
 std::span<const Verb> LinkVerbs();
 std::span<const Verb> ModeVerbs();
+std::span<const Verb> PlugVerbs();
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);
