@@ -1,5 +1,7 @@
 #include "ui/app/device_links.h"
 
+#include "core/plugs/zwave.h"
+
 namespace rb482 {
 
 namespace {
@@ -10,13 +12,15 @@ std::unique_ptr<HidBackend> OrSystem(std::unique_ptr<HidBackend> hid) {
 }  // namespace
 
 DeviceLinks::DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid, NetTiming net_timing,
-                         SyncTiming sync_timing)
+                         SyncTiming sync_timing, PlugTiming plug_timing)
     : dev_(dev),
       workers_(dev, sync_timing),
+      plugs_(dev, plug_timing),
       hid_(OrSystem(std::move(hid))),
       usb_(dev, *hid_),
       net_(dev, net_timing) {
   InstallReadBackHook(dev_, workers_);
+  InstallZWaveHook(dev_);
   usb_.SetNetConnect([this] {
     std::string address;
     uint16_t port;
@@ -57,6 +61,12 @@ int DeviceLinks::ConnectNetLocked(const std::string& address, uint16_t port) {
   return net_.NetConnect(address, port);
 }
 
+bool DeviceLinks::StartPlugReset() {
+  if (!dev_.link.connected.load()) return false;
+  plugs_.StartPlugReset();
+  return true;
+}
+
 void DeviceLinks::NetDisconnect(bool notify) { net_.NetDisconnect(notify); }
 
 void DeviceLinks::Disconnect(bool notify) {
@@ -77,7 +87,9 @@ void DeviceLinks::Shutdown() {
   net_.NetDisconnect(false);
   usb_.DisconnectUsb(false);
   workers_.Stop();
+  plugs_.Stop();
   UninstallReadBackHook(dev_);
+  UninstallZWaveHook(dev_);
 }
 
 }  // namespace rb482

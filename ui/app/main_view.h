@@ -80,6 +80,7 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   bool StatusPollEnabled() const override { return peak_enabled_; }
   void SetStatusPollEnabled(bool on) override { peak_enabled_ = on; }
   void OpenSyncProgress() override { OpenSynDlg(); }
+  bool StartPlugReset() override { return links_ && links_->StartPlugReset(); }
   bool AnnouncePending() const { return announce_pending_; }
 
   // Worker threads waiting in Send or Box for the UI thread right now.

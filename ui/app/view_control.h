@@ -23,6 +23,8 @@ class ViewControl {
   virtual void SetStatusPollEnabled(bool on) = 0;
   // The synchronisation progress window, closed by the end of the read-back.
   virtual void OpenSyncProgress() = 0;
+  // The plug reset procedure on its worker thread. False when nothing was started (no link).
+  virtual bool StartPlugReset() = 0;
 };
 
 }  // namespace rb482

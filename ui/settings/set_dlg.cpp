@@ -35,6 +35,9 @@ W* Ctl(W* w, int id) {
 
 SetDlg::SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset)
     : QDialog(parent), ctx_(ctx), plug_reset_(std::move(plug_reset)) {
+  if (!plug_reset_) {
+    plug_reset_ = [this](Device&) { return ctx_.control && ctx_.control->StartPlugReset(); };
+  }
   SetTemplateId(this, kTplMachineSet);
   setObjectName(QStringLiteral("setDlg"));
   setModal(false);
@@ -320,7 +323,6 @@ void SetDlg::Refresh() {
   routing_->setExclusive(true);
   const int mode = ctx_.dev.current_mode.load();
   for (int m = 0; m < kModeCount; ++m) factory_[size_t(m)]->setChecked(m == mode);
-  clear_plugs_->setEnabled(bool(plug_reset_));
   refreshing_ = false;
 }
 
@@ -335,10 +337,6 @@ void SetDlg::RetranslateCode() {
   for (int m = 0; m < kModeCount; ++m) {
     factory_[size_t(m)]->setAccessibleDescription(
         Tq(lang, "恢复该机器模式的出厂设置", "Factory content of this machine mode"));
-  }
-  if (!plug_reset_) {
-    clear_plugs_->setToolTip(
-        Tq(lang, "此版本尚不能清除插座数据", "This version cannot clear plug data yet"));
   }
 }
 
@@ -390,7 +388,7 @@ void SetDlg::OnFactory(int mode) {
 
 void SetDlg::OnClearPlugs() {
   Device& dev = ctx_.dev;
-  if (!dev.link.connected.load() || !plug_reset_) return;
+  if (!dev.link.connected.load()) return;
   if (plug_reset_(dev) && dev.view) {
     dev.view->ShowInfo(Tx(ctx_.Lang(), "正在清除插座数据，请稍等……", "Resetting, wait a moment"),
                        kSetPlugResetPopupMs);

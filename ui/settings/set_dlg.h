@@ -60,7 +60,8 @@ class SetDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // Starts the plug reset procedure; true when it was started.
+  // Starts the plug reset procedure; true when it was started. The program's is the link's
+  // (through the view); tests may give another.
   using PlugReset = std::function<bool(Device&)>;
 
   SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset = nullptr);

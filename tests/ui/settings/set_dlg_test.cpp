@@ -221,6 +221,23 @@ TEST_F(SetDlgTest, ChineseTextsAndAccessibleNames) {
   EXPECT_EQ(InfoText(), QString::fromUtf8("请先连接设备!"));
 }
 
+TEST_F(SetDlgTest, ClearPlugDataNeedsAProcessor) {
+  int resets = 0;
+  dev_.settings.received = dev_.settings.working = Rec(kRecord);
+  MakeFrame(false);
+  dlg_ = std::make_unique<SetDlg>(*ctx_, frame_.get(), [&](Device&) { return ++resets > 0; });
+  dlg_->show();
+  QTest::mouseClick(Ctl<QPushButton>(kIdSetClearPlugs), Qt::LeftButton);
+  EXPECT_EQ(resets, 0);
+  EXPECT_TRUE(InfoText().isEmpty());
+  dev_.link.transport = &rec_;
+  dev_.link.connected = true;
+  QTest::mouseClick(Ctl<QPushButton>(kIdSetClearPlugs), Qt::LeftButton);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(InfoText(), "Resetting, wait a moment");
+  EXPECT_EQ(frame_->View()->Info()->RemainingMs() > 3000, true);
+}
+
 // Against the simulated processor over TCP: the record read back fills the dialog, a lower
 // maximum reaches the processor as the live volume, and Apply writes the record.
 TEST(SetDlgE2e, LiveVolumeAndApplyReachTheProcessor) {
@@ -239,6 +256,23 @@ TEST(SetDlgE2e, LiveVolumeAndApplyReachTheProcessor) {
   QTRY_COMPARE_WITH_TIMEOUT(HexBytes(rig.Sim().Settings()),
                             std::string("00 00 00 14 00 14 63 00 00 00 00 00 00 00"), 5000);
   EXPECT_EQ(rig.InfoText(), "Setting valid");
+}
+
+// The clear button runs the plug reset procedure against the processor's plug controller.
+TEST(SetDlgE2e, ClearPlugDataResetsThePlugController) {
+  DialogRig rig;
+  ASSERT_TRUE(rig.ConnectNet());
+  int ended = 0;
+  QObject owner;
+  rig.Ctx().hub.Subscribe(kMsgPlugProgress, &owner, [&](intptr_t w, intptr_t) {
+    if (w == 8) ++ended;
+  });
+  SetDlg dlg(rig.Ctx(), &rig.Frame());
+  dlg.show();
+  FindCtrl<QPushButton>(&dlg, kIdSetClearPlugs)->click();
+  EXPECT_EQ(rig.InfoText(), "Resetting, wait a moment");
+  QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+  EXPECT_EQ(rig.Sim().ZWave().Nodes(), std::vector<int>{1});
 }
 
 }  // namespace
