@@ -106,7 +106,6 @@ void DialogIP::RetranslateCode() {
   port_label_->setText(Tq(lang, "通信端口：", "Port:"));
   address_->setAccessibleName(address_label_->text());
   port_->setAccessibleName(port_label_->text());
-  status_->setAccessibleName(Tq(lang, "状态", "Status"));
 }
 
 void DialogIP::changeEvent(QEvent* ev) {

@@ -329,10 +329,6 @@ void SetDlg::Refresh() {
 void SetDlg::RetranslateCode() {
   const int lang = ctx_.Lang();
   max_group_->setTitle(Tq(lang, "最大音量", "Max vol"));
-  mic_.start_value->setAccessibleName(mic_.start_label->text());
-  music_.start_value->setAccessibleName(music_.start_label->text());
-  mic_.max_value->setAccessibleName(mic_.max_label->text());
-  music_.max_value->setAccessibleName(music_.max_label->text());
   power_on_->setAccessibleName(power_on_label_->text());
   for (int m = 0; m < kModeCount; ++m) {
     factory_[size_t(m)]->setAccessibleDescription(

@@ -194,7 +194,8 @@ TEST_F(RemoteDlgTest, PicturesOfTheHelpAndTheLearningWindow) {
 // Over TCP to the simulated processor, which reports a code made from the key number.
 TEST(RemoteDlgE2e, LearningAbandoningAndApply) {
   sim::SimConfig cfg;
-  cfg.learn_delay = std::chrono::milliseconds(100);
+  // Long enough that the abandon below always comes before the code.
+  cfg.learn_delay = std::chrono::milliseconds(600);
   DialogRig rig(cfg);
   ASSERT_TRUE(rig.ConnectNet());
   RemoteDlg dlg(rig.Ctx(), &rig.Frame());
