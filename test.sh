@@ -78,10 +78,23 @@ suite() {
   if [ $rc -ne 0 ] || [ "$total" -eq 0 ]; then fail_with_log "tests $name" "$log"; fi
 }
 
+# The desktop entry, the AppStream metadata, the manual pages and the .deb of the Debug build.
+step_package() {
+  local log=$LOGS/package.log
+  echo "== package checks"
+  if ./scripts/package_checks.sh build >"$log" 2>&1; then
+    SUMMARY+=("$(printf '%-12s' "package:") $(tail -n 1 "$log")")
+  else
+    SUMMARY+=("$(printf '%-12s' "package:") FAILED (log: $log)")
+    fail_with_log "package checks" "$log"
+  fi
+}
+
 step_format
 
 if build build debug -DRB482_WITH_UI=ON -DRB482_TEST_DIRS=; then
   suite build debug
+  step_package
 fi
 
 # The core, link, command-line and end-to-end suites under AddressSanitizer and

@@ -217,7 +217,7 @@ int RunScene(const Options& opt, std::span<const std::string> args) {
 }
 
 constexpr Verb kVerbs[] = {
-    {"plugs", "--host ADDR | --usb plugs list",
+    {"plugs", "[--host ADDR | --usb] plugs list",
      "Reads the plug controller's node list and the plug memory, then prints every plug:\n"
      "node, type, name and the last value sent or reported. Exit status 1 when the\n"
      "controller does not answer within 6 s.",
@@ -227,7 +227,7 @@ constexpr Verb kVerbs[] = {
      "learned infrared key k (k = 0..63). Waits for the plug's answer (6 s at most); a key\n"
      "emit waits for the plug's report. With --dry-run prints the tunnel payload.",
      RunPlug},
-    {"scene", "--host ADDR | --usb scene run|show N",
+    {"scene", "[--host ADDR | --usb] scene run|show N",
      "Scene N: 1 TV, 2 Movie, 3 Karaoke, 4 Music, 5 PowerON, 6 PowerOFF. show prints its\n"
      "steps; run applies them in order (delays wait, absent plugs are skipped, a plug that\n"
      "does not answer is given up after 6 s) and prints what happened.",
