@@ -344,10 +344,17 @@ int MainView::ConnectNetwork(const std::string& address, uint16_t port) {
   Device& dev = ctx_.dev;
   if (!links_) return 0;
   // A USB processor is let go without the disconnect notice.
-  if (dev.link.connected.load() && !dev.link.network_mode.load()) links_->Disconnect(false);
+  const bool dropped_usb = dev.link.connected.load() && !dev.link.network_mode.load();
+  if (dropped_usb) links_->Disconnect(false);
   dev.link.network_mode.store(true);
   const int r = links_->NetConnect(address, port);
-  if (r == 1) AnnounceConnection();
+  if (r == 1) {
+    AnnounceConnection();
+  } else if (dropped_usb) {
+    timer_status_.stop();
+    timer_pitch_.stop();
+    Q_EMIT connectionChanged();
+  }
   return r;
 }
 
