@@ -341,7 +341,9 @@ void NetTransport::NetQueueWrite(std::span<const uint8_t> payload) {
     std::lock_guard lk(queue_mu_);
     auto it = std::find_if(queue_.begin(), queue_.end(),
                            [&](const QueueEntry& q) { return q.key == e.key; });
-    if (it != queue_.end() && dev_.link.coalescing.load()) {
+    // Tunnel frames are messages, not values of a target: one never replaces another.
+    if (it != queue_.end() && dev_.link.coalescing.load() &&
+        (payload.empty() || payload[0] != kNetChannelZWave)) {
       it->payload = std::move(e.payload);  // keeps its place in the queue
     } else {
       queue_.push_back(std::move(e));
@@ -423,7 +425,9 @@ void NetTransport::NetWriteThreadProc() {
       }
       e = std::move(queue_.front());
       queue_.erase(queue_.begin());
-      awaiting_ = true;
+      // Nobody answers a bare Z-Wave acknowledgement: waiting for it would hold up the
+      // next frame for the whole answer time.
+      awaiting_ = !(e.payload.size() == 2 && e.payload[0] == kNetChannelZWave);
     }
     const auto frame = BuildNetFrame(e.payload);
     WriteSocket(frame);
