@@ -1,5 +1,6 @@
 #include "ui/pages/page_table.h"
 
+#include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
 #include "ui/output/comp_page.h"
 #include "ui/output/delay_page.h"
@@ -7,6 +8,9 @@
 #include "ui/output/output_page.h"
 #include "ui/output/record_page.h"
 #include "ui/output/surround_page.h"
+#include "ui/remote/remote_dlg.h"
+#include "ui/settings/ip_dlg.h"
+#include "ui/settings/set_dlg.h"
 
 namespace rb482 {
 
@@ -42,6 +46,18 @@ std::vector<PageDescriptor> Pages() {
 std::vector<DialogDescriptor> Dialogs() {
   return {
       {kCmdFeatures, [](AppContext& c, QWidget* p) -> QWidget* { return new FeaturesDlg(c, p); }},
+      {kCmdConnectIp, [](AppContext& c, QWidget* p) { return new DialogIP(c, p); }},
+      // The remote dialog opens only while a processor is connected; it is made anew each
+      // time (it keeps nothing of its own), so the check runs at every opening.
+      {kCmdRemote,
+       [](AppContext& c, QWidget* p) -> QWidget* {
+         if (!RequireConnection(c.dev)) return nullptr;
+         auto* d = new RemoteDlg(c, p);
+         d->setAttribute(Qt::WA_DeleteOnClose);
+         return d;
+       }},
+      // Opened by releasing F7, which has no ribbon command: the row is keyed by the template.
+      {kTplMachineSet, [](AppContext& c, QWidget* p) { return new SetDlg(c, p); }},
   };
 }
 
