@@ -1,5 +1,6 @@
 #include "ui/app/device_links.h"
 
+#include "core/plugs/plug_model.h"
 #include "core/plugs/zwave.h"
 
 namespace rb482 {
@@ -64,6 +65,18 @@ int DeviceLinks::ConnectNetLocked(const std::string& address, uint16_t port) {
 bool DeviceLinks::StartPlugReset() {
   if (!dev_.link.connected.load()) return false;
   plugs_.StartPlugReset();
+  return true;
+}
+
+bool DeviceLinks::StartPlugRead() {
+  if (!dev_.link.connected.load()) return false;
+  plugs_.StartPlugRead();
+  return true;
+}
+
+bool DeviceLinks::StartScene(int scene) {
+  if (!dev_.link.connected.load() || scene < 0 || scene >= kSceneCount) return false;
+  plugs_.StartScene(scene);
   return true;
 }
 

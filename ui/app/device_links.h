@@ -31,6 +31,8 @@ class DeviceLinks : public LinkControl {
   void StartReadBack() override { workers_.StartReadBack(); }
   void StartWriteBack() override { workers_.StartWriteBack(); }
   bool StartPlugReset() override;
+  bool StartPlugRead() override;
+  bool StartScene(int scene) override;
   int HotPlugFd() const override { return usb_.HotPlugFd(); }
   void PostHotPlugEvents() override { usb_.PostHotPlugEvents(); }
   void Shutdown() override;

@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "core/link/net_target.h"
 #include "core/model/version.h"
+#include "core/plugs/plug_model.h"
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
 #include "ui/controls/control_gallery.h"
@@ -26,6 +28,30 @@ namespace {
 
 constexpr int kScreenshotSettleMs = 400;
 constexpr int kScreenshotSyncWaitMs = 30000;
+constexpr int kScreenshotPlugReadMs = 1500;
+
+// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene.
+void AddDemoPlugs(sim::ProcessorSim& sim) {
+  struct Demo {
+    int node;
+    uint32_t type;
+    const char* name;
+  };
+  constexpr Demo kDemo[] = {
+      {2, kTypeSwitch, "无名1"}, {3, kTypeKnob, "Lamp"}, {4, kTypeSwitch, "TV IR"}};
+  for (const Demo& d : kDemo) {
+    sim.ZWave().AddNode(d.node);
+    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, d.name));
+    sim.ZWave().SetMemory(NodeRecordOffset(d.node), rec);
+  }
+  Scene scene{};
+  scene[0] = {2, kValueFull};
+  scene[1] = {kStepDelay, 3};
+  scene[2] = {3, 50};
+  scene[3] = {4, kValueEmitBase};
+  const auto bytes = EncodeScene(scene);
+  sim.ZWave().SetMemory(SceneOffset(0), bytes);
+}
 
 bool ParseIntArg(const QString& s, int& out) {
   bool ok = false;
@@ -50,7 +76,8 @@ QString EditorUsage() {
       "  --page N            with --screenshot: show editor page N (313, 385, 421, ...)\n"
       "  --dialog N          with --screenshot: shoot the dialog of command N instead of the\n"
       "                      main window (32938 network, 32812 remote, 335 machine settings\n"
-      "                      (F7), 57664 information box)\n"
+      "                      (F7), 57664 information box, 479 smart plug and its windows\n"
+      "                      480, 481, 482, 484, 485, 516)\n"
       "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
       "  --gallery           with --screenshot: every shared control in a few states\n"
       "  --settings FILE     use another profile file\n"
@@ -377,7 +404,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
     frame->ShutdownLink();
     app.quit();
   };
-  auto shoot = [&] {
+  std::function<void()> shoot = [&] {
     if (opt->dialog == 0) {
       save(SaveScreenshot(*frame, opt->screenshot));
       return;
@@ -400,6 +427,33 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
     });
     frame->OnCommand(opt->dialog);
   };
+  // The smart plug dialog and the windows inside it: the dialog opens, reads the plugs, then
+  // shows the page or small dialog asked for, which is shot.
+  auto shoot_plug_part = [&] {
+    frame->OnCommand(kCmdSmartPlug);
+    QTimer::singleShot(kScreenshotPlugReadMs, &app, [&] {
+      QWidget* host = frame->Dialogs().Find(kCmdSmartPlug);
+      QWidget* part = nullptr;
+      if (host) {
+        QMetaObject::invokeMethod(host, "ShowPart", Q_RETURN_ARG(QWidget*, part),
+                                  Q_ARG(int, opt->dialog));
+      }
+      if (!part) {
+        std::fprintf(stderr, "rb482-editor: window %d could not be shown\n", opt->dialog);
+        frame->ShutdownLink();
+        app.quit();
+        return;
+      }
+      QTimer::singleShot(kScreenshotSettleMs, &app, [&, part] {
+        QCoreApplication::processEvents();
+        save(part->grab().save(opt->screenshot, "PNG"));
+      });
+    });
+  };
+  if (IsSmartPlugPart(opt->dialog)) {
+    if (opt->simulate) AddDemoPlugs(*editor.Sim());
+    shoot = shoot_plug_part;
+  }
   if (!opt->connect_address.empty()) {
     bool done = false;
     QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {

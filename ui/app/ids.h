@@ -44,6 +44,8 @@ enum RibbonCmd : int {
   kCmdRemote = 32812,
   kCmdLanguage = 32805,
   kCmdAbout = 57664,
+  // The smart plug dialog has no command of its own: its tab button carries the template.
+  kCmdSmartPlug = 479,
   kCmdLookFirst = 205,  // application looks 205 .. 219
   kCmdLookLast = 219,
 };
@@ -55,6 +57,13 @@ inline constexpr int kCmdSaveModeFirst = 32914;     // .. 32917
 inline constexpr int kCmdFactoryModeFirst = 32823;  // .. 32826
 inline constexpr int kCmdOpenModeFile[] = {32827, 32881, 57601};
 inline constexpr int kCmdSaveModeFile[] = {32828, 32882, 57603};
+
+// The smart plug dialog (479) and the windows inside it (481, 482, 516 pages; 480, 484, 485
+// dialogs), for the screenshot option.
+constexpr bool IsSmartPlugPart(int tpl) {
+  return tpl == 479 || tpl == 480 || tpl == 481 || tpl == 482 || tpl == 484 || tpl == 485 ||
+         tpl == 516;
+}
 
 // The check mark of the load and save menus: the item of the current mode.
 constexpr bool ModeMenuChecked(int current_mode, int command_id) {

@@ -32,6 +32,11 @@ class LinkControl {
   // the plugs read again; ends with message 3025 wParam 8. False (nothing started) without
   // a link.
   virtual bool StartPlugReset() { return false; }
+  // SynchronizeReadZWAVEThreadProc (the smart plug dialog's read, ends with 3025 wParam 8)
+  // and the scene thread of scene 0..5 (3025 wParam 1, lParam 0 then 1). False (nothing
+  // started) without a link.
+  virtual bool StartPlugRead() { return false; }
+  virtual bool StartScene(int /*scene*/) { return false; }
 
   // Hot-plug events for the editor's socket notifier; -1 when there is no watch.
   virtual int HotPlugFd() const { return -1; }

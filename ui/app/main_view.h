@@ -81,6 +81,8 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   void SetStatusPollEnabled(bool on) override { peak_enabled_ = on; }
   void OpenSyncProgress() override { OpenSynDlg(); }
   bool StartPlugReset() override { return links_ && links_->StartPlugReset(); }
+  bool StartPlugRead() override { return links_ && links_->StartPlugRead(); }
+  bool StartScene(int scene) override { return links_ && links_->StartScene(scene); }
   bool AnnouncePending() const { return announce_pending_; }
 
   // Worker threads waiting in Send or Box for the UI thread right now.

@@ -25,6 +25,10 @@ class ViewControl {
   virtual void OpenSyncProgress() = 0;
   // The plug reset procedure on its worker thread. False when nothing was started (no link).
   virtual bool StartPlugReset() = 0;
+  // The smart plug dialog's plug read and scene runs on the plug workers. False when nothing
+  // was started (no link).
+  virtual bool StartPlugRead() { return false; }
+  virtual bool StartScene(int /*scene*/) { return false; }
 };
 
 }  // namespace rb482

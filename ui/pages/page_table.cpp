@@ -8,6 +8,7 @@
 #include "ui/output/output_page.h"
 #include "ui/output/record_page.h"
 #include "ui/output/surround_page.h"
+#include "ui/plugs/plug_dlg.h"
 #include "ui/remote/remote_dlg.h"
 #include "ui/settings/ip_dlg.h"
 #include "ui/settings/set_dlg.h"
@@ -56,6 +57,8 @@ std::vector<DialogDescriptor> Dialogs() {
          d->setAttribute(Qt::WA_DeleteOnClose);
          return d;
        }},
+      // The smart plug dialog: the tab button beside "Remote control" opens it.
+      {kCmdSmartPlug, [](AppContext& c, QWidget* p) -> QWidget* { return new PlugDlg(c, p); }},
       // Opened by releasing F7, which has no ribbon command: the row is keyed by the template.
       {kTplMachineSet, [](AppContext& c, QWidget* p) { return new SetDlg(c, p); }},
   };
