@@ -77,7 +77,7 @@ QString EditorUsage() {
       "  --dialog N          with --screenshot: shoot the dialog of command N instead of the\n"
       "                      main window (32938 network, 32812 remote, 335 machine settings\n"
       "                      (F7), 57664 information box, 479 smart plug and its windows\n"
-      "                      480, 481, 482, 484, 485, 516)\n"
+      "                      480, 481, 482, 484, 485, 516, 9002 wait window)\n"
       "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
       "  --gallery           with --screenshot: every shared control in a few states\n"
       "  --settings FILE     use another profile file\n"

@@ -59,10 +59,10 @@ inline constexpr int kCmdOpenModeFile[] = {32827, 32881, 57601};
 inline constexpr int kCmdSaveModeFile[] = {32828, 32882, 57603};
 
 // The smart plug dialog (479) and the windows inside it (481, 482, 516 pages; 480, 484, 485
-// dialogs), for the screenshot option.
+// dialogs, 9002 its wait window), for the screenshot option.
 constexpr bool IsSmartPlugPart(int tpl) {
   return tpl == 479 || tpl == 480 || tpl == 481 || tpl == 482 || tpl == 484 || tpl == 485 ||
-         tpl == 516;
+         tpl == 516 || tpl == 9002;
 }
 
 // The check mark of the load and save menus: the item of the current mode.

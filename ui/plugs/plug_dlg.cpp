@@ -406,7 +406,7 @@ void PlugDlg::OnZWaveEvent(intptr_t function, intptr_t lparam) {
       if (step.close) {
         wait_->Finish();
       } else if (step.close_after_ms >= 0) {
-        wait_->CloseAfter(step.close_after_ms);
+        wait_->CloseAfter(timing_.result_close);
       }
       return;
     }
@@ -437,7 +437,7 @@ void PlugDlg::OnZWaveEvent(intptr_t function, intptr_t lparam) {
       if (r.close_now) {
         wait_->Finish();
       } else if (r.close_after_ms >= 0) {
-        wait_->CloseAfter(r.close_after_ms);
+        wait_->CloseAfter(timing_.result_close);
       }
       return;
     }
@@ -487,6 +487,11 @@ QWidget* PlugDlg::ShowPart(int template_id) {
     case kTplPlugVoltage:
       ShowPage(kPageList);
       return first_of(kTypeKnob) ? list_page_->OpenControl(first_of(kTypeKnob)) : nullptr;
+    case kTplPlugWait:
+      // The add handshake's first prompt, without an operation behind it.
+      wait_->Begin(QString::fromStdString(AddPlugWaitText(ctx_.Lang())), 0, 0);
+      wait_->SetText(ctx_.T("请长按3秒第一次确认", "Press and hold 3 second"), kPromptRgb);
+      return wait_;
     default:
       return nullptr;
   }

@@ -33,6 +33,7 @@ PlugKeyPage::PlugKeyPage(AppContext& ctx, PlugOps& ops, QWidget* parent)
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(22);
   list_->setColumnWidth(0, 45);
   list_->setColumnWidth(1, 120);
   list_->setColumnWidth(2, 100);

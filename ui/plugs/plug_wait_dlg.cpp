@@ -84,6 +84,7 @@ void PlugWaitDlg::SetText(const QString& text, uint32_t rgb) {
   pal.setColor(QPalette::WindowText,
                QColor(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF));
   text_->setPalette(pal);
+  Q_EMIT textShown(text, TextColour());
 }
 
 QColor PlugWaitDlg::TextColour() const { return text_->palette().color(QPalette::WindowText); }

@@ -25,6 +25,7 @@ struct PlugUiTiming {
   int wait_rearm = 20000;  // a second operation in the same window
   int delayed_open = 100;  // switch and emit: the window appears this much later
   int popup = 1100;        // the timed popups
+  int result_close = 1000;  // a failure or result text stays this long, the bar full
 };
 
 inline constexpr int kPlugWaitSteps = 10;
@@ -63,6 +64,8 @@ class PlugWaitDlg : public QDialog {
 
  Q_SIGNALS:
   void ended(rb482::PlugWaitDlg::End how);
+  // Every text the window shows, with its colour (the handshake's prompts, in order).
+  void textShown(const QString& text, const QColor& colour);
 
  protected:
   void reject() override { Cancel(); }

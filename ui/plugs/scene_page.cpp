@@ -43,6 +43,7 @@ ScenePage::ScenePage(AppContext& ctx, PlugOps& ops, QWidget* parent)
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(22);
   list_->setColumnWidth(0, 36);
   list_->setColumnWidth(1, 96);
   list_->setColumnWidth(2, 120);
@@ -243,6 +244,8 @@ void ScenePage::PutRow(int row, SceneStep step) {
   }
   std::string key_name;
   if (step.node != kStepDelay && step.value >= kValueEmitBase && step.value < kValueLearnBase) {
+    // A plug shown gets its key file, as the remote learning page makes it.
+    if (!ops_.Keys().Exists(step.node)) ops_.Keys().CreateKeyFile(step.node);
     key_name = ops_.Keys().GetKeyName(step.node, step.value - kValueEmitBase);
   }
   auto* index = new QTableWidgetItem(QString::number(row + 1));
