@@ -100,11 +100,10 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), cjk});
 }
 
-Editor::Editor(const EditorOptions& opt) : opt_(opt) {
+Editor::Editor(const EditorOptions& opt, const PageTable& pages) : opt_(opt) {
   settings_ = opt.settings_file.isEmpty() ? std::make_unique<AppSettings>()
                                           : std::make_unique<AppSettings>(opt.settings_file);
-  RegisterEditorPages(pages_);
-  ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, pages_, nullptr});
+  ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, pages, hub_});
 }
 
 Editor::~Editor() {
@@ -153,7 +152,7 @@ bool SaveScreenshot(MainFrame& frame, const QString& path) {
   return frame.grab().save(path, "PNG");
 }
 
-int RunEditor(int argc, char** argv) {
+int RunEditor(int argc, char** argv, const PageTable& pages) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QString error;
@@ -203,7 +202,7 @@ int RunEditor(int argc, char** argv) {
     }
   }
 
-  Editor editor(*opt);
+  Editor editor(*opt, pages);
   if (!editor.Start(error)) {
     std::fprintf(stderr, "rb482-editor: %s\n", qPrintable(error));
     return 1;

@@ -14,6 +14,8 @@
 #include "ui/app/device_links.h"
 #include "ui/app/editor_page.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/message_hub.h"
+#include "ui/app/page_table.h"
 
 namespace rb482 {
 
@@ -37,7 +39,7 @@ void InstallFontSubstitutions();
 // Everything the running editor owns, in the order it must be torn down.
 class Editor {
  public:
-  explicit Editor(const EditorOptions& opt);
+  Editor(const EditorOptions& opt, const PageTable& pages);
   ~Editor();
 
   // Starts the simulator (when asked), builds the frame and starts timer 1. False with a
@@ -56,7 +58,7 @@ class Editor {
   Device dev_;
   std::unique_ptr<AppSettings> settings_;
   LanguageTables lang_;
-  PageRegistry pages_;
+  MessageHub hub_;
   std::unique_ptr<AppContext> ctx_;
   std::unique_ptr<sim::ProcessorSim> sim_;
   std::unique_ptr<sim::SimTcpServer> server_;
@@ -69,7 +71,7 @@ void ShowPageForScreenshot(MainFrame& frame, int template_id);
 // Renders the frame into a PNG. False when the file could not be written.
 bool SaveScreenshot(MainFrame& frame, const QString& path);
 
-// The whole program: returns the exit status.
-int RunEditor(int argc, char** argv);
+// The whole program with the pages of `pages`: returns the exit status.
+int RunEditor(int argc, char** argv, const PageTable& pages);
 
 }  // namespace rb482

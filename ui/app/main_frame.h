@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "ui/app/app_context.h"
+#include "ui/app/command_map.h"
+#include "ui/app/dialog_host.h"
 #include "ui/app/link_control.h"
 #include "ui/app/main_view.h"
 #include "ui/app/ribbon.h"
@@ -43,8 +44,10 @@ class MainFrame : public QMainWindow {
 
   // Runs a command as the ribbon would.
   void OnCommand(int id);
-  // Dialogs of other parts of the program hook their ribbon buttons here.
-  void SetCommandHandler(int id, CommandHandler h) { handlers_[id] = std::move(h); }
+  // Adds or replaces the handler of a command.
+  void SetCommandHandler(int id, CommandHandler h) { commands_.Add(id, std::move(h)); }
+  // The modeless dialogs opened by commands (rows of the page table), by command id.
+  DialogHost& Dialogs() { return dialogs_; }
   // Replaces the file dialogs (tests).
   void SetFileDialogHook(FileDialogHook hook) { file_hook_ = std::move(hook); }
 
@@ -65,6 +68,7 @@ class MainFrame : public QMainWindow {
 
  private:
   void BuildStatusBar();
+  void RegisterCommands();
   void OnCategoryChanged(int category);
   void OnOpenModeFile();
   void OnSaveModeFile();
@@ -86,12 +90,10 @@ class MainFrame : public QMainWindow {
   QCheckBox* bypass_ = nullptr;
   QPushButton* reset_eq_ = nullptr;
   QTimer update_ui_;
-  std::map<int, CommandHandler> handlers_;
+  CommandMap commands_;
+  DialogHost dialogs_;
   FileDialogHook file_hook_;
   bool link_closed_ = false;
 };
-
-// Hooks the ribbon buttons of the dialogs built so far (page_registry.cpp).
-void RegisterDialogCommands(MainFrame& frame, AppContext& ctx);
 
 }  // namespace rb482

@@ -12,6 +12,7 @@
 #include "core/link/recording_transport.h"
 #include "ui/app/editor_app.h"
 #include "ui/app/ids.h"
+#include "ui/pages/page_table.h"
 
 namespace rb482::test {
 namespace {
@@ -29,7 +30,7 @@ class EditorE2e : public ::testing::Test {
     opt.simulate = true;
     opt.sim_cmd_version = cmd_version;
     opt.settings_file = dir_.path() + "/profile.ini";
-    editor_ = std::make_unique<Editor>(opt);
+    editor_ = std::make_unique<Editor>(opt, EditorPageTable());
     QString error;
     ASSERT_TRUE(editor_->Start(error)) << error.toStdString();
     frame_ = editor_->Frame();
