@@ -1,0 +1,24 @@
+#include "ui/controls/control_accessibility.h"
+
+#include <QAccessible>
+
+namespace rb482 {
+
+namespace {
+
+QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("rb482::CXBmpSlider")) return MakeSliderAccessible(object);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallControlAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&Factory);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace rb482
