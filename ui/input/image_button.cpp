@@ -6,7 +6,7 @@
 
 namespace rb482 {
 
-ImageButton::ImageButton(Face face, QWidget* parent) : QAbstractButton(parent), face_(face) {
+ImageButton::ImageButton(Face face, QWidget* parent) : QPushButton(parent), face_(face) {
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
@@ -33,13 +33,13 @@ QSize ImageButton::sizeHint() const {
 void ImageButton::enterEvent(QEnterEvent* ev) {
   hovered_ = true;
   update();
-  QAbstractButton::enterEvent(ev);
+  QPushButton::enterEvent(ev);
 }
 
 void ImageButton::leaveEvent(QEvent* ev) {
   hovered_ = false;
   update();
-  QAbstractButton::leaveEvent(ev);
+  QPushButton::leaveEvent(ev);
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {

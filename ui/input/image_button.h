@@ -3,11 +3,11 @@
 // pressed look, plus a selected look its owner can force (the current mode's button).
 #pragma once
 
-#include <QAbstractButton>
+#include <QPushButton>
 
 namespace rb482 {
 
-class ImageButton : public QAbstractButton {
+class ImageButton : public QPushButton {
   Q_OBJECT
 
  public:

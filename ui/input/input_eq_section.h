@@ -1,0 +1,50 @@
+// The equaliser group of the input pages: the graph of one bank, and under it the band table
+// (while no band is selected) or the single-band editor (while one is), in the same place.
+// Every change goes to the processor at once (ApplyEqBand); the bank is always loaded from
+// the parameter image, never kept.
+#pragma once
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QWidget>
+
+#include "core/inputs/input_eq.h"
+#include "ui/app/app_context.h"
+
+namespace rb482 {
+
+class InputEqSection : public QWidget {
+  Q_OBJECT
+
+ public:
+  InputEqSection(AppContext& ctx, QWidget* parent);
+
+  // The row under the graph; the band table or editor is its first item, the page may add
+  // more after it.
+  QHBoxLayout* BottomRow() const { return bottom_; }
+
+  // Shows the bank: deselects, loads every band from the image, sets the bypass flag.
+  void ShowBank(const EqTarget& eq);
+  // Reloads the bank shown.
+  void Reload() { ShowBank(eq_); }
+  const EqTarget& Target() const { return eq_; }
+  void SetBypassShown(bool on);
+  bool BypassShown() const { return bypass_shown_; }
+  // Resets the bank to its defaults on the processor, then reloads it.
+  void ResetBank();
+  void SetTextColour(QColor c);
+  void Retranslate();
+  // True when `w` is the graph or an editor slider (the page forwards the wheel to them).
+  bool TakesWheel(const QWidget* w) const;
+
+ private:
+  AppContext& ctx_;
+  EqTarget eq_{0, 1, 50};
+  bool bypass_shown_ = false;
+  QColor text_colour_{0, 200, 255};
+  QHBoxLayout* bottom_ = nullptr;
+  QWidget* graph_ = nullptr;
+  QWidget* bands_ = nullptr;
+};
+
+}  // namespace rb482
