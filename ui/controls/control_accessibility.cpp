@@ -8,6 +8,7 @@ namespace {
 
 QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
   if (class_name == QLatin1String("rb482::CXBmpSlider")) return MakeSliderAccessible(object);
+  if (class_name == QLatin1String("rb482::CEqPanel")) return MakeEqPanelAccessible(object);
   return nullptr;
 }
 
