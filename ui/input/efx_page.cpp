@@ -130,7 +130,7 @@ void EfxPage::resizeEvent(QResizeEvent* ev) {
 }
 
 void EfxPage::wheelEvent(QWheelEvent* ev) {
-  QWidget* f = QApplication::focusWidget();
+  QWidget* f = focusWidget();
   if (f && isAncestorOf(f) && (qobject_cast<CXBmpSlider*>(f) || eq_->TakesWheel(f))) {
     QWheelEvent copy(f->mapFromGlobal(ev->globalPosition()), ev->globalPosition(), ev->pixelDelta(),
                      ev->angleDelta(), ev->buttons(), ev->modifiers(), ev->phase(), ev->inverted());

@@ -8,10 +8,16 @@
 #include <QHBoxLayout>
 #include <QWidget>
 
+#include "core/eq/eq_bank_ops.h"
 #include "core/inputs/input_eq.h"
 #include "ui/app/app_context.h"
 
 namespace rb482 {
+
+class CEqPanel;
+
+// The "Copy EQ" clipboard the editors of a main window share; kept by the window.
+EqClipboard& WindowEqClipboard(QWidget* any_child);
 
 class InputEqSection : public QWidget {
   Q_OBJECT
@@ -25,11 +31,11 @@ class InputEqSection : public QWidget {
 
   // Shows the bank: deselects, loads every band from the image, sets the bypass flag.
   void ShowBank(const EqTarget& eq);
-  // Reloads the bank shown.
+  // Reloads the bank shown (keeping nothing of the old bands).
   void Reload() { ShowBank(eq_); }
   const EqTarget& Target() const { return eq_; }
   void SetBypassShown(bool on);
-  bool BypassShown() const { return bypass_shown_; }
+  bool BypassShown() const;
   // Resets the bank to its defaults on the processor, then reloads it.
   void ResetBank();
   void SetTextColour(QColor c);
@@ -37,13 +43,22 @@ class InputEqSection : public QWidget {
   // True when `w` is the graph or an editor slider (the page forwards the wheel to them).
   bool TakesWheel(const QWidget* w) const;
 
+  CEqPanel* Graph() const { return graph_; }
+  int SelectedBand() const { return selected_; }
+
  private:
+  void OnBandChanged(int band);
+  void OnBandPicked(int band);
+  void OnEmptyClicked();
+  void OnCopyPaste(int op, int bank);
+  void Deselect();
+
   AppContext& ctx_;
   EqTarget eq_{0, 1, 50};
-  bool bypass_shown_ = false;
+  int selected_ = -1;
   QColor text_colour_{0, 200, 255};
   QHBoxLayout* bottom_ = nullptr;
-  QWidget* graph_ = nullptr;
+  CEqPanel* graph_ = nullptr;
   QWidget* bands_ = nullptr;
 };
 

@@ -445,16 +445,16 @@ void MusicPage::RefreshEffectList() {
     const QSignalBlocker bm(echo_mono_), bs(echo_stereo_);
     (echo != 0 ? echo_stereo_ : echo_mono_)->setChecked(true);
   }
-  {
-    const QSignalBlocker b(list_);
-    list_->setCurrentCell(row_, 1);
-  }
   ChooseRow(row_);
 }
 
 void MusicPage::ChooseRow(int row) {
   if (!IsEffectRow(row)) return;
   row_ = row;
+  if (list_->currentRow() != row) {
+    const QSignalBlocker b(list_);
+    list_->setCurrentCell(row, 1);
+  }
   const EffectRowDef& d = EffectRows()[size_t(row)];
   int value = 0;
   {
@@ -557,7 +557,7 @@ bool MusicPage::eventFilter(QObject* obj, QEvent* ev) {
 
 void MusicPage::wheelEvent(QWheelEvent* ev) {
   // Anywhere on the page the wheel works the focused slider or graph.
-  QWidget* f = QApplication::focusWidget();
+  QWidget* f = focusWidget();
   if (f && f != this && isAncestorOf(f) && (qobject_cast<CXBmpSlider*>(f) || eq_->TakesWheel(f))) {
     QWheelEvent copy(f->mapFromGlobal(ev->globalPosition()), ev->globalPosition(), ev->pixelDelta(),
                      ev->angleDelta(), ev->buttons(), ev->modifiers(), ev->phase(), ev->inverted());
