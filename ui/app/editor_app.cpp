@@ -11,6 +11,7 @@
 
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
+#include "ui/controls/control_gallery.h"
 
 namespace rb482 {
 
@@ -31,12 +32,14 @@ QString EditorUsage() {
   return QStringLiteral(
       "usage: rb482-editor [--simulate] [--settings FILE]\n"
       "       rb482-editor --screenshot FILE [--page N] [--lang 0|1] [--simulate]\n"
+      "       rb482-editor --screenshot FILE --gallery [--lang 0|1]\n"
       "  --simulate          start the simulated processor in this process and connect to it\n"
       "                      over the network path\n"
       "  --sim-cmd-version V the command-set version the simulated processor reports (23)\n"
       "  --screenshot FILE   render the main window offscreen to a PNG and exit\n"
       "  --page N            with --screenshot: show editor page N (313, 385, 421, ...)\n"
       "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
+      "  --gallery           with --screenshot: every shared control in a few states\n"
       "  --settings FILE     use another profile file\n");
 }
 
@@ -55,6 +58,8 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
     QString v;
     if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       o.help = true;
+    } else if (a == QLatin1String("--gallery")) {
+      o.gallery = true;
     } else if (a == QLatin1String("--simulate")) {
       o.simulate = true;
     } else if (a == QLatin1String("--screenshot")) {
@@ -84,8 +89,8 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       return std::nullopt;
     }
   }
-  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1)) {
-    error = QStringLiteral("--page and --lang go with --screenshot");
+  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1 || o.gallery)) {
+    error = QStringLiteral("--page, --lang and --gallery go with --screenshot");
     return std::nullopt;
   }
   return o;
@@ -152,6 +157,27 @@ bool SaveScreenshot(MainFrame& frame, const QString& path) {
   return frame.grab().save(path, "PNG");
 }
 
+// --gallery: the sheet of shared controls, shot once it has been laid out and painted.
+int ShootGallery(const EditorOptions& opt) {
+  std::unique_ptr<QWidget> sheet(CreateControlGallery(opt.lang == kEnglish ? kEnglish : kChinese));
+  sheet->show();
+  sheet->activateWindow();
+  if (auto* focus = qobject_cast<QWidget*>(sheet->property("focusTarget").value<QObject*>())) {
+    focus->setFocus();
+  }
+  int status = 1;
+  QTimer::singleShot(kScreenshotSettleMs, sheet.get(), [&] {
+    if (sheet->grab().save(opt.screenshot, "PNG")) {
+      status = 0;
+    } else {
+      std::fprintf(stderr, "rb482-editor: cannot write %s\n", qPrintable(opt.screenshot));
+    }
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  return status;
+}
+
 int RunEditor(int argc, char** argv, const PageTable& pages) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
@@ -182,6 +208,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
   QApplication::setOrganizationName(QString::fromUtf8(kAppKey));
   QApplication::setDesktopFileName(QStringLiteral("rb482-editor"));
   InstallFontSubstitutions();
+  if (opt->gallery) return ShootGallery(*opt);
 
   std::unique_ptr<SingleInstance> single;
   if (!screenshot) {

@@ -25,6 +25,7 @@ struct EditorOptions {
   QString screenshot;     // render the main window to this PNG and exit
   int page = 0;           // with --screenshot: the editor page to show (template number)
   int lang = -1;          // with --screenshot: 0 Chinese, 1 English; -1 the stored setting
+  bool gallery = false;   // with --screenshot: the sheet of shared controls, not the window
   int sim_cmd_version = kAcceptedCommandSet;  // --sim-cmd-version: what the simulator reports
   QString settings_file;  // --settings FILE: another profile (tests, demonstrations)
 };

@@ -602,16 +602,18 @@ void CEqPanel::RebuildBackground() {
     const QRect r(0, y - fm.height() / 2, g.left - 3, fm.height());
     p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
   }
+  int last_right = -1000;
   for (const FreqLabel& l : kFreqLabels) {
     const int x = g.left + int(XOf(l.freq));
     const QString text = QString::fromLatin1(l.text);
     const int w = fm.horizontalAdvance(text);
-    p.drawText(QRect(x - w / 2 - 1, g.bottom + 4, w + 2, fm.height()), Qt::AlignCenter, text);
+    // On a narrow graph a label that would run into the one before it is left out.
+    // The last label stays inside the control instead of being cut at its edge.
+    const int left = std::min(x - w / 2, width() - 1 - w);
+    if (left < last_right + 3) continue;
+    p.drawText(QRect(left - 1, g.bottom + 4, w + 2, fm.height()), Qt::AlignCenter, text);
+    last_right = left + w;
   }
-  p.setFont(text_font_);
-  p.setPen(Qt::yellow);
-  const QString name = QString::fromUtf8(EqBankName(model_.bank_type, model_.language));
-  p.drawText(QRect(g.left, 0, g.Width() - 2, g.top - 1), Qt::AlignRight | Qt::AlignBottom, name);
   background_dirty_ = false;
 }
 
@@ -715,13 +717,15 @@ void CEqPanel::DrawValueLabels(QPainter& p, int band) {
   const double top = above ? c.y() - 10 - 3 * lh : c.y() + 10;
   // Keep the three lines on the graph's side the handle is nearer to.
   const double left = c.x() + 3 * 40 + 12 > g.right ? c.x() - 12 - 80 : c.x() + 12;
+  // A dark backdrop keeps the values readable over the curve and other handles.
+  p.fillRect(QRectF(left - 2, top, 84, 3 * lh), QColor(20, 20, 20, 170));
   p.setPen(QColor(230, 230, 230));
   for (int i = 0; i < 3; ++i) {
     p.drawText(QRectF(left, top + i * lh, 90, lh), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
   }
 }
 
-void CEqPanel::DrawInfoLine(QPainter& p) {
+int CEqPanel::DrawInfoLine(QPainter& p) {
   const EqBandSlot& b = Band(selected_);
   const int lang = model_.language;
   const QString head = Q(
@@ -741,6 +745,7 @@ void CEqPanel::DrawInfoLine(QPainter& p) {
   p.drawText(kInsetLeft, base, head);
   p.setPen(gain_colour);
   p.drawText(kInsetLeft + fm.horizontalAdvance(head), base, gain);
+  return kInsetLeft + fm.horizontalAdvance(head) + fm.horizontalAdvance(gain);
 }
 
 void CEqPanel::paintEvent(QPaintEvent*) {
@@ -763,7 +768,15 @@ void CEqPanel::paintEvent(QPaintEvent*) {
   } else if (sel) {
     DrawValueLabels(p, selected_);
   }
-  if (sel) DrawInfoLine(p);
+  const int info_right = sel ? DrawInfoLine(p) : 0;
+  // The bank name, unless a narrow graph has no room for it beside the information line.
+  p.setFont(text_font_);
+  const QString name = QString::fromUtf8(EqBankName(model_.bank_type, model_.language));
+  const int name_left = g.right - 2 - QFontMetrics(text_font_).horizontalAdvance(name);
+  if (name_left > info_right + 6) {
+    p.setPen(Qt::yellow);
+    p.drawText(QRect(g.left, 0, g.Width() - 2, g.top - 1), Qt::AlignRight | Qt::AlignBottom, name);
+  }
   if (bypass_) {
     p.setFont(bypass_font_);
     p.setPen(Qt::white);

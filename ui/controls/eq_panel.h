@@ -125,7 +125,7 @@ class CEqPanel : public QWidget {
   void DrawSumCurve(QPainter& p);
   void DrawHandles(QPainter& p);
   void DrawValueLabels(QPainter& p, int band);
-  void DrawInfoLine(QPainter& p);
+  int DrawInfoLine(QPainter& p);  // returns its right end
   void DescriptionChanged();
   float XOf(float freq) const;  // relative to the graph's left
   float YOf(float gain) const;  // relative to the graph's top
