@@ -10,7 +10,6 @@ EffectOverview::EffectOverview(int ctrl_id, QWidget* parent) : QAbstractButton(p
   SetCtrlId(this, ctrl_id);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
-  setFixedSize(sizeHint());
 }
 
 void EffectOverview::Show(const std::array<OverviewBand, kOverviewBands>& bands, bool pass,

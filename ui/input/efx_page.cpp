@@ -59,8 +59,7 @@ EfxPage::EfxPage(AppContext& ctx, int page, QWidget* parent) : EditorPage(ctx, k
   SetCtrlId(caption_, efx_ids::kCaption);
   caption_->setFixedSize(kCaptionW, kCaptionH);
   root->addWidget(caption_, 0, Qt::AlignLeft);
-  eq_ = new InputEqSection(ctx_, this);
-  eq_->BottomRow()->addStretch(1);
+  eq_ = new InputEqSection(ctx_, InputEqSection::Arrange::kBelow, this);
   root->addWidget(eq_, 1);
   // The back button sits in the top right corner, over the layout.
   back_ = new ImageButton(ImageButton::Face::kBack, this);

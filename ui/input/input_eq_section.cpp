@@ -1,8 +1,10 @@
 #include "ui/input/input_eq_section.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QBoxLayout>
+#include <QHeaderView>
 
+#include "ui/controls/bmp_slider.h"
+#include "ui/controls/eq_band_group.h"
 #include "ui/controls/eq_panel.h"
 
 namespace rb482 {
@@ -29,27 +31,31 @@ EqClipboard& WindowEqClipboard(QWidget* any_child) {
   return holder->clipboard;
 }
 
-InputEqSection::InputEqSection(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(6);
+InputEqSection::InputEqSection(AppContext& ctx, Arrange arrange, QWidget* parent)
+    : QWidget(parent), ctx_(ctx) {
+  QBoxLayout* lay = arrange == Arrange::kBelow ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
+                                               : new QHBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(arrange == Arrange::kBelow ? 6 : 10);
   graph_ = new CEqPanel(1040, this);
   graph_->setMinimumHeight(230);
-  connect(graph_, &CEqPanel::bandChanged, this, &InputEqSection::OnBandChanged);
-  connect(graph_, &CEqPanel::bandPicked, this, &InputEqSection::OnBandPicked);
-  connect(graph_, &CEqPanel::emptyClicked, this, &InputEqSection::OnEmptyClicked);
+  // The band group applies what the graph changes (5153) and switches between the table
+  // (5154) and the editor (5156) itself; copy and paste are the page's.
   connect(graph_, &CEqPanel::copyPasteRequested, this, &InputEqSection::OnCopyPaste);
-  col->addWidget(graph_, 1);
-  bottom_ = new QHBoxLayout;
-  bottom_->setSpacing(8);
-  // PENDING: the shared band table and band editor go here.
-  auto* b = new QLabel(QStringLiteral("band table"), this);
-  b->setAlignment(Qt::AlignCenter);
-  b->setStyleSheet(QStringLiteral("background: rgb(20,20,20); color: gray"));
-  b->setFixedSize(290, 200);
-  bands_ = b;
-  bottom_->addWidget(bands_, 0);
-  col->addLayout(bottom_, 0);
+  lay->addWidget(graph_, 1);
+  bands_ = new CEqBandGroup(ctx_.dev, *graph_, this);
+  if (arrange == Arrange::kBelow) {
+    // Under a wide graph the table's columns share the width.
+    QHeaderView* h = bands_->Table()->horizontalHeader();
+    h->setSectionResizeMode(QHeaderView::Stretch);
+    h->setSectionResizeMode(0, QHeaderView::Fixed);
+    lay->addWidget(bands_, 0);
+  } else {
+    auto* side = new QVBoxLayout;
+    side->addWidget(bands_, 0);
+    side->addStretch(1);
+    lay->addLayout(side, 0);
+  }
   Retranslate();
 }
 
@@ -58,6 +64,7 @@ void InputEqSection::ShowBank(const EqTarget& eq) {
   Deselect();
   graph_->SetEqType(eq_.bank);
   graph_->LoadBankFromImage(ctx_.dev);
+  bands_->RebuildTable();
   bool bypass = false;
   {
     std::lock_guard lk(ctx_.dev.model_mutex);
@@ -67,9 +74,11 @@ void InputEqSection::ShowBank(const EqTarget& eq) {
 }
 
 void InputEqSection::Deselect() {
-  selected_ = -1;
   graph_->SetSelectedBand(-1);
+  bands_->ShowTable();
 }
+
+int InputEqSection::SelectedBand() const { return bands_->CurrentBand(); }
 
 void InputEqSection::SetBypassShown(bool on) { graph_->SetBypassShown(on); }
 bool InputEqSection::BypassShown() const { return graph_->BypassShown(); }
@@ -79,17 +88,19 @@ void InputEqSection::ResetBank() {
   Reload();
 }
 
-void InputEqSection::SetTextColour(QColor c) { text_colour_ = c; }
+void InputEqSection::SetTextColour(QColor c) {
+  text_colour_ = c;
+  bands_->SetTextColor(c);
+}
 
-void InputEqSection::Retranslate() { graph_->SetLanguage(ctx_.Lang()); }
+void InputEqSection::Retranslate() {
+  graph_->SetLanguage(ctx_.Lang());
+  bands_->SetLanguage(ctx_.Lang());
+}
 
-bool InputEqSection::TakesWheel(const QWidget* w) const { return w == graph_; }
-
-void InputEqSection::OnBandChanged(int band) { ApplyPanelBand(ctx_.dev, *graph_, band); }
-
-void InputEqSection::OnBandPicked(int band) { selected_ = band; }
-
-void InputEqSection::OnEmptyClicked() { Deselect(); }
+bool InputEqSection::TakesWheel(const QWidget* w) const {
+  return w == graph_ || (qobject_cast<const CXBmpSlider*>(w) && bands_->isAncestorOf(w));
+}
 
 void InputEqSection::OnCopyPaste(int op, int bank) {
   EqClipboard& clip = WindowEqClipboard(this);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QColor>
-#include <QHBoxLayout>
 #include <QWidget>
 
 #include "core/eq/eq_bank_ops.h"
@@ -15,6 +14,7 @@
 namespace rb482 {
 
 class CEqPanel;
+class CEqBandGroup;
 
 // The "Copy EQ" clipboard the editors of a main window share; kept by the window.
 EqClipboard& WindowEqClipboard(QWidget* any_child);
@@ -23,11 +23,9 @@ class InputEqSection : public QWidget {
   Q_OBJECT
 
  public:
-  InputEqSection(AppContext& ctx, QWidget* parent);
-
-  // The row under the graph; the band table or editor is its first item, the page may add
-  // more after it.
-  QHBoxLayout* BottomRow() const { return bottom_; }
+  // The band table and editor go under the graph, or beside it (a bank of a few bands).
+  enum class Arrange { kBelow, kBeside };
+  InputEqSection(AppContext& ctx, Arrange arrange, QWidget* parent);
 
   // Shows the bank: deselects, loads every band from the image, sets the bypass flag.
   void ShowBank(const EqTarget& eq);
@@ -44,22 +42,19 @@ class InputEqSection : public QWidget {
   bool TakesWheel(const QWidget* w) const;
 
   CEqPanel* Graph() const { return graph_; }
-  int SelectedBand() const { return selected_; }
+  CEqBandGroup* Bands() const { return bands_; }
+  // The band the editor shows, -1 while the table is shown.
+  int SelectedBand() const;
 
  private:
-  void OnBandChanged(int band);
-  void OnBandPicked(int band);
-  void OnEmptyClicked();
   void OnCopyPaste(int op, int bank);
   void Deselect();
 
   AppContext& ctx_;
   EqTarget eq_{0, 1, 50};
-  int selected_ = -1;
   QColor text_colour_{0, 200, 255};
-  QHBoxLayout* bottom_ = nullptr;
   CEqPanel* graph_ = nullptr;
-  QWidget* bands_ = nullptr;
+  CEqBandGroup* bands_ = nullptr;
 };
 
 }  // namespace rb482

@@ -29,6 +29,8 @@ constexpr int kListValueW = 80;
 constexpr int kListRowH = 20;
 constexpr int kMicSliderW = 150;
 constexpr int kSliderH = 22;
+constexpr int kOverviewMinW = 120;
+constexpr int kOverviewMinH = 48;
 
 QColor ListTextColour(int mode) {
   return mode == kModeMicA ? QColor(0, 200, 255) : QColor(0, 255, 0);
@@ -103,10 +105,18 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
   top->addWidget(format_);
   root->addLayout(top);
 
+  // Left: the microphones beside the effect list, the two overviews under both; right: the
+  // equaliser with its band table.
   auto* body = new QHBoxLayout;
   body->setSpacing(10);
-  body->addWidget(BuildMics(), 0);
-  body->addWidget(BuildEffects(), 0);
+  auto* left = new QGridLayout;
+  left->setHorizontalSpacing(10);
+  left->setVerticalSpacing(6);
+  left->addWidget(BuildMics(), 0, 0);
+  left->addWidget(BuildEffects(), 0, 1);
+  BuildOverviews(left);
+  left->setRowStretch(1, 1);
+  body->addLayout(left, 0);
   body->addWidget(BuildEq(), 1);
   root->addLayout(body, 1);
 
@@ -285,17 +295,16 @@ QWidget* MusicPage::BuildEffects() {
 }
 
 QWidget* MusicPage::BuildEq() {
-  auto* box = new QWidget(this);
-  auto* col = new QVBoxLayout(box);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(6);
-  eq_ = new InputEqSection(ctx_, box);
-  col->addWidget(eq_, 1);
-  auto* bottom = eq_->BottomRow();
-  auto* views = new QVBoxLayout;
-  views->setSpacing(2);
+  eq_ = new InputEqSection(ctx_, InputEqSection::Arrange::kBelow, this);
+  return eq_;
+}
+
+void MusicPage::BuildOverviews(QGridLayout* grid) {
+  QWidget* box = this;
   for (int k = 0; k < 2; ++k) {
     const bool reverb = k == 0;
+    auto* views = new QVBoxLayout;
+    views->setSpacing(2);
     auto* caption =
         Label(reverb ? "Reverb EQ" : "Echo EQ", reverb ? kReverbCaption : kEchoCaption, box);
     QFont cf = caption->font();
@@ -304,22 +313,23 @@ QWidget* MusicPage::BuildEq() {
     auto* hint = Label(reverb ? "Click to enter reverb EQ" : "Click to enter echo EQ",
                        reverb ? kReverbHint : kEchoHint, box);
     hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont hf = hint->font();
     hf.setPixelSize(11);
     hint->setFont(hf);
     hint->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90)"));
     auto* view = new EffectOverview(reverb ? kReverbOverview : kEchoOverview, box);
+    view->setMinimumSize(kOverviewMinW, kOverviewMinH);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(view, &QAbstractButton::clicked, this, [this, reverb] { OpenEffects(reverb); });
     (reverb ? reverb_view_ : echo_view_) = view;
     overview_texts_[size_t(k)] = caption;
     overview_texts_[size_t(k + 2)] = hint;
     views->addWidget(caption);
     views->addWidget(hint);
-    views->addWidget(view);
+    views->addWidget(view, 1);
+    grid->addLayout(views, 1, k);
   }
-  views->addStretch(1);
-  bottom->addLayout(views, 0);
-  return box;
 }
 
 void MusicPage::SetSubPage(int sub) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -126,6 +127,7 @@ class MusicPage : public EditorPage {
   QWidget* BuildMics();
   QWidget* BuildEffects();
   QWidget* BuildEq();
+  void BuildOverviews(QGridLayout* grid);
   void RefreshEffectList();
   void RefreshOverviews();
   void SetRowValueText(int row, int value);
