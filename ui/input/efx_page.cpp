@@ -8,6 +8,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
 #include "ui/controls/bmp_slider.h"
+#include "ui/controls/eq_panel.h"
 #include "ui/input/image_button.h"
 #include "ui/input/input_eq_section.h"
 
@@ -106,6 +107,8 @@ void EfxPage::RetranslateCode() {
 void EfxPage::RefreshAll() {
   eq_->SetTextColour(sub_ % 2 == 0 ? QColor(0, 200, 255) : QColor(0, 220, 0));
   eq_->ShowBank(EfxPageEq(sub_));
+  // The keys work the graph at once.
+  eq_->Graph()->setFocus();
 }
 
 bool EfxPage::EqBypassed() const {
@@ -118,7 +121,7 @@ void EfxPage::ToggleEqBypass() {
 }
 
 void EfxPage::ResetEq() {
-  eq_->ResetBank();
+  ResetEqBank(ctx_.dev, eq_->Target().bank);
   RefreshAll();
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/eq/eq_bank_ops.h"
 #include "core/inputs/input_eq.h"
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
@@ -544,7 +545,7 @@ void MusicPage::ToggleEqBypass() {
 }
 
 void MusicPage::ResetEq() {
-  eq_->ResetBank();
+  ResetEqBank(ctx_.dev, eq_->Target().bank);
   RefreshAll();
 }
 

@@ -71,6 +71,9 @@ void SourceSettingsDialog::showEvent(QShowEvent* ev) {
 
 void SourceSettingsDialog::changeEvent(QEvent* ev) {
   if (ev->type() == QEvent::LanguageChange) Retranslate();
+  // Asked for again while open, the window is only raised and activated: it shows the
+  // processor's values then too.
+  if (ev->type() == QEvent::ActivationChange && isActiveWindow()) RefreshFromDevice();
   QDialog::changeEvent(ev);
 }
 

@@ -173,6 +173,22 @@ TEST_F(MusicPageTest, BypassOfTheShownEqualiser) {
   EXPECT_TRUE(frame_->BypassBox()->isChecked());
 }
 
+TEST_F(MusicPageTest, ResetEqResetsTheModesBank) {
+  MakeFrame();
+  MusicPage* p = Music(2);
+  p->Eq()->Graph()->SetBand(4, 1, 50.0f, 9.0f, 2.0f);
+  frame_->OnCommand(kIdEqReset);
+  // 32 "Music EQ" bands: coefficients (module 4, sections 0..31) and records from 644.
+  const Strings sent = Sent();
+  ASSERT_EQ(sent.size(), 64u);
+  EXPECT_EQ(sent[0].substr(0, 14), "09 00 04 00 05");
+  EXPECT_EQ(sent[1].substr(0, 11), "85 02 84 07");
+  EXPECT_EQ(sent[62].substr(0, 14), "09 00 04 1F 05");
+  EXPECT_FLOAT_EQ(p->Eq()->Graph()->Band(4).gain, 0.0f);
+  EXPECT_FLOAT_EQ(p->Eq()->Graph()->Band(4).freq, 50.0f);
+  EXPECT_FLOAT_EQ(p->Eq()->Graph()->Band(31).freq, 20000.0f);
+}
+
 TEST_F(MusicPageTest, OverviewOpensTheEffectsPageAndBackReturns) {
   MakeFrame();
   MusicPage* p = Music(1);
