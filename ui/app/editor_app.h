@@ -2,6 +2,7 @@
 // main frame and, with --simulate, the simulated processor on a loopback port.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -21,6 +22,7 @@ namespace rb482 {
 
 struct EditorOptions {
   bool help = false;
+  bool version = false;
   bool simulate = false;  // ProcessorSim in this process, reached over the network path
   QString screenshot;     // render the main window to this PNG and exit
   int page = 0;           // with --screenshot: the editor page to show (template number)
@@ -28,11 +30,18 @@ struct EditorOptions {
   bool gallery = false;   // with --screenshot: the sheet of shared controls, not the window
   int sim_cmd_version = kAcceptedCommandSet;  // --sim-cmd-version: what the simulator reports
   QString settings_file;  // --settings FILE: another profile (tests, demonstrations)
+  QStringList files;      // mode files to open (the desktop's "Open with")
 };
 
 // Parses the arguments after the program name. Nothing, with `error` set, on bad input.
 std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error);
 QString EditorUsage();
+
+// The names the desktop knows the program by (the application name is the window class of
+// the launcher's StartupWMClass, the desktop file name its entry) and the window icon.
+void SetApplicationIdentity();
+// The program's icon at every size it is drawn in.
+QIcon EditorIcon();
 
 // Font names the program asks for, mapped onto installed fonts.
 void InstallFontSubstitutions();
@@ -65,6 +74,27 @@ class Editor {
   std::unique_ptr<sim::SimTcpServer> server_;
   std::unique_ptr<DeviceLinks> links_;
   std::unique_ptr<MainFrame> frame_;
+};
+
+// Mode files handed over by the desktop, from the command line or from a later start. They
+// are opened with the rules of the recent-file list once the first connection attempt is
+// over and while no read-back or write-back runs; one file at a time, in their order.
+class ShellDocuments : public QObject {
+ public:
+  ShellDocuments(MainFrame& frame, Device& dev);
+  void Open(const QStringList& paths);
+  // The first connection attempt is over (the main view says so on its own).
+  void SetReady();
+  QStringList Pending() const { return pending_; }
+
+ private:
+  void Flush();
+
+  MainFrame& frame_;
+  Device& dev_;
+  QStringList pending_;
+  bool ready_ = false;
+  bool flushing_ = false;
 };
 
 // Shows the page of a template with the category it belongs to.

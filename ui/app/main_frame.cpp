@@ -239,14 +239,17 @@ void MainFrame::OnOpenRecent(int index) {
   const QStringList files = ctx_.settings.RecentFiles();
   if (index < 0 || index >= files.size()) return;
   const QString path = files[index];
-  const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
-  if (r == FileOutcome::kDone) {
-    AfterModeFileLoaded(path, true);
-  } else if (!QFileInfo::exists(path)) {
+  if (OpenDocument(path) != FileOutcome::kDone && !QFileInfo::exists(path)) {
     // A file that has gone leaves the list, as the recent-file list always did.
     ctx_.settings.RemoveRecentFile(path);
     RefreshRecent();
   }
+}
+
+FileOutcome MainFrame::OpenDocument(const QString& path) {
+  const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
+  if (r == FileOutcome::kDone) AfterModeFileLoaded(path, true);
+  return r;
 }
 
 void MainFrame::RefreshRecent() { ribbon_->SetRecentFiles(ctx_.settings.RecentFiles()); }

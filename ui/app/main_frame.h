@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/modes/machine_modes.h"
 #include "ui/app/app_context.h"
 #include "ui/app/command_map.h"
 #include "ui/app/dialog_host.h"
@@ -48,6 +49,9 @@ class MainFrame : public QMainWindow {
   void SetCommandHandler(int id, CommandHandler h) { commands_.Add(id, std::move(h)); }
   // The modeless dialogs opened by commands (rows of the page table), by command id.
   DialogHost& Dialogs() { return dialogs_; }
+  // Opens a mode file as the recent-file list does (the shell's files come here): loaded and
+  // written to the connected processor, then listed as recent; no mode is designated.
+  FileOutcome OpenDocument(const QString& path);
   // Replaces the file dialogs (tests).
   void SetFileDialogHook(FileDialogHook hook) { file_hook_ = std::move(hook); }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 #include "core/link/recording_transport.h"
 #include "ui/app/editor_app.h"
@@ -90,6 +91,18 @@ TEST_F(EditorE2e, AnotherCommandSetIsDisconnectedWithTheMismatchText) {
   EXPECT_FALSE(frame_->View()->StatusTimer().isActive());
 }
 
+TEST(EditorArgs, VersionComesFromTheBuild) {
+  if (!QFileInfo::exists(RB482_BINARY_DIR "/rb482-editor"))
+    GTEST_SKIP() << "rb482-editor is not built";
+  FILE* p = popen(RB482_BINARY_DIR "/rb482-editor --version", "r");
+  ASSERT_NE(p, nullptr);
+  char buf[128] = {};
+  const size_t n = fread(buf, 1, sizeof buf - 1, p);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(std::string(buf, n),
+            std::string("rb482-editor ") + RB482_VERSION + " (command set 23)\n");
+}
+
 TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
   const struct {
     QStringList args;
@@ -97,6 +110,7 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
   } cases[] = {
       {{}, true},
       {{"--simulate"}, true},
+      {{"--version"}, true},
       {{"--screenshot", "a.png", "--page", "385", "--lang", "0"}, true},
       {{"--screenshot"}, false},
       {{"--screenshot", "a.png", "--lang", "2"}, false},
