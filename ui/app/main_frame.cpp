@@ -88,7 +88,8 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   // The view's creation: the language table first, then the microphone page.
   LoadLanguage();
   view_->ShowEditorPage(kTplMusic, 0);
-  volume_->RefreshFromDevice();
+  // The ribbon keeps its initial captions and slider positions until the first refresh
+  // from a processor (deviceRefreshed).
   update_ui_.setInterval(kUpdateUiMs);
   connect(&update_ui_, &QTimer::timeout, this, &MainFrame::UpdateCommandUi);
   update_ui_.start();

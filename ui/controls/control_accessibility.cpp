@@ -9,6 +9,7 @@ namespace {
 QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
   if (class_name == QLatin1String("rb482::CXBmpSlider")) return MakeSliderAccessible(object);
   if (class_name == QLatin1String("rb482::CEqPanel")) return MakeEqPanelAccessible(object);
+  if (class_name == QLatin1String("rb482::CSmallEqPanel")) return MakeSmallEqAccessible(object);
   return nullptr;
 }
 

@@ -11,5 +11,6 @@ void InstallControlAccessibility();
 // The interfaces of the controls (each defined beside its control).
 QAccessibleInterface* MakeSliderAccessible(QObject* object);
 QAccessibleInterface* MakeEqPanelAccessible(QObject* object);
+QAccessibleInterface* MakeSmallEqAccessible(QObject* object);
 
 }  // namespace rb482

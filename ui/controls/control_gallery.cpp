@@ -12,6 +12,7 @@
 #include "ui/controls/eq_band_group.h"
 #include "ui/controls/eq_panel.h"
 #include "ui/controls/peak_meter.h"
+#include "ui/controls/small_eq_panel.h"
 
 namespace rb482 {
 
@@ -62,7 +63,7 @@ QWidget* GroupDemo(Device& dev, int lang, int select, QWidget* parent) {
   lay->setContentsMargins(0, 0, 0, 0);
   auto* eq = new CEqPanel(1040, w);
   eq->SetLanguage(lang);
-  eq->setFixedSize(select < 0 ? 300 : 270, 190);
+  eq->setFixedSize(select < 0 ? 300 : 560, 190);
   eq->SetEqType(select < 0 ? 2 : 15);
   if (select < 0) {
     eq->SetBand(1, kFilterLowShelf, 100.0f, 4.0f, 0.7f);
@@ -109,8 +110,35 @@ QWidget* CreateControlGallery(int lang, QWidget* parent) {
   (new QVBoxLayout(b3))->addWidget(GroupDemo(demo_device, lang, -1, b3));
   grid->addWidget(b3, 1, 0);
   auto* b4 = Box(TextPair(lang, "单段编辑", "Band editor"), sheet);
-  (new QVBoxLayout(b4))->addWidget(GroupDemo(demo_device, lang, 2, b4));
-  grid->addWidget(b4, 1, 1);
+  auto* b4l = new QHBoxLayout(b4);
+  b4l->addWidget(GroupDemo(demo_device, lang, 2, b4));
+  b4l->addStretch(1);
+  grid->addWidget(b4, 2, 0, 1, 2);
+
+  auto* b7 = Box(TextPair(lang, "效果均衡概览：模式一、模式二（旁路）、模式三",
+                          "Small overviews: mode 0, mode 1 bypassed, mode 2"),
+                 sheet);
+  auto* b7l = new QHBoxLayout(b7);
+  const QColor colours[3] = {QColor(0, 200, 255), QColor(0, 220, 0), QColor(100, 100, 100)};
+  for (int i = 0; i < 3; ++i) {
+    auto* ov = new CSmallEqPanel(b7);
+    ov->setFixedSize(170, 90);
+    ov->SetCurveColor(colours[i]);
+    if (i < 2) {
+      ov->BandAt(0).type = i == 0 ? kFilterHighPass : kFilterLowShelf;
+      ov->BandAt(0).q = 0.7f;
+      ov->SetBandGain(0, i == 0 ? 0.0f : 6.0f);
+      ov->SetBandGain(2, i == 0 ? 5.0f : -4.0f);
+      ov->SetBandGain(4, i == 0 ? -6.0f : 3.0f);
+      ov->BandAt(6).type = i == 0 ? kFilterHighShelf : 7;
+      ov->SetBandGain(6, i == 0 ? 4.0f : 0.0f);
+    }
+    ov->SetPassShown(i == 1);
+    ov->setAccessibleName(TextPair(lang, "混响均衡", "Reverb EQ"));
+    b7l->addWidget(ov);
+  }
+  b7l->addStretch(1);
+  grid->addWidget(b7, 1, 1);
 
   auto* b5 =
       Box(TextPair(lang, "滑块：正常、焦点、禁用", "Sliders: enabled, focused, disabled"), sheet);
@@ -134,7 +162,7 @@ QWidget* CreateControlGallery(int lang, QWidget* parent) {
     sl->addWidget(v, 0, 1 + i, 3, 1);
     if (i == 1) focused = h;
   }
-  grid->addWidget(b5, 2, 0);
+  grid->addWidget(b5, 3, 0);
 
   auto* b6 = Box(TextPair(lang, "电平表与峰值", "Peak meter with peaks"), sheet);
   auto* ml = new QHBoxLayout(b6);
@@ -156,7 +184,7 @@ QWidget* CreateControlGallery(int lang, QWidget* parent) {
   hmeter->SetRefreshInterval(3600 * 1000);
   ml->addWidget(meter);
   ml->addWidget(hmeter);
-  grid->addWidget(b6, 2, 1);
+  grid->addWidget(b6, 3, 1);
 
   sheet->setProperty("focusTarget", QVariant::fromValue<QObject*>(focused));
   return sheet;
