@@ -14,7 +14,7 @@
 #include "ui/app/navigator.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/peak_meter.h"
-#include "ui/input/effect_overview.h"
+#include "ui/controls/small_eq_panel.h"
 #include "ui/input/image_button.h"
 #include "ui/input/input_eq_section.h"
 
@@ -319,10 +319,14 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     hf.setPixelSize(11);
     hint->setFont(hf);
     hint->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90)"));
-    auto* view = new EffectOverview(reverb ? kReverbOverview : kEchoOverview, box);
+    auto* view = new CSmallEqPanel(box);
+    SetCtrlId(view, reverb ? kReverbOverview : kEchoOverview);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setCursor(Qt::PointingHandCursor);
     view->setMinimumSize(kOverviewMinW, kOverviewMinH);
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(view, &QAbstractButton::clicked, this, [this, reverb] { OpenEffects(reverb); });
+    view->installEventFilter(this);
+    connect(view, &CSmallEqPanel::clicked, this, [this, reverb] { OpenEffects(reverb); });
     (reverb ? reverb_view_ : echo_view_) = view;
     overview_texts_[size_t(k)] = caption;
     overview_texts_[size_t(k + 2)] = hint;
@@ -373,8 +377,7 @@ void MusicPage::RetranslateCode() {
         music_peak_->title() + (i == 0 ? QStringLiteral(" L") : QStringLiteral(" R")));
   }
   for (int k = 0; k < 2; ++k) {
-    EffectOverview* v = k == 0 ? reverb_view_ : echo_view_;
-    v->setText(overview_texts_[size_t(k)]->text());
+    CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
     v->setAccessibleName(overview_texts_[size_t(k)]->text());
     v->setAccessibleDescription(overview_texts_[size_t(k + 2)]->text());
     v->setToolTip(overview_texts_[size_t(k + 2)]->text());
@@ -507,8 +510,20 @@ void MusicPage::RefreshOverviews() {
   const QColor colour = sub_ == kModeMicA   ? QColor(0, 200, 255)
                         : sub_ == kModeMicB ? QColor(0, 220, 0)
                                             : QColor(100, 100, 100);
-  reverb_view_->Show(bands[0], pass[0], colour);
-  echo_view_->Show(bands[1], pass[1], colour);
+  for (int k = 0; k < 2; ++k) {
+    CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
+    // Type and its default Q first, then frequency and gain through the setters.
+    for (int b = 0; b < kOverviewBands; ++b) {
+      const OverviewBand& o = bands[k][size_t(b)];
+      v->BandAt(b).type = o.type;
+      v->BandAt(b).q = o.q;
+      v->SetBandFrequency(b, o.freq);
+      v->SetBandGain(b, o.gain);
+    }
+    v->Recompute();
+    v->SetPassShown(pass[k]);
+    v->SetCurveColor(colour);
+  }
 }
 
 void MusicPage::UpdateMeters() {
@@ -550,6 +565,12 @@ void MusicPage::ResetEq() {
 }
 
 bool MusicPage::eventFilter(QObject* obj, QEvent* ev) {
+  // An overview lights up under the mouse, to say it can be clicked.
+  for (CSmallEqPanel* v : {reverb_view_, echo_view_}) {
+    if (obj == v && (ev->type() == QEvent::Enter || ev->type() == QEvent::Leave)) {
+      v->SetHighlighted(ev->type() == QEvent::Enter && v->isEnabled());
+    }
+  }
   if (obj == list_ && ev->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(ev);
     // Left and right step the value; up and down choose the row, as in any list.

@@ -24,7 +24,7 @@ class CXBmpSlider;
 class CPeakMeterCtrl;
 class ImageButton;
 class InputEqSection;
-class EffectOverview;
+class CSmallEqPanel;
 
 // Control ids of the page.
 namespace music_ids {
@@ -104,7 +104,7 @@ class MusicPage : public EditorPage {
   QRadioButton* EchoRadio(bool stereo) const { return stereo ? echo_stereo_ : echo_mono_; }
   QGroupBox* EchoGroup() const { return echo_group_; }
   InputEqSection* Eq() const { return eq_; }
-  EffectOverview* Overview(bool reverb) const { return reverb ? reverb_view_ : echo_view_; }
+  CSmallEqPanel* Overview(bool reverb) const { return reverb ? reverb_view_ : echo_view_; }
 
  protected:
   void RetranslateCode() override;
@@ -146,8 +146,8 @@ class MusicPage : public EditorPage {
   QRadioButton* echo_mono_ = nullptr;
   QRadioButton* echo_stereo_ = nullptr;
   InputEqSection* eq_ = nullptr;
-  EffectOverview* reverb_view_ = nullptr;
-  EffectOverview* echo_view_ = nullptr;
+  CSmallEqPanel* reverb_view_ = nullptr;
+  CSmallEqPanel* echo_view_ = nullptr;
   std::array<QLabel*, 4> overview_texts_{};  // captions 1132, 1145 and hints 1146, 1189
   QTimer meter_timer_;
   int row_ = 0;

@@ -4,7 +4,7 @@
 
 #include "input_fixture.h"
 #include "ui/controls/peak_meter.h"
-#include "ui/input/effect_overview.h"
+#include "ui/controls/small_eq_panel.h"
 #include "ui/input/image_button.h"
 
 namespace rb482::test {
@@ -96,7 +96,7 @@ TEST_F(MusicPageTest, MusicModeDisablesEffectsAndOverviewsOpenNothing) {
   p->OpenEffects(true);
   p->OpenEffects(false);
   EXPECT_EQ(Current(), p);
-  EXPECT_EQ(p->Overview(true)->Colour(), QColor(100, 100, 100));
+  EXPECT_EQ(p->Overview(true)->CurveColor(), QColor(100, 100, 100));
   EXPECT_FALSE(p->Overview(false)->PassShown());
   EXPECT_TRUE(Sent().empty());
 }
