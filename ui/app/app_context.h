@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "core/eq/eq_bank_ops.h"
 #include "core/link/device.h"
 #include "ui/app/app_settings.h"
 #include "ui/app/language.h"
@@ -25,6 +26,8 @@ struct AppContext {
   MessageHub& hub;
   Navigator* nav = nullptr;  // the main view, once it exists
   MainView* view = nullptr;  // for the shell's own windows (ui/app) only
+  // "Copy EQ" / "Paste EQ": the bank last copied, shared by every editor of the window.
+  EqClipboard clipboard{};
 
   int Lang() const { return dev.language.load(); }
   QString T(const char* zh, const char* en) const { return Tq(Lang(), zh, en); }
