@@ -9,28 +9,6 @@
 
 namespace rb482 {
 
-namespace {
-
-// Holds the clipboard as a child of the main window, so it lives as long as the window and
-// every page of it finds the same one.
-class ClipboardHolder : public QObject {
- public:
-  explicit ClipboardHolder(QObject* parent) : QObject(parent) {
-    setObjectName(QStringLiteral("rb482EqClipboard"));
-  }
-  EqClipboard clipboard;
-};
-
-}  // namespace
-
-EqClipboard& WindowEqClipboard(QWidget* any_child) {
-  QWidget* top = any_child->window();
-  auto* holder = top->findChild<ClipboardHolder*>(QStringLiteral("rb482EqClipboard"),
-                                                  Qt::FindDirectChildrenOnly);
-  if (!holder) holder = new ClipboardHolder(top);
-  return holder->clipboard;
-}
-
 InputEqSection::InputEqSection(AppContext& ctx, Arrange arrange, QWidget* parent)
     : QWidget(parent), ctx_(ctx) {
   QBoxLayout* lay = arrange == Arrange::kBelow ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
@@ -88,10 +66,7 @@ void InputEqSection::ResetBank() {
   Reload();
 }
 
-void InputEqSection::SetTextColour(QColor c) {
-  text_colour_ = c;
-  bands_->SetTextColor(c);
-}
+void InputEqSection::SetTextColour(QColor c) { bands_->SetTextColor(c); }
 
 void InputEqSection::Retranslate() {
   graph_->SetLanguage(ctx_.Lang());
@@ -103,7 +78,7 @@ bool InputEqSection::TakesWheel(const QWidget* w) const {
 }
 
 void InputEqSection::OnCopyPaste(int op, int bank) {
-  EqClipboard& clip = WindowEqClipboard(this);
+  EqClipboard& clip = ctx_.clipboard;
   if (op == 0) {
     clip.Copy(bank);
   } else {

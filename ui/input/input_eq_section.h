@@ -16,9 +16,6 @@ namespace rb482 {
 class CEqPanel;
 class CEqBandGroup;
 
-// The "Copy EQ" clipboard the editors of a main window share; kept by the window.
-EqClipboard& WindowEqClipboard(QWidget* any_child);
-
 class InputEqSection : public QWidget {
   Q_OBJECT
 
@@ -52,7 +49,6 @@ class InputEqSection : public QWidget {
 
   AppContext& ctx_;
   EqTarget eq_{0, 1, 50};
-  QColor text_colour_{0, 200, 255};
   CEqPanel* graph_ = nullptr;
   CEqBandGroup* bands_ = nullptr;
 };
