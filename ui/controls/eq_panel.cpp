@@ -28,6 +28,7 @@ constexpr int kPickLeft = 10;  // half-size of the hit box, left button
 constexpr int kPickWide = 16;  // right button and hovering
 constexpr float kSplineTension = 0.1f;
 constexpr int kLastPressableChannelBand = 9;
+constexpr int kSpriteSize = 26;
 
 constexpr QRgb kBandColours[32] = {
     0xFA64B4, 0xFF50FF, 0x5050FF, 0x50FF64, 0xFFFF64, 0xFF6464, 0xFFB414, 0xFF64B4,
@@ -649,59 +650,121 @@ void CEqPanel::DrawSumCurve(QPainter& p) {
   const GraphRect& g = model_.graph();
   const double dx = double(g.Width()) / kCurvePoints;
   const double ylo = g.top - 2000.0, yhi = g.bottom + 2000.0;
-  auto pt = [&](int k) {
-    const double v = double(sum[size_t(std::clamp(k, 0, kCurvePoints - 1))]);
+  std::array<QPointF, kCurvePoints>& pts = curve_points_;
+  for (int k = 0; k < kCurvePoints; ++k) {
+    const double v = double(sum[size_t(k)]);
     const double y = std::isfinite(v) ? std::clamp(g.top + double(YOf(float(v))), ylo, yhi) : yhi;
-    return QPointF(g.left + std::clamp(k, 0, kCurvePoints - 1) * dx, y);
+    pts[size_t(k)] = QPointF(g.left + k * dx, y);
+  }
+  auto at = [&](int k) { return pts[size_t(std::clamp(k, 0, kCurvePoints - 1))]; };
+  // A cardinal spline of tension 0.1 as cubic Bezier segments: the controls of segment k.
+  const double t = kSplineTension * 0.3;
+  auto c1 = [&](int k) { return at(k) + (at(k + 1) - at(k - 1)) * t; };
+  auto c2 = [&](int k) { return at(k + 1) - (at(k + 2) - at(k)) * t; };
+  // Distance of q from the line through a and b.
+  auto off_line = [](QPointF q, QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double len = std::hypot(d.x(), d.y());
+    if (len < 1e-9) return std::hypot(q.x() - a.x(), q.y() - a.y());
+    return std::fabs((q.x() - a.x()) * d.y() - (q.y() - a.y()) * d.x()) / len;
   };
-  // A cardinal spline of tension 0.1 as cubic Bezier segments.
-  const double c = kSplineTension * 0.3;
+  constexpr double kEps = 0.05;  // px: where a straight line draws the same pixels
+  constexpr int kMaxRun = 32;
+  // True when the spline from point a to point b is a straight line within kEps.
+  auto straight = [&](int a, int b) {
+    const QPointF pa = at(a), pb = at(b);
+    for (int m = a; m < b; ++m) {
+      if (m > a && off_line(at(m), pa, pb) > kEps) return false;
+      if (off_line(c1(m), pa, pb) > kEps || off_line(c2(m), pa, pb) > kEps) return false;
+    }
+    return true;
+  };
+  // Outside the clip by a margin: above (-1), below (+1), or 0.
+  auto side = [&](int k) {
+    const double y = at(k).y();
+    return y < g.top - 4.0 ? -1 : y > g.bottom + 4.0 ? 1 : 0;
+  };
+  // The path draws the same pixels as the 511 segments would: straight runs become one line
+  // and runs hidden beyond the same edge of the graph become one line out there. Fewer
+  // edges to stroke is what keeps a drag's repaint short.
   path_.clear();
-  path_.moveTo(pt(0));
-  for (int k = 0; k + 1 < kCurvePoints; ++k) {
-    const QPointF p0 = pt(k - 1), p1 = pt(k), p2 = pt(k + 1), p3 = pt(k + 2);
-    path_.cubicTo(p1 + (p2 - p0) * c, p2 - (p3 - p1) * c, p2);
+  path_.moveTo(at(0));
+  int k = 0;
+  while (k + 1 < kCurvePoints) {
+    if (const int s = side(k); s != 0 && side(k + 1) == s) {
+      int j = k + 1;
+      while (j + 1 < kCurvePoints && side(j + 1) == s) ++j;
+      path_.lineTo(at(j));
+      k = j;
+      continue;
+    }
+    if (straight(k, k + 1)) {
+      int j = k + 1;
+      while (j + 1 < kCurvePoints && j + 1 - k <= kMaxRun && straight(k, j + 1)) ++j;
+      path_.lineTo(at(j));
+      k = j;
+      continue;
+    }
+    path_.cubicTo(c1(k), c2(k), at(k + 1));
+    ++k;
   }
   p.setRenderHint(QPainter::Antialiasing, true);
   p.strokePath(path_, QPen(curve_color_, 2));
   p.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// A handle drawn once per band, kind and selection and then only copied: a drag repaints
+// the graph on every mouse move, and drawing rings and numbers each time is the slow part.
+const QPixmap& CEqPanel::HandleSprite(int band, bool peaking, bool selected) {
+  QPixmap& px = sprites_[size_t(band) * 4 + (peaking ? 2 : 0) + (selected ? 1 : 0)];
+  const qreal dpr = devicePixelRatioF();
+  if (!px.isNull() && px.devicePixelRatio() == dpr) return px;
+  px = QPixmap(QSize(kSpriteSize, kSpriteSize) * dpr);
+  px.setDevicePixelRatio(dpr);
+  px.fill(Qt::transparent);
+  QPainter p(&px);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QPointF c(kSpriteSize / 2.0, kSpriteSize / 2.0);
+  const QColor line = BandColour(band, 0x7F);
+  const QColor fill = BandColour(band, selected ? 0x50 : 0x25);
+  if (peaking) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(c, 7.0, 7.0);
+    p.setPen(QPen(line, 1.5));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
+    p.drawArc(ring, 15 * 16, 150 * 16);
+    p.drawArc(ring, 195 * 16, 150 * 16);
+  } else {
+    const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
+    p.fillRect(sq, fill);
+    p.setPen(QPen(line, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(sq);
+  }
+  p.setFont(text_font_);
+  p.setPen(BandColour(band, 0xFF));
+  p.drawText(QRectF(c.x() - 12, c.y() - 9, 24, 18), Qt::AlignCenter, QString::number(band + 1));
+  return px;
+}
+
 void CEqPanel::DrawHandles(QPainter& p) {
   const GraphRect& g = model_.graph();
-  p.setFont(text_font_);
-  p.setRenderHint(QPainter::Antialiasing, true);
   for (int i = 0; i < std::min(model_.band_count, kMaxEqBands); ++i) {
     const EqBandSlot& b = Band(i);
     if (b.type == kFilterOff || !b.handle_visible) continue;
     const QPointF c(g.left + b.handle_x, g.top + b.handle_y);
     const bool sel = i == selected_;
-    const QColor line = BandColour(i, 0x7F);
-    const QColor fill = BandColour(i, sel ? 0x50 : 0x25);
-    if (b.type == kFilterPeaking) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(fill);
-      p.drawEllipse(c, 7.0, 7.0);
-      p.setPen(QPen(line, 1.5));
-      p.setBrush(Qt::NoBrush);
-      const QRectF ring(c.x() - 9, c.y() - 9, 18, 18);
-      p.drawArc(ring, 15 * 16, 150 * 16);
-      p.drawArc(ring, 195 * 16, 150 * 16);
-    } else {
-      const QRectF sq(c.x() - 7, c.y() - 7, 14, 14);
-      p.fillRect(sq, fill);
-      p.setPen(QPen(line, 1, Qt::DashLine));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(sq);
-      if (sel) {
-        p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
-        p.drawLine(QPointF(c.x(), g.top), QPointF(c.x(), g.bottom));
-      }
+    const bool peaking = b.type == kFilterPeaking;
+    if (sel && !peaking) {
+      p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
+      p.drawLine(QPointF(c.x(), g.top), QPointF(c.x(), g.bottom));
     }
-    p.setPen(BandColour(i, 0xFF));
-    p.drawText(QRectF(c.x() - 12, c.y() - 9, 24, 18), Qt::AlignCenter, QString::number(i + 1));
+    p.drawPixmap(QPoint(int(std::lround(c.x())) - kSpriteSize / 2,
+                        int(std::lround(c.y())) - kSpriteSize / 2),
+                 HandleSprite(i, peaking, sel));
   }
-  p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void CEqPanel::DrawValueLabels(QPainter& p, int band) {

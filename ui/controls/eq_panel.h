@@ -124,6 +124,7 @@ class CEqPanel : public QWidget {
   void DrawArea(QPainter& p);
   void DrawSumCurve(QPainter& p);
   void DrawHandles(QPainter& p);
+  const QPixmap& HandleSprite(int band, bool peaking, bool selected);
   void DrawValueLabels(QPainter& p, int band);
   int DrawInfoLine(QPainter& p);  // returns its right end
   void DescriptionChanged();
@@ -149,6 +150,8 @@ class CEqPanel : public QWidget {
   bool background_dirty_ = true;
   QPainterPath path_;  // reused by every paint
   Curve area_{};
+  std::array<QPointF, kCurvePoints> curve_points_{};
+  std::array<QPixmap, kMaxEqBands * 4> sprites_;
   MenuHook menu_hook_;
 };
 

@@ -4,13 +4,19 @@
 #include "ui/input/efx_page.h"
 #include "ui/input/music_page.h"
 #include "ui/input/source_dialog.h"
+#include "ui/output/comp_page.h"
+#include "ui/output/delay_page.h"
+#include "ui/output/features_dlg.h"
+#include "ui/output/output_page.h"
+#include "ui/output/record_page.h"
+#include "ui/output/surround_page.h"
 
 namespace rb482 {
 
 namespace {
 
-// template, Chinese name, English name, sub-pages, equaliser, category, factory (none yet:
-// the placeholder names the editor).
+// template, Chinese name, English name, sub-pages, equaliser, category, factory (none: the
+// placeholder names the editor).
 std::vector<PageDescriptor> Pages() {
   using C = PageCategory;
   return {
@@ -22,11 +28,22 @@ std::vector<PageDescriptor> Pages() {
        [](AppContext& ctx, int sub, QWidget* parent) -> EditorPage* {
          return new EfxPage(ctx, sub, parent);
        }},
-      {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput, nullptr},
-      {kTplDelay, "延时调节", "Delay", 1, false, C::kOutput, nullptr},
-      {kTplComp, "输出压限", "Compressor", 1, false, C::kOutput, nullptr},
-      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput, nullptr},
-      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput, nullptr},
+      {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput,
+       [](AppContext& ctx, int sub, QWidget* parent) -> EditorPage* {
+         return new OutputPage(ctx, sub, parent);
+       }},
+      {kTplDelay, "延时调节", "Delay", 1, false, C::kOutput,
+       [](AppContext& ctx, int, QWidget* parent) -> EditorPage* {
+         return new DelayPage(ctx, parent);
+       }},
+      {kTplComp, "输出压限", "Compressor", 1, false, C::kOutput,
+       [](AppContext& ctx, int, QWidget* parent) -> EditorPage* {
+         return new CompPage(ctx, parent);
+       }},
+      {kTplSurround, "声场定位", "Surround and location", 1, false, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new SurroundPage(c, p); }},
+      {kTplRecord, "录音输出", "Record output", 1, true, C::kOutput,
+       [](AppContext& c, int, QWidget* p) -> EditorPage* { return new RecordPage(c, p); }},
   };
 }
 
@@ -37,6 +54,7 @@ std::vector<DialogDescriptor> Dialogs() {
        [](AppContext& ctx, QWidget* parent) -> QWidget* {
          return new SourceSettingsDialog(ctx, parent);
        }},
+      {kCmdFeatures, [](AppContext& c, QWidget* p) -> QWidget* { return new FeaturesDlg(c, p); }},
   };
 }
 
