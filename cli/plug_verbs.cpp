@@ -1,5 +1,4 @@
 // Verbs on the smart plugs: the plug list, one plug's value, and the scenes.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,36 +16,6 @@
 
 namespace rb482::cli {
 namespace {
-
-// Records the Z-Wave events on top of what the command line's view does.
-class PlugView : public CliView {
- public:
-  void Post(int msg, intptr_t w, intptr_t l) override {
-    if (msg == kMsgZWaveEvent) {
-      std::lock_guard lk(mu_);
-      events_.push_back({w, l});
-    }
-    CliView::Post(msg, w, l);
-  }
-  // The transmit status of the last send callback: 0 acknowledged, 1 not, -1 none yet.
-  int LastSendStatus() const {
-    std::lock_guard lk(mu_);
-    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
-      if (it->first == kFnSendData) return int(it->second & 0xFFFF);
-    return -1;
-  }
-  // The last node report of `node`, or -1.
-  int LastReport(int node) const {
-    std::lock_guard lk(mu_);
-    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
-      if (it->first == kFnNodeReport && (it->second >> 16) == node) return int(it->second & 0xFF);
-    return -1;
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::vector<std::pair<intptr_t, intptr_t>> events_;
-};
 
 // The documents folder the editor's key files live under.
 std::string DocumentsFolder() {
@@ -75,16 +44,10 @@ std::string ValueText(int node, uint8_t v) {
   return StepText(kEnglish, uint8_t(node), v);
 }
 
-// A plug session: the handler installed before the link opens, then the plug read.
+// A plug session: the link (the batch's, inside `batch`; the Z-Wave handler is installed
+// whenever a link opens), then the plug read.
 struct PlugSession {
-  PlugSession() {
-    s.dev.view = &view;
-    InstallZWaveHook(s.dev);
-  }
-  ~PlugSession() {
-    s.Close();
-    UninstallZWaveHook(s.dev);
-  }
+  explicit PlugSession(const Options& opt) : s(opt) {}
   bool OpenAndRead(const Options& opt) {
     if (!s.Open(opt)) return false;
     if (SynchronizeReadZWAVEThreadProc(s.dev, timing, stop)) return true;
@@ -99,7 +62,6 @@ struct PlugSession {
   }
 
   Session s;
-  PlugView view;
   PlugTiming timing;
   StopSignal stop;
 };
@@ -114,7 +76,7 @@ bool ParseScene(const std::string& a, int& scene) {
 int RunPlugs(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1 || args[0] != "list") return UsageError("plugs needs list");
   if (!RequireProcessor(opt, "plugs list")) return kExitUsage;
-  PlugSession p;
+  PlugSession p(opt);
   if (!p.OpenAndRead(opt)) return kExitFailed;
   const auto plugs = PresentPlugs(p.s.dev);
   if (plugs.empty()) std::printf("no plugs\n");
@@ -149,22 +111,24 @@ int RunPlug(const Options& opt, std::span<const std::string> args) {
     link->Close();
     return kExitOk;
   }
-  PlugSession p;
+  PlugSession p(opt);
   if (!p.OpenAndRead(opt)) return kExitFailed;
   if (!NodePresent(p.s.dev, int(node))) {
     std::fprintf(stderr, "rb482ctl: there is no plug %ld\n", node);
     return kExitFailed;
   }
   p.s.dev.plug.step_done = false;
+  p.s.dev.plug.send_status = -1;
   SetNodeValue(p.s.dev, int(node), uint8_t(value));
   const bool done = WaitForStep(p.s.dev, p.timing, p.stop);
   const std::string name = NodeName(p.s.dev, int(node));
-  if (!done || p.view.LastSendStatus() == 1) {
+  if (!done || p.s.dev.plug.send_status == 1) {
     std::fprintf(stderr, "rb482ctl: plug %ld (%s): set timeout\n", node, name.c_str());
     return kExitFailed;
   }
   if (emit) {
-    const KeyReport r = KeyReportFor(uint8_t(std::max(p.view.LastReport(int(node)), 0)));
+    // The node's report is its value in the node table: 6 sent, 7 failed.
+    const KeyReport r = KeyReportFor(NodeValue(p.s.dev, int(node)));
     std::printf("plug %ld (%s): %s: %s\n", node, name.c_str(),
                 ValueText(int(node), uint8_t(value)).c_str(), r.text != nullptr ? r.text : "?");
     return r.text != nullptr && r.close_now ? kExitOk : kExitFailed;
@@ -179,7 +143,7 @@ int RunScene(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 2 || (args[0] != "run" && args[0] != "show") || !ParseScene(args[1], scene))
     return UsageError("scene needs run|show N (1..6)");
   if (!RequireProcessor(opt, "scene")) return kExitUsage;
-  PlugSession p;
+  PlugSession p(opt);
   if (!p.OpenAndRead(opt)) return kExitFailed;
   Device& dev = p.s.dev;
   const std::string title = Format("scene %d (%s)", scene + 1, SceneName(kEnglish, scene).c_str());

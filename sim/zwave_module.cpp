@@ -71,7 +71,7 @@ Payload ZWaveModule::Out(Payload frame) {
 }
 
 void ZWaveModule::Queue(SimClock::time_point at, Payload frame, int kind) {
-  due_.push_back({at, std::move(frame), kind});
+  due_.push_back({at, std::move(frame), kind, 0, 0});
 }
 
 ZWaveModule::Node* ZWaveModule::FindLocked(int id) {
@@ -195,7 +195,7 @@ void ZWaveModule::HandleData(std::span<const uint8_t> f, SimClock::time_point no
         const int id = FreeIdLocked();
         status(pressed, 2, 0);
         status(pressed + timing_.reply, 5, uint8_t(id));
-        if (id != 0) nodes_.push_back(Node{id, true, 0, {}});
+        due_.back().joins = id;
       } else {
         if (fail_exclusion_) {
           fail_exclusion_ = false;
@@ -205,11 +205,7 @@ void ZWaveModule::HandleData(std::span<const uint8_t> f, SimClock::time_point no
         const int id = exclusion_target_;
         status(pressed, 2, 0);
         status(pressed + timing_.reply, 6, uint8_t(id));
-        if (id != kController) {
-          nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
-                                      [&](const Node& n) { return n.id == id; }),
-                       nodes_.end());
-        }
+        due_.back().leaves = id;
         exclusion_target_ = 0;
       }
       break;
@@ -244,7 +240,19 @@ std::vector<Payload> ZWaveModule::TakeDue(SimClock::time_point now) {
                    [](const Due& a, const Due& b) { return a.at < b.at; });
   std::vector<Payload> out;
   auto it = due_.begin();
-  for (; it != due_.end() && it->at <= now; ++it) out.push_back(Out(std::move(it->frame)));
+  for (; it != due_.end() && it->at <= now; ++it) {
+    // A node joins or leaves when the controller says so, not when the operation starts:
+    // an operation stopped before its end changes nothing.
+    if (it->joins > kController && FindLocked(it->joins) == nullptr)
+      nodes_.push_back(Node{it->joins, true, 0, {}});
+    if (it->leaves > kController) {
+      const int id = it->leaves;
+      nodes_.erase(
+          std::remove_if(nodes_.begin(), nodes_.end(), [&](const Node& n) { return n.id == id; }),
+          nodes_.end());
+    }
+    out.push_back(Out(std::move(it->frame)));
+  }
   due_.erase(due_.begin(), it);
   return out;
 }

@@ -77,8 +77,10 @@ class ZWaveModule {
   };
   struct Due {
     SimClock::time_point at;
-    Payload frame;  // a bare frame
-    int kind = 0;   // 0 plain, 1 inclusion, 2 exclusion (stop cancels them)
+    Payload frame;   // a bare frame
+    int kind = 0;    // 0 plain, 1 inclusion, 2 exclusion (stop cancels them)
+    int joins = 0;   // the node that joins the network when this frame goes out
+    int leaves = 0;  // the node that leaves it
   };
 
   Payload Out(Payload frame);  // frame -> 0x12, length, frame (corrupting when asked)

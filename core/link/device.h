@@ -40,6 +40,7 @@ struct PlugState {
   std::atomic<bool> include_after_exclude{false};
   std::atomic<bool> node_list_done{false};
   std::atomic<bool> step_done{false};
+  std::atomic<int> send_status{-1};         // transmit status of the last send callback (0 / 1)
   std::atomic<uint32_t> memory_answers{0};  // 0x14 answers received, counted by the dispatcher
   // Between acknowledging a received frame and handling it.
   std::atomic<int> handle_delay_ms{20};

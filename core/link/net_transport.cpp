@@ -425,9 +425,7 @@ void NetTransport::NetWriteThreadProc() {
       }
       e = std::move(queue_.front());
       queue_.erase(queue_.begin());
-      // Nobody answers a bare Z-Wave acknowledgement: waiting for it would hold up the
-      // next frame for the whole answer time.
-      awaiting_ = !(e.payload.size() == 2 && e.payload[0] == kNetChannelZWave);
+      awaiting_ = true;
     }
     const auto frame = BuildNetFrame(e.payload);
     WriteSocket(frame);

@@ -145,7 +145,10 @@ SceneRunReport RunScene(Device& dev, int scene, const PlugTiming& t, StopSignal&
       continue;
     } else {
       dev.plug.step_done = false;
-      SetNodeValue(dev, step.node, step.value);
+      if (!SetNodeValue(dev, step.node, step.value)) {
+        ++r.refused;
+        continue;
+      }
       ++r.sent;
       if (WaitForStep(dev, t, stop)) {
         ++r.completed;

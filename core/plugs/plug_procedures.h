@@ -56,6 +56,7 @@ struct SceneRunReport {
   int timed_out = 0;
   int skipped_absent = 0;
   int skipped_hdmi = 0;
+  int refused = 0;  // values 224..254: a learn of a key no key file holds
   int delay_seconds = 0;
   bool stopped = false;  // the link went down or the owner stopped the run
 };

@@ -91,7 +91,9 @@ int AbortOperation(Device& dev, uint8_t function) {
 }
 
 bool SetNodeValue(Device& dev, int node, uint8_t value) {
-  if (!ValidNode(node)) return false;
+  // 224..254 would learn keys 32..62, which no key file holds; 255 is "on".
+  if (!ValidNode(node) || (value >= kValueLearnBase + kLearnKeys && value != kValueOn))
+    return false;
   SetNodeValueMirror(dev, node, value);
   Frame(dev, kFnSendData,
         {uint8_t(node), 0x03, kBasicClass, kBasicSet, value, kTxOptions, CallbackIdFor(value)});
@@ -148,6 +150,7 @@ void HandleZWaveFrame(Device& dev, std::span<const uint8_t> f) {
       if (type != kTypeRequest || p.size() < 2) break;
       const uint8_t callback = at(0), status = at(1);
       if (status > 1) break;
+      dev.plug.send_status = status;
       if (status == 1 || callback != kCallbackKey) dev.plug.step_done = true;
       PostEvent(dev, function, intptr_t(callback) << 16 | status);
       break;

@@ -55,7 +55,8 @@ int StartExclusion(Device& dev);                    // 0x4B 0x01 0x09
 int StopExclusion(Device& dev);                     // 0x4B 0x05
 int AbortOperation(Device& dev, uint8_t function);  // function 0x05 0x00
 // 0x13, node, 0x03, 0x20, 0x01, value, 0x25, callback id. Stores the value in the node
-// table. False (nothing sent) for a node outside 1..232.
+// table. False (nothing sent) for a node outside 1..232 and for the values 224..254, which
+// would learn a key beyond the 32 of a key file.
 bool SetNodeValue(Device& dev, int node, uint8_t value);
 // 192 + key; false (nothing sent) unless key is 0..31 and the node valid.
 bool LearnKey(Device& dev, int node, int key);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/plugs/plug_model.h"
 #include "sim/processor_sim.h"
@@ -108,6 +109,17 @@ TEST_F(PlugVerbs, SceneShowAndRun) {
       << r.out;
   EXPECT_EQ(processor.ZWave().NodeValue(2), 99);
   EXPECT_EQ(processor.ZWave().NodeValue(3), 20);
+}
+
+TEST_F(PlugVerbs, InABatchTheVerbsShareOneConnection) {
+  TempDir dir;
+  const std::string lines = "plug set 3 10\nplugs list\nplug set 2 0\n";
+  testing_support::WriteBytes(dir.File("b.txt"), std::vector<uint8_t>(lines.begin(), lines.end()));
+  const CtlResult r = Ctl("batch < " + dir.File("b.txt"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("  3  Knob    Lamp           10%"), std::string::npos) << r.out;
+  EXPECT_EQ(processor.ZWave().NodeValue(3), 10);
+  EXPECT_EQ(server.HostsServed(), 1);
 }
 
 }  // namespace

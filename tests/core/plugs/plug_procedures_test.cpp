@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/link/commands.h"
+#include "core/link/senders.h"
 #include "core/plugs/key_files.h"
 #include "core/plugs/plug_handshake.h"
 #include "core/plugs/plug_model.h"
@@ -138,7 +140,7 @@ TEST_P(PlugE2E, AnAbsentNodeIsSkippedWithoutWaiting) {
   PlugRig r(GetParam());
   TwoPlugs(r);
   ASSERT_TRUE(r.ReadPlugs());
-  SetScene(r.dev, 2, Steps({{7, 99}, {kStepHdmi, 1}, {2, 99}, {0, 0}, {3, 40}}));
+  SetScene(r.dev, 2, Steps({{7, 99}, {kStepHdmi, 1}, {2, 99}, {0, 0}, {3, 40}, {3, 230}}));
   r.Module().ClearLog();
   const auto start = Clock::now();
   const SceneRunReport rep = RunScene(r.dev, 2, r.timing, r.stop);
@@ -148,7 +150,9 @@ TEST_P(PlugE2E, AnAbsentNodeIsSkippedWithoutWaiting) {
   EXPECT_EQ(rep.skipped_hdmi, 1);
   EXPECT_EQ(rep.sent, 2);
   EXPECT_EQ(rep.completed, 2);
+  EXPECT_EQ(rep.refused, 1);  // 230 would learn key 38
   EXPECT_EQ(r.HostFramesStarting("01 0A 00 13 07"), 0);
+  EXPECT_EQ(r.HostFramesStarting("01 0A 00 13 03 03 20 01 E6"), 0);
   // A step with node 0 ends nothing: the step after it still runs.
   EXPECT_EQ(r.Module().NodeValue(2), 99);
   EXPECT_EQ(r.Module().NodeValue(3), 40);
@@ -284,8 +288,26 @@ TEST_P(PlugE2E, RemovingAPlugDeletesItsKeyFile) {
   EXPECT_TRUE(keys.Exists(2));
   EXPECT_FALSE(NodePresent(r.dev, 3));
   EXPECT_EQ(r.Module().Nodes(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(r.HostFramesStarting("01 04 00 4B 05 B5"), 1);
+  // The stop is on its way when the dialog closes.
+  EXPECT_TRUE(WaitUntil([&] { return r.HostFramesStarting("01 04 00 4B 05 B5") == 1; }));
+  std::this_thread::sleep_for(20ms);
   EXPECT_EQ(r.HostFramesStarting("01 05 00 4A"), 0);
+}
+
+TEST_P(PlugE2E, AnAbortedInclusionAddsNothing) {
+  PlugRig r(GetParam());
+  ASSERT_TRUE(r.ReadPlugs());
+  sim::ZWaveTiming slow;
+  slow.press = 300ms;  // the user takes a while
+  r.Module().SetTiming(slow);
+  StartInclusion(r.dev);
+  ASSERT_TRUE(WaitUntil([&] { return r.Events(kFnAddNode).size() == 1; }));  // ready
+  AbortOperation(r.dev, kFnAddNode);  // the wait dialog's cancel
+  ASSERT_TRUE(WaitUntil([&] { return r.HostFramesStarting("01 05 00 4A 05 00 B5") == 1; }));
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(r.Events(kFnAddNode).size(), 1u);
+  EXPECT_EQ(r.Module().Nodes(), (std::vector<int>{1}));
+  EXPECT_EQ(PresentNodes(r.dev), (std::vector<int>{1}));
 }
 
 TEST_P(PlugE2E, ADroppedLinkEndsALongDelayAtOnce) {
@@ -303,6 +325,40 @@ TEST_P(PlugE2E, ADroppedLinkEndsALongDelayAtOnce) {
   drop.join();
   EXPECT_LT(Clock::now() - start, 2s);
   EXPECT_TRUE(rep.stopped);
+}
+
+TEST_P(PlugE2E, WorkersStopAtOnceEvenInALongDelay) {
+  PlugRig r(GetParam());
+  PlugTiming t = r.timing;
+  t.second = 1000ms;
+  PlugWorkers workers(r.dev, t);
+  workers.StartPlugRead();
+  ASSERT_TRUE(WaitUntil([&] { return r.Count(kMsgPlugProgress, kPlugProgressRead) == 1; }));
+  EXPECT_TRUE(r.dev.plug.data_valid);
+  SetScene(r.dev, 5, Steps({{kStepDelay, 250}}));
+  workers.StartScene(5);
+  ASSERT_TRUE(WaitUntil([&] { return r.Count(kMsgPlugProgress, kPlugProgressScene) == 1; }));
+  const auto start = Clock::now();
+  workers.Stop();
+  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_EQ(workers.Running(), 0);
+  EXPECT_EQ(r.Count(kMsgPlugProgress, kPlugProgressScene), 2);  // the end is still told
+}
+
+TEST(PlugTcp, QueuedTunnelFramesNeverReplaceEachOther) {
+  PlugRig r(Wire::kTcp);
+  r.Module().AddNode(2);
+  r.Module().AddNode(3);
+  ASSERT_TRUE(r.ReadPlugs());
+  // The processor answers a key learning command only after a while: the writer holds
+  // everything queued behind it until then.
+  SendCommand(r.dev, {+Cmd::kLearnKey, 1, -1});
+  ASSERT_TRUE(WaitUntil([&] { return r.net->AwaitingAnswer(); }));
+  SetNodeValue(r.dev, 2, 99);
+  SetNodeValue(r.dev, 3, 99);  // the same first five bytes as the frame before
+  EXPECT_EQ(r.net->QueueSize(), 2u);
+  ASSERT_TRUE(WaitUntil([&] { return r.Module().NodeValue(3) == 99; }));
+  EXPECT_EQ(r.Module().NodeValue(2), 99);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, PlugE2E, testing::Values(Wire::kUsb, Wire::kTcp),

@@ -79,6 +79,8 @@ TEST(ZWaveFrames, LearningStopsAtKey31AndEmittingAtKey63) {
   EXPECT_FALSE(EmitKey(usb.dev, 2, 64));
   EXPECT_FALSE(SetNodeValue(usb.dev, 233, 99));
   EXPECT_FALSE(SetNodeValue(usb.dev, 0, 99));
+  EXPECT_FALSE(SetNodeValue(usb.dev, 2, 224));  // learn key 32
+  EXPECT_FALSE(SetNodeValue(usb.dev, 2, 254));
   ASSERT_EQ(usb.Sent().size(), 1u);
   EXPECT_EQ(usb.Sent()[0], "12 0C 01 0A 00 13 02 03 20 01 BF 25 44 18");
   EXPECT_EQ(NodeValue(usb.dev, 2), 0xBF);  // the node table keeps the last value sent
