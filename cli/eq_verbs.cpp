@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/session.h"
 #include "core/dsp_math/biquad.h"
 #include "core/dsp_math/eq_model.h"
 #include "core/eq/eq_bank_ops.h"
@@ -124,18 +125,16 @@ int ParseBank(const std::string& s, const char* what, int& bank) {
   return kExitOk;
 }
 
-// Opens the link, runs `op`, and on a real link waits for the last answer before closing.
+// Opens the link (or takes the batch's), runs `op` on its device, and on a real link waits
+// for the last answer before closing.
 template <typename Op>
-int WithLink(const Options& opt, Device& dev, Op op) {
-  std::string error;
-  std::unique_ptr<Link> link = OpenLink(opt, dev, error);
-  if (!link) {
-    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-    return kExitFailed;
-  }
-  const int rc = op();
-  if (!opt.dry_run) dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));
-  link->Close();
+int WithLink(const Options& opt, Op op) {
+  Session s(opt);
+  if (!s.Open(opt)) return kExitFailed;
+  const int rc = op(s.dev);
+  if (!opt.dry_run) s.dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));
+  // The next command of a batch must not wait for an answer already consumed.
+  if (opt.shared != nullptr) s.dev.link.ack.Set();
   return rc;
 }
 
@@ -155,20 +154,24 @@ int RunEq(const Options& opt, std::span<const std::string> args) {
     return UsageError("GAIN must be -15 to 15 dB: " + args[4]);
   if (!ParseDouble(args[5], q) || !InRange(q, 0.001, 65.535))
     return UsageError("Q must be 0.001 to 65.535: " + args[5]);
-  Device dev;
-  return WithLink(opt, dev, [&] {
+  const int rc = WithLink(opt, [&](Device& dev) {
     return ApplyEqBand(dev, bank, int(band), int(type), int(freq), float(gain), float(q), 0.0f)
                ? kExitOk
                : kExitFailed;
   });
+  if (rc == kExitOk && !opt.dry_run)
+    std::printf("%s band %ld applied\n", EqBankName(bank, 1), band);
+  return rc;
 }
 
 int RunEqReset(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1) return UsageError("eq-reset needs BANK");
   int bank = 0;
   if (int rc = ParseBank(args[0], "BANK", bank); rc != kExitOk) return rc;
-  Device dev;
-  return WithLink(opt, dev, [&] { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
+  const int rc =
+      WithLink(opt, [&](Device& dev) { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
+  if (rc == kExitOk && !opt.dry_run) std::printf("%s reset\n", EqBankName(bank, 1));
+  return rc;
 }
 
 int RunEqCopy(const Options& opt, std::span<const std::string> args) {
@@ -176,8 +179,7 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
   int src = 0, dst = 0;
   if (int rc = ParseBank(args[0], "SRC", src); rc != kExitOk) return rc;
   if (int rc = ParseBank(args[1], "DST", dst); rc != kExitOk) return rc;
-  Device dev;
-  return WithLink(opt, dev, [&] {
+  const int rc = WithLink(opt, [&](Device& dev) {
     // The source records must be the processor's own, not the defaults.
     if (!opt.dry_run && !ReadAll(dev)) {
       std::fprintf(stderr, "rb482ctl: could not read the processor's settings\n");
@@ -185,6 +187,9 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
     }
     return CopyEqBank(dev, src, dst) == 1 ? kExitOk : kExitFailed;
   });
+  if (rc == kExitOk && !opt.dry_run)
+    std::printf("%s copied onto %s\n", EqBankName(src, 1), EqBankName(dst, 1));
+  return rc;
 }
 
 constexpr Verb kVerbs[] = {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "cli/session.h"
 #include "core/link/senders.h"
 #include "core/link/sync.h"
@@ -42,24 +43,38 @@ int RunRead(const Options& opt, std::span<const std::string> args) {
   std::string path;
   if (!OutPath(args, path)) return UsageError("read needs --out FILE.mode");
   if (!RequireProcessor(opt, "read")) return kExitUsage;
-  Session s;
+  Session s(opt);
   if (!s.OpenAndReadBack(opt)) return kExitFailed;
-  if (!WriteModeFile(s.dev, path)) return kExitFailed;
-  std::printf("%s: %s, mode %s\n", path.c_str(), s.dev.identity.ModelName().c_str(),
-              ModeName(s.dev.current_mode).c_str());
+  if (path == "-") {
+    std::string error;
+    std::array<uint8_t, kModeFileSize> file;
+    {
+      std::lock_guard lk(s.dev.model_mutex);
+      file = BuildModeFile(s.dev.identity, s.dev.param.block, s.dev.param.image);
+    }
+    if (!WriteOutput(path, file, error)) {
+      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+      return kExitFailed;
+    }
+  } else if (!WriteModeFile(s.dev, path)) {
+    return kExitFailed;
+  }
+  std::fprintf(path == "-" ? stderr : stdout, "%s: %s, mode %s\n",
+               path == "-" ? "standard output" : path.c_str(), s.dev.identity.ModelName().c_str(),
+               ModeName(s.dev.current_mode).c_str());
   return kExitOk;
 }
 
 int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1 || args[0].empty()) return UsageError("write needs FILE.mode");
   const std::string& path = args[0];
-  Session s;
+  Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
   // The processor's identity names the model the file is clamped for, and its block keeps
   // whatever a short file does not reach. A dry run has no processor to ask.
   if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
   if (!ReadModeFile(s.dev, path)) {
-    std::fprintf(stderr, "Mode file version not support!\n");
+    std::fprintf(stderr, "rb482ctl: Mode file version not support!\n");
     return kExitFailed;
   }
   StopSignal stop;
@@ -84,7 +99,7 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   if (!ParseInt(args[1], n) || n < 1 || n > kModeCount)
     return UsageError("N must be 1 to 4: " + args[1]);
   const int mode = int(n) - 1;
-  Session s;
+  Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
   if (args[0] == "save") {
     SaveMachineMode(s.dev, mode);
@@ -121,7 +136,7 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     path = args[1];
   }
   if (get && !RequireProcessor(opt, "remote get")) return kExitUsage;
-  Session s;
+  Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
   // The full read fetches the processor's remote data; a short file keeps the rest of it.
   if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
@@ -130,11 +145,20 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     std::lock_guard lk(s.dev.model_mutex);
     data = s.dev.remote;
   }
+  if (get && path == "-") {
+    std::string error;
+    if (!WriteOutput(path, data, error)) {
+      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
   if (get) {
     if (const int err = WriteRemoteFile(path, data); err != 0) {
       ShowCantWriteFile(&s.view, err, path);
       return kExitFailed;
     }
+    std::printf("%zu bytes of remote data written to %s\n", data.size(), path.c_str());
     return kExitOk;
   }
   if (!ReadRemoteFile(path, data)) {
@@ -146,7 +170,9 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     s.dev.remote = data;
   }
   SendRemoteData(s.dev);
-  return ProcessorTookIt(s, opt) ? kExitOk : kExitFailed;
+  if (!ProcessorTookIt(s, opt)) return kExitFailed;
+  if (!opt.dry_run) std::printf("remote data from %s sent\n", path.c_str());
+  return kExitOk;
 }
 
 constexpr Verb kVerbs[] = {

@@ -48,19 +48,37 @@ void CliView::Note(int msg, intptr_t w, intptr_t) {
   cv_.notify_all();
 }
 
-Session::Session() {
+Connection::Connection() {
   dev.view = &view;
   dev.language = kEnglish;
 }
 
-void Session::Close() {
+void Connection::Close() {
   if (link) link->Close();
   link.reset();
   workers.Stop();
   UninstallReadBackHook(dev);
+  read_back = false;
+}
+
+Session::Session(const Options& opt)
+    : own_(opt.shared == nullptr ? std::make_unique<Connection>() : nullptr),
+      c_(opt.shared == nullptr ? *own_ : *opt.shared),
+      dev(c_.dev),
+      view(c_.view),
+      workers(c_.workers),
+      link(c_.link) {}
+
+void Session::Close() {
+  if (own_) own_->Close();
 }
 
 bool Session::Open(const Options& opt) {
+  if (c_.link && dev.link.connected) return true;
+  if (c_.link) {
+    std::fprintf(stderr, "rb482ctl: the processor went away\n");
+    return false;
+  }
   InstallReadBackHook(dev, workers);
   std::string error;
   link = OpenLink(opt, dev, error);
@@ -69,6 +87,9 @@ bool Session::Open(const Options& opt) {
 }
 
 bool Session::ReadBack() {
+  // Inside a batch the mirror follows every write: one read-back serves every verb.
+  if (c_.read_back && dev.link.connected && dev.link.synchronised) return true;
+  c_.read_back = false;
   view.ExpectReadBack();
   workers.StartReadBack();
   const bool ended = view.WaitForReadBack();
@@ -93,6 +114,7 @@ bool Session::ReadBack() {
     std::fprintf(stderr, "rb482ctl: the read-back did not complete\n");
     return false;
   }
+  c_.read_back = true;
   return true;
 }
 

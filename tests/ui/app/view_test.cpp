@@ -3,7 +3,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
@@ -42,30 +46,51 @@ TEST_F(ViewTest, ProgressWindowGivesUpAfterItsTimeOut) {
   EXPECT_FALSE(v->SynDialog());
 }
 
+// Waits up to 3 s for `cond` without running the UI thread's events (the UI thread is
+// busy elsewhere in these cases). A regression would leave a thread blocked for ever and
+// the join after this hang the test program, so it ends the program at once instead.
+template <class Cond>
+void WaitOrDie(Cond cond, const char* what) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > until) {
+      std::fprintf(stderr, "watchdog: %s\n", what);
+      std::_Exit(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 TEST_F(ViewTest, WorkersWaitForTheViewAndAreLetGoWhenItCloses) {
   MakeFrame(true);
   MainView* v = frame_->View();
-  QSignalSpy keys(v, &MainView::learnedKey);
+  std::vector<intptr_t> keys;
+  QObject owner;
+  ctx_->hub.Subscribe(kMsgLearnedKey, &owner, [&](intptr_t key, intptr_t) { keys.push_back(key); });
   std::atomic<int> answer{-1};
   std::atomic<bool> sent{false};
   std::thread worker([&] {
     v->Send(kMsgLearnedKey, 0x1234, 0);  // returns once handled
-    sent = keys.count() == 1;
+    sent = keys.size() == 1;
     answer = int(v->Box("question", "caption", BoxButtons::kYesNo, BoxIcon::kQuestion));
   });
   QTRY_VERIFY_WITH_TIMEOUT(answer.load() != -1, 2000);
   worker.join();
   EXPECT_TRUE(sent.load());
-  EXPECT_EQ(keys.at(0).at(0).value<qintptr>(), 0x1234);
+  EXPECT_EQ(keys.at(0), 0x1234);
   EXPECT_EQ(answer.load(), int(BoxAnswer::kYes));
 
   // A worker blocked on the view while the UI thread is busy elsewhere (here: joining it)
   // gets out once the view closes.
-  std::thread blocked([&] { v->Send(kMsgLearnedKey, 1, 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::atomic<bool> released{false};
+  std::thread blocked([&] {
+    v->Send(kMsgLearnedKey, 1, 0);
+    released = true;
+  });
+  WaitOrDie([&] { return v->PendingWaits() == 1; }, "the worker never waited for the view");
   v->SetClosing();
+  WaitOrDie([&] { return released.load(); }, "closing the view did not let the worker go");
   blocked.join();
-  SUCCEED();
 }
 
 TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
@@ -73,11 +98,15 @@ TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
   MainView* v = frame_->View();
   // The receive thread waits in Send while the UI thread tears the link down and joins it:
   // clearing the connected flag must release it, or the two would wait for each other.
-  std::thread receive([&] { v->Send(kMsgLearnedKey, 1, 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::atomic<bool> released{false};
+  std::thread receive([&] {
+    v->Send(kMsgLearnedKey, 1, 0);
+    released = true;
+  });
+  WaitOrDie([&] { return v->PendingWaits() == 1; }, "the worker never waited for the view");
   dev_.link.connected = false;
+  WaitOrDie([&] { return released.load(); }, "the dropped link did not let the worker go");
   receive.join();
-  SUCCEED();
 }
 
 TEST(SingleInstance, ASecondStartRaisesTheFirst) {
