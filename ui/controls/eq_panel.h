@@ -14,8 +14,8 @@
 //   connect(eq, &CEqPanel::bandPicked, ...);          // 5156: take it as the current band
 //   connect(eq, &CEqPanel::emptyClicked, ...);        // 5154: drop the page's selection
 //   connect(eq, &CEqPanel::copyPasteRequested, this, [&](int op, int bank) {  // 5155
-//     op == 0 ? clipboard.Copy(bank) : (void)clipboard.Paste(ctx.dev, bank);
-//     eq->LoadBankFromImage(ctx.dev); });
+//     if (op == 0) ctx.clipboard.Copy(bank); else ctx.clipboard.Paste(ctx.dev, bank);
+//     eq->LoadBankFromImage(ctx.dev); group->RebuildTable(); });
 // The band table and band editor group (eq_band_group.h) makes the first three connections
 // itself. The panel talks to nobody but its signals; the owner applies bands to the device.
 //
