@@ -157,7 +157,18 @@ float CEqPanel::YOf(float gain) const {
 
 QPointF CEqPanel::HandleCentre(int band) const {
   const EqBandSlot& b = Band(band);
-  return QPointF(model_.graph().left + XOf(b.freq), model_.graph().top + YOf(b.gain));
+  return QPointF(model_.graph().left + HandleX(b), model_.graph().top + HandleY(b));
+}
+
+// A record out of every range (frequency 0, a gain code far above +15 dB) still gets a
+// handle on the graph's edge, where it can be seen and dragged back.
+float CEqPanel::HandleX(const EqBandSlot& b) const {
+  const float f = std::isfinite(b.freq) ? b.freq : model_.axis_freq_min;
+  return XOf(std::clamp(f, model_.axis_freq_min, model_.axis_freq_max));
+}
+float CEqPanel::HandleY(const EqBandSlot& b) const {
+  const float g = std::isfinite(b.gain) ? b.gain : 0.0f;
+  return YOf(std::clamp(g, model_.axis_gain_bottom, model_.axis_gain_top));
 }
 
 void CEqPanel::resizeEvent(QResizeEvent* ev) {
@@ -304,8 +315,8 @@ void CEqPanel::DescriptionChanged() {
 void CEqPanel::UpdateHandles() {
   for (int i = 0; i < std::min(model_.band_count, kMaxEqBands); ++i) {
     EqBandSlot& b = Band(i);
-    b.handle_x = XOf(b.freq);
-    b.handle_y = YOf(b.gain);
+    b.handle_x = HandleX(b);
+    b.handle_y = HandleY(b);
   }
 }
 

@@ -128,8 +128,10 @@ class CEqPanel : public QWidget {
   void DrawValueLabels(QPainter& p, int band);
   int DrawInfoLine(QPainter& p);  // returns its right end
   void DescriptionChanged();
-  float XOf(float freq) const;  // relative to the graph's left
-  float YOf(float gain) const;  // relative to the graph's top
+  float XOf(float freq) const;               // relative to the graph's left
+  float YOf(float gain) const;               // relative to the graph's top
+  float HandleX(const EqBandSlot& b) const;  // XOf / YOf kept on the axes
+  float HandleY(const EqBandSlot& b) const;
 
   EqPanelModel model_;
   int selected_ = -1;
