@@ -126,7 +126,9 @@ class CEqPanel : public QWidget {
   void DrawHandles(QPainter& p);
   const QPixmap& HandleSprite(int band, bool peaking, bool selected);
   void DrawValueLabels(QPainter& p, int band);
-  int DrawInfoLine(QPainter& p);  // returns its right end
+  void InfoTexts(QString& head, QString& gain) const;
+  void DrawInfoLine(QPainter& p);
+  void DrawBankName(QPainter& p, bool selected);
   void DescriptionChanged();
   float XOf(float freq) const;               // relative to the graph's left
   float YOf(float gain) const;               // relative to the graph's top
