@@ -54,10 +54,6 @@ constexpr int kBigBankFreqs[32] = {20,   25,   31,   39,   49,    61,    76,    
                                    4203, 5253, 6564, 8202, 10250, 12808, 16005, 20000};
 constexpr int kChannelFreqs[13] = {31,   62,   125,   250,   500,   1000, 2000,
                                    4000, 8000, 16000, 16000, 16000, 16000};
-constexpr uint8_t kDefaultRoom[kRoomSize] = {0x04, 0x04, 0x00, 0x00, 0x8A, 0x0A, 0x00,
-                                             0x0A, 0x0A, 0x0A, 0x8A, 0x8A, 0x00, 0x8A,
-                                             0x0A, 0x8A, 0x85, 0x00, 0x05, 0x00};
-
 void BuildDefaultBands(ParamModel& m) {
   const float kQ = 1.414f, kQHalf = 0.707f;
   for (size_t first : {size_t(0), size_t(224), size_t(644)})
@@ -185,7 +181,7 @@ void BuildDefaultRecords(ParamModel& m) {
 void BuildDefaultBlock(ParamModel& m) {
   m.block.fill(0);
   BuildDefaultBands(m);
-  std::memcpy(m.block.data() + kRoomAddr, kDefaultRoom, kRoomSize);
+  std::memcpy(m.block.data() + kRoomAddr, kDefaultRoomBlock.data(), kRoomSize);
   BuildDefaultRecords(m);
 }
 

@@ -29,8 +29,11 @@ struct EditorOptions {
   int lang = -1;          // with --screenshot: 0 Chinese, 1 English; -1 the stored setting
   bool gallery = false;   // with --screenshot: the sheet of shared controls, not the window
   int sim_cmd_version = kAcceptedCommandSet;  // --sim-cmd-version: what the simulator reports
-  QString settings_file;  // --settings FILE: another profile (tests, demonstrations)
-  QStringList files;      // mode files to open (the desktop's "Open with")
+  QString settings_file;        // --settings FILE: another profile (tests, demonstrations)
+  QStringList files;            // mode files to open (the desktop's "Open with")
+  std::string connect_address;  // --connect ADDR[:PORT]: the processor on the network
+  uint16_t connect_port = 0;
+  int dialog = 0;  // with --screenshot: the command (or key row) whose dialog is shot
 };
 
 // Parses the arguments after the program name. Nothing, with `error` set, on bad input.
@@ -75,6 +78,9 @@ class Editor {
   std::unique_ptr<DeviceLinks> links_;
   std::unique_ptr<MainFrame> frame_;
 };
+
+// --connect: the network connection dialog's connect with the target of the command line.
+void ConnectFromCommandLine(MainFrame& frame, const EditorOptions& opt);
 
 // Mode files handed over by the desktop, from the command line or from a later start. They
 // are opened with the rules of the recent-file list once the first connection attempt is

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -75,6 +76,8 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
 
   connect(ribbon_, &Ribbon::command, this, &MainFrame::OnCommand);
   connect(ribbon_, &Ribbon::categoryChanged, this, &MainFrame::OnCategoryChanged);
+  ctx_.hub.Subscribe(kUiVolumesChanged, this,
+                     [this](intptr_t, intptr_t) { volume_->RefreshFromDevice(); });
   connect(view_, &MainView::deviceRefreshed, this, [this] {
     volume_->RefreshFromDevice();
     UpdateCommandUi();
@@ -346,6 +349,17 @@ bool MainFrame::HandleWheel(QObject* obj, QEvent* ev) {
 
 bool MainFrame::eventFilter(QObject* obj, QEvent* ev) {
   if (ev->type() == QEvent::Wheel) return HandleWheel(obj, ev);
+  // Releasing F7 in the main window opens the machine settings dialog (the key has no
+  // ribbon command; its dialog row is keyed by the template).
+  if (ev->type() == QEvent::KeyRelease) {
+    auto* ke = static_cast<QKeyEvent*>(ev);
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (ke->key() == Qt::Key_F7 && !ke->isAutoRepeat() && w && w->window() == this &&
+        (w == QApplication::focusWidget() || (!QApplication::focusWidget() && w == this))) {
+      OnCommand(kTplMachineSet);
+      return true;
+    }
+  }
   if (ev->type() == QEvent::MouseButtonDblClick && obj == ribbon_->Tabs()) {
     auto* me = static_cast<QMouseEvent*>(ev);
     const int tab = ribbon_->Tabs()->tabAt(me->position().toPoint());

@@ -119,6 +119,14 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
       {{"--screenshot", "a.png", "--gallery", "--lang", "1"}, true},
       {{"--gallery"}, false},
       {{"--bogus"}, false},
+      {{"--connect", "192.168.1.20"}, true},
+      {{"--connect", "192.168.1.20:4000"}, true},
+      {{"--connect", "192.168.1.20:0"}, false},
+      {{"--connect"}, false},
+      {{"--connect", "127.0.0.1", "--simulate"}, false},
+      {{"--screenshot", "a.png", "--dialog", "335"}, true},
+      {{"--dialog", "335"}, false},
+      {{"--screenshot", "a.png", "--dialog", "x"}, false},
   };
   for (const auto& c : cases) {
     QString error;
