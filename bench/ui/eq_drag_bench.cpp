@@ -36,11 +36,13 @@ void Drag(benchmark::State& state, int bank, int band, size_t payloads_per_event
   RecordingTransport rec;
   dev.link.transport = &rec;
   dev.link.connected = true;
+  size_t sent = 0;  // counted as they arrive: copying the record would cost more than a move
+  rec.SetOnSend([&](const SentBytes&) { ++sent; });
   CEqPanel panel(1040);
   panel.resize(1000, 400);
   panel.SetEqType(bank);
   if (IsChannelBank(bank)) panel.SetBandTypeFromMenu(band, 2);  // Butterworth 24 dB low-pass
-  panel.Band(band).freq = 3000.0f;  // clear of the other handles
+  panel.Band(band).freq = 3000.0f;                              // clear of the other handles
   panel.RecomputeBand(band);
   QObject::connect(&panel, &CEqPanel::bandChanged, [&](int b) { ApplyPanelBand(dev, panel, b); });
   PaintCounter counter;
@@ -63,7 +65,7 @@ void Drag(benchmark::State& state, int bank, int band, size_t payloads_per_event
     const QPointF at(start.x() - 150 + dx, start.y() + (step % 7) - 3);
     QMouseEvent move(QEvent::MouseMove, at, panel.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    const size_t sent_before = rec.Sent().size();
+    const size_t sent_before = sent;
     const int paints_before = counter.paints;
     const auto t0 = std::chrono::steady_clock::now();
     QApplication::sendEvent(&panel, &move);
@@ -71,11 +73,11 @@ void Drag(benchmark::State& state, int bank, int band, size_t payloads_per_event
     const double s = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(s);
     samples.push_back(s * 1000.0);
-    if (rec.Sent().size() - sent_before != payloads_per_event || counter.paints == paints_before) {
+    if (sent - sent_before != payloads_per_event || counter.paints == paints_before) {
       state.SkipWithError("a move event did not send the band or did not repaint");
       break;
     }
-    if (rec.Sent().size() > 4000) rec.Clear();
+    if (step % 64 == 0) rec.Clear();
   }
   QMouseEvent release(QEvent::MouseButtonRelease, start, panel.mapToGlobal(start), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);

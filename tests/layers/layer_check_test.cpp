@@ -34,7 +34,7 @@ const std::vector<Layer>& Layers() {
       {"core/outputs", {"core/eq", "core/link", "core/dsp_math", "core/model"}},
       {"sim", {"core"}},
       {"cli", {"core", "sim"}},
-      {"ui/app", {"ui/controls", "core", "sim"}, true},
+      {"ui/app", {"core", "sim"}, true},
       {"ui/controls", {"core"}, true},
       {"ui/input", {"ui/controls", "ui/app", "core"}, true},
       {"ui/output", {"ui/controls", "ui/app", "core"}, true},

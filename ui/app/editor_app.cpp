@@ -16,7 +16,6 @@
 #include "core/plugs/plug_model.h"
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
-#include "ui/controls/control_gallery.h"
 
 // The icon pictures are compiled into the UI library; a resource in a static library is
 // registered by hand, from outside any namespace.
@@ -290,8 +289,12 @@ bool SaveScreenshot(MainFrame& frame, const QString& path) {
 }
 
 // --gallery: the sheet of shared controls, shot once it has been laid out and painted.
-int ShootGallery(const EditorOptions& opt) {
-  std::unique_ptr<QWidget> sheet(CreateControlGallery(opt.lang == kEnglish ? kEnglish : kChinese));
+int ShootGallery(const EditorOptions& opt, const SheetFactory& gallery) {
+  if (!gallery) {
+    std::fprintf(stderr, "rb482-editor: this program has no gallery\n");
+    return 2;
+  }
+  std::unique_ptr<QWidget> sheet(gallery(opt.lang == kEnglish ? kEnglish : kChinese));
   sheet->show();
   sheet->activateWindow();
   if (auto* focus = qobject_cast<QWidget*>(sheet->property("focusTarget").value<QObject*>())) {
@@ -310,7 +313,7 @@ int ShootGallery(const EditorOptions& opt) {
   return status;
 }
 
-int RunEditor(int argc, char** argv, const PageTable& pages) {
+int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory& gallery) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QString error;
@@ -343,7 +346,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
   QApplication app(argc, argv);
   SetApplicationIdentity();
   InstallFontSubstitutions();
-  if (opt->gallery) return ShootGallery(*opt);
+  if (opt->gallery) return ShootGallery(*opt, gallery);
 
   std::unique_ptr<SingleInstance> single;
   if (!screenshot) {

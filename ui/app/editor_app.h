@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,8 @@ void ShowPageForScreenshot(MainFrame& frame, int template_id);
 bool SaveScreenshot(MainFrame& frame, const QString& path);
 
 // The whole program with the pages of `pages`: returns the exit status.
-int RunEditor(int argc, char** argv, const PageTable& pages);
+// `gallery` builds the sheet of shared controls that --gallery shoots (in the language).
+using SheetFactory = std::function<QWidget*(int lang)>;
+int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory& gallery = {});
 
 }  // namespace rb482

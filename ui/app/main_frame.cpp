@@ -125,7 +125,8 @@ void MainFrame::BuildStatusBar() {
   SetCtrlId(reset_eq_, kIdEqReset);
   bar->addPermanentWidget(bypass_);
   bar->addPermanentWidget(reset_eq_);
-  connect(bypass_, &QCheckBox::clicked, this, [this] { OnCommand(kIdEqBypass); });
+  // toggled, not clicked: a key or an accessibility action toggles the box just as a click.
+  connect(bypass_, &QCheckBox::toggled, this, [this] { OnCommand(kIdEqBypass); });
   connect(reset_eq_, &QPushButton::clicked, this, [this] { OnCommand(kIdEqReset); });
 }
 
@@ -323,7 +324,10 @@ void MainFrame::UpdateCommandUi() {
   EditorPage* page = view_->CurrentPage();
   const bool has_eq = page && page->HasEq();
   bypass_->setEnabled(has_eq);
-  bypass_->setChecked(has_eq && page->EqBypassed());
+  {
+    const QSignalBlocker block(bypass_);
+    bypass_->setChecked(has_eq && page->EqBypassed());
+  }
   reset_eq_->setEnabled(has_eq);
   volume_->UpdateMuteBoxes();
 }

@@ -8,14 +8,14 @@
 //   s->SetupVertical();                          // or SetupHorizontal(): images and margins
 //   s->setFixedSize(22, 150);                    // the track is drawn to the control's size
 //   s->SetRange(-150, 150);
-//   s->setAccessibleName(tr("Gain"));            // the caption of its panel or row
+//   s->setAccessibleName(ctx.T("增益", "Gain"));  // the caption of its panel or row
 //   connect(s, &CXBmpSlider::positionChanged, this, &Page::OnSliderMoved);   // 3025
 //   connect(s, &CXBmpSlider::changeFinished, this, &Page::OnSliderDone);     // 3027
 //   connect(s, &CXBmpSlider::focusGained, this, &Page::OnSliderFocus);       // 3026
 // Every signal carries (control id, position). They are raised only by the user (mouse,
 // wheel, keys, the accessible value); SetPos from a device refresh is silent, so a page can
-// refresh without writing back. The signals are direct: connect with Qt::QueuedConnection
-// to get the posted-message order of old.
+// refresh without writing back. The signals are direct; connect with Qt::QueuedConnection
+// where a page wants them delivered after the event has been handled.
 #pragma once
 
 #include <QColor>

@@ -12,5 +12,6 @@ void InstallControlAccessibility();
 QAccessibleInterface* MakeSliderAccessible(QObject* object);
 QAccessibleInterface* MakeEqPanelAccessible(QObject* object);
 QAccessibleInterface* MakeSmallEqAccessible(QObject* object);
+QAccessibleInterface* MakeMeterAccessible(QObject* object);
 
 }  // namespace rb482

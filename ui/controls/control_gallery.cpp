@@ -18,6 +18,11 @@ namespace rb482 {
 
 namespace {
 
+struct DemoDevice : QObject {
+  explicit DemoDevice(QObject* parent) : QObject(parent) {}
+  Device dev;
+};
+
 QGroupBox* Box(const QString& title, QWidget* parent) {
   auto* box = new QGroupBox(title, parent);
   return box;
@@ -104,8 +109,10 @@ QWidget* CreateControlGallery(int lang, QWidget* parent) {
   (new QVBoxLayout(b2))->addWidget(ChannelPanel(lang, b2));
   grid->addWidget(b2, 0, 1);
 
-  // The demonstration device is never connected: the groups' edits go nowhere.
-  static Device demo_device;
+  // The demonstration device is never connected: the groups' edits go nowhere. The sheet
+  // owns it.
+  auto* holder = new DemoDevice(sheet);
+  Device& demo_device = holder->dev;
   auto* b3 = Box(TextPair(lang, "均衡段列表", "Band table"), sheet);
   (new QVBoxLayout(b3))->addWidget(GroupDemo(demo_device, lang, -1, b3));
   grid->addWidget(b3, 1, 0);

@@ -157,7 +157,18 @@ float CEqPanel::YOf(float gain) const {
 
 QPointF CEqPanel::HandleCentre(int band) const {
   const EqBandSlot& b = Band(band);
-  return QPointF(model_.graph().left + XOf(b.freq), model_.graph().top + YOf(b.gain));
+  return QPointF(model_.graph().left + HandleX(b), model_.graph().top + HandleY(b));
+}
+
+// A record out of every range (frequency 0, a gain code far above +15 dB) still gets a
+// handle on the graph's edge, where it can be seen and dragged back.
+float CEqPanel::HandleX(const EqBandSlot& b) const {
+  const float f = std::isfinite(b.freq) ? b.freq : model_.axis_freq_min;
+  return XOf(std::clamp(f, model_.axis_freq_min, model_.axis_freq_max));
+}
+float CEqPanel::HandleY(const EqBandSlot& b) const {
+  const float g = std::isfinite(b.gain) ? b.gain : 0.0f;
+  return YOf(std::clamp(g, model_.axis_gain_bottom, model_.axis_gain_top));
 }
 
 void CEqPanel::resizeEvent(QResizeEvent* ev) {
@@ -304,8 +315,8 @@ void CEqPanel::DescriptionChanged() {
 void CEqPanel::UpdateHandles() {
   for (int i = 0; i < std::min(model_.band_count, kMaxEqBands); ++i) {
     EqBandSlot& b = Band(i);
-    b.handle_x = XOf(b.freq);
-    b.handle_y = YOf(b.gain);
+    b.handle_x = HandleX(b);
+    b.handle_y = HandleY(b);
   }
 }
 
@@ -788,19 +799,24 @@ void CEqPanel::DrawValueLabels(QPainter& p, int band) {
   }
 }
 
-int CEqPanel::DrawInfoLine(QPainter& p) {
+void CEqPanel::InfoTexts(QString& head, QString& gain) const {
   const EqBandSlot& b = Band(selected_);
-  const int lang = model_.language;
-  const QString head = Q(
-      lang == kEnglish ? Format("Index=%d     Frequency=%.0fHz    Q=%.2f     Gain=", selected_ + 1,
-                                double(b.freq), double(b.q))
-                       : Format("EQ号=%d    频率=%.0fHz    Q值=%.2f     增益=", selected_ + 1,
-                                double(b.freq), double(b.q)));
-  const QString gain = Q(Format("%+-.1fdB ", double(b.gain)));
-  const float a = std::fabs(b.gain);
-  const QColor gain_colour = (b.gain >= -6.0f && b.gain <= 6.0f) ? QColor(0, 255, 0)
-                             : (a > 6.0f && a < 10.1f)           ? QColor(255, 255, 0)
-                                                                 : QColor(255, 0, 0);
+  head = Q(model_.language == kEnglish
+               ? Format("Index=%d     Frequency=%.0fHz    Q=%.2f     Gain=", selected_ + 1,
+                        double(b.freq), double(b.q))
+               : Format("EQ号=%d    频率=%.0fHz    Q值=%.2f     增益=", selected_ + 1,
+                        double(b.freq), double(b.q)));
+  gain = Q(Format("%+-.1fdB ", double(b.gain)));
+}
+
+void CEqPanel::DrawInfoLine(QPainter& p) {
+  QString head, gain;
+  InfoTexts(head, gain);
+  const float g = Band(selected_).gain;
+  const float a = std::fabs(g);
+  const QColor gain_colour = (g >= -6.0f && g <= 6.0f) ? QColor(0, 255, 0)
+                             : (a > 6.0f && a < 10.1f) ? QColor(255, 255, 0)
+                                                       : QColor(255, 0, 0);
   p.setFont(info_font_);
   const QFontMetrics fm(info_font_);
   const int base = 3 + fm.ascent();
@@ -808,7 +824,24 @@ int CEqPanel::DrawInfoLine(QPainter& p) {
   p.drawText(kInsetLeft, base, head);
   p.setPen(gain_colour);
   p.drawText(kInsetLeft + fm.horizontalAdvance(head), base, gain);
-  return kInsetLeft + fm.horizontalAdvance(head) + fm.horizontalAdvance(gain);
+}
+
+void CEqPanel::DrawBankName(QPainter& p, bool selected) {
+  const GraphRect& g = model_.graph();
+  int info_right = 0;
+  if (selected) {
+    QString head, gain;
+    InfoTexts(head, gain);
+    const QFontMetrics fm(info_font_);
+    info_right = kInsetLeft + fm.horizontalAdvance(head) + fm.horizontalAdvance(gain);
+  }
+  // A narrow graph has no room for the name beside the information line: the line wins.
+  const QString name = QString::fromUtf8(EqBankName(model_.bank_type, model_.language));
+  const int name_left = g.right - 2 - QFontMetrics(text_font_).horizontalAdvance(name);
+  if (name_left <= info_right + 6) return;
+  p.setFont(text_font_);
+  p.setPen(Qt::yellow);
+  p.drawText(QRect(g.left, 0, g.Width() - 2, g.top - 1), Qt::AlignRight | Qt::AlignBottom, name);
 }
 
 void CEqPanel::paintEvent(QPaintEvent*) {
@@ -816,7 +849,9 @@ void CEqPanel::paintEvent(QPaintEvent*) {
     RebuildBackground();
   }
   QPainter p(this);  // into the window's back buffer, copied to the screen afterwards
-  p.drawPixmap(0, 0, background_);
+  p.drawPixmap(0, 0, background_);  // the grid and its labels
+  const bool sel = selected_ >= 0 && selected_ < model_.band_count;
+  DrawBankName(p, sel);
   UpdateHandles();
   const GraphRect& g = model_.graph();
   p.save();
@@ -825,21 +860,12 @@ void CEqPanel::paintEvent(QPaintEvent*) {
   DrawSumCurve(p);
   p.restore();
   DrawHandles(p);
-  const bool sel = selected_ >= 0 && selected_ < model_.band_count;
   if (hovered_ >= 0 && hovered_ < model_.band_count && Band(hovered_).type != kFilterOff) {
     DrawValueLabels(p, hovered_);
   } else if (sel) {
     DrawValueLabels(p, selected_);
   }
-  const int info_right = sel ? DrawInfoLine(p) : 0;
-  // The bank name, unless a narrow graph has no room for it beside the information line.
-  p.setFont(text_font_);
-  const QString name = QString::fromUtf8(EqBankName(model_.bank_type, model_.language));
-  const int name_left = g.right - 2 - QFontMetrics(text_font_).horizontalAdvance(name);
-  if (name_left > info_right + 6) {
-    p.setPen(Qt::yellow);
-    p.drawText(QRect(g.left, 0, g.Width() - 2, g.top - 1), Qt::AlignRight | Qt::AlignBottom, name);
-  }
+  if (sel) DrawInfoLine(p);
   if (bypass_) {
     p.setFont(bypass_font_);
     p.setPen(Qt::white);

@@ -14,8 +14,8 @@
 //   connect(eq, &CEqPanel::bandPicked, ...);          // 5156: take it as the current band
 //   connect(eq, &CEqPanel::emptyClicked, ...);        // 5154: drop the page's selection
 //   connect(eq, &CEqPanel::copyPasteRequested, this, [&](int op, int bank) {  // 5155
-//     op == 0 ? clipboard.Copy(bank) : (void)clipboard.Paste(ctx.dev, bank);
-//     eq->LoadBankFromImage(ctx.dev); });
+//     if (op == 0) ctx.clipboard.Copy(bank); else ctx.clipboard.Paste(ctx.dev, bank);
+//     eq->LoadBankFromImage(ctx.dev); group->RebuildTable(); });
 // The band table and band editor group (eq_band_group.h) makes the first three connections
 // itself. The panel talks to nobody but its signals; the owner applies bands to the device.
 //
@@ -126,10 +126,14 @@ class CEqPanel : public QWidget {
   void DrawHandles(QPainter& p);
   const QPixmap& HandleSprite(int band, bool peaking, bool selected);
   void DrawValueLabels(QPainter& p, int band);
-  int DrawInfoLine(QPainter& p);  // returns its right end
+  void InfoTexts(QString& head, QString& gain) const;
+  void DrawInfoLine(QPainter& p);
+  void DrawBankName(QPainter& p, bool selected);
   void DescriptionChanged();
-  float XOf(float freq) const;  // relative to the graph's left
-  float YOf(float gain) const;  // relative to the graph's top
+  float XOf(float freq) const;               // relative to the graph's left
+  float YOf(float gain) const;               // relative to the graph's top
+  float HandleX(const EqBandSlot& b) const;  // XOf / YOf kept on the axes
+  float HandleY(const EqBandSlot& b) const;
 
   EqPanelModel model_;
   int selected_ = -1;

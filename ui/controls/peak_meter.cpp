@@ -1,16 +1,46 @@
 #include "ui/controls/peak_meter.h"
 
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPalette>
 #include <algorithm>
+
+#include "ui/controls/control_accessibility.h"
 
 namespace rb482 {
 
 namespace {
 constexpr int kDefaultBands = 8;
 constexpr int kDefaultIntervalMs = 10;
+
+// A level indicator for assistive technology: its value is the highest band's level.
+class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit MeterAccessible(CPeakMeterCtrl* m) : QAccessibleWidget(m, QAccessible::ProgressBar) {}
+  CPeakMeterCtrl* M() const { return static_cast<CPeakMeterCtrl*>(widget()); }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QVariant currentValue() const override {
+    int v = 0;
+    for (int i = 0; i < M()->BandCount(); ++i) v = std::max(v, M()->BandAt(i).level);
+    return v;
+  }
+  void setCurrentValue(const QVariant&) override {}  // the processor sets the levels
+  QVariant maximumValue() const override { return M()->Range(); }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+};
+
 }  // namespace
+
+QAccessibleInterface* MakeMeterAccessible(QObject* object) {
+  auto* m = qobject_cast<CPeakMeterCtrl*>(object);
+  return m ? new MeterAccessible(m) : nullptr;
+}
 
 CPeakMemDC::CPeakMemDC(QPainter& target, const QRect& rect, QPixmap& buffer)
     : target_(target), rect_(rect), buffer_(buffer) {
@@ -28,6 +58,7 @@ CPeakMemDC::~CPeakMemDC() {
 }
 
 CPeakMeterCtrl::CPeakMeterCtrl(QWidget* parent) : QWidget(parent) {
+  InstallControlAccessibility();
   bands_.resize(kDefaultBands);
   bg_ = QApplication::palette().color(QPalette::Button);  // the system's button face
   timer_.setTimerType(Qt::PreciseTimer);

@@ -6,7 +6,7 @@
 //   m->SetMeterBands(6, 8);          // bands, segments per band
 //   m->SetRangeValue(60, 40, 50);    // range, medium and high thresholds
 //   m->SetVertical(true);
-//   m->setAccessibleName(tr("Input level"));
+//   m->setAccessibleName(ctx.T("输入电平", "Input level"));
 //   ...on every status record: const int lv[6] = {...}; m->SetData(lv, 0, 6);
 // SetData clamps each level to 0..range, raises the peaks and starts the fall-off timer
 // (10 ms, precise, on the UI thread); the timer stops by itself once every band, peak and

@@ -4,7 +4,7 @@
 //
 // Use on a page:
 //   auto* ov = new CSmallEqPanel(this);
-//   ov->setAccessibleName(tr("Reverb EQ"));
+//   ov->setAccessibleName(ctx.T("混响均衡", "Reverb EQ"));
 //   connect(ov, &CSmallEqPanel::clicked, this, [&] { /* open the effects page */ });
 //   ...after every read / mode load:
 //   ov->LoadBank(ctx.dev, 4, /*echo=*/false);   // or SetFlat() in mode 2

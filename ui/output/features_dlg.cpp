@@ -11,6 +11,7 @@
 
 #include "core/link/senders.h"
 #include "core/outputs/features_ops.h"
+#include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
@@ -95,10 +96,7 @@ FeaturesDlg::FeaturesDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   SetTemplateId(this, kTemplate);
   setWindowTitle(QStringLiteral("Features"));
   setModal(false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 250, 255));
-  setPalette(pal);
+  SetupDialogWindow(this);
 
   auto make_group = [this](int id, const char* title) {
     auto* g = new QGroupBox(QString::fromUtf8(title), this);
@@ -344,10 +342,7 @@ AutoSubDlg::AutoSubDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   SetTemplateId(this, kTemplate);
   setWindowTitle(QStringLiteral("Auto SUB vol decay"));
   setModal(false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 250, 255));
-  setPalette(pal);
+  SetupDialogWindow(this);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(12, 12, 12, 12);
   on_ = new QCheckBox(QStringLiteral("ON"), this);

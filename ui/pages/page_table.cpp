@@ -2,6 +2,9 @@
 
 #include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
+#include "ui/input/efx_page.h"
+#include "ui/input/music_page.h"
+#include "ui/input/source_dialog.h"
 #include "ui/output/comp_page.h"
 #include "ui/output/delay_page.h"
 #include "ui/output/features_dlg.h"
@@ -17,13 +20,19 @@ namespace rb482 {
 
 namespace {
 
-// template, Chinese name, English name, sub-pages, equaliser, category, factory (none yet:
-// the placeholder names the editor).
+// template, Chinese name, English name, sub-pages, equaliser, category, factory (none: the
+// placeholder names the editor).
 std::vector<PageDescriptor> Pages() {
   using C = PageCategory;
   return {
-      {kTplMusic, "话筒与音乐", "Music and microphone", 3, true, C::kInput, nullptr},
-      {kTplEfx, "效果均衡", "Effects equaliser", 4, true, C::kInput, nullptr},
+      {kTplMusic, "话筒与音乐", "Music and microphone", 3, true, C::kInput,
+       [](AppContext& ctx, int sub, QWidget* parent) -> EditorPage* {
+         return new MusicPage(ctx, sub, parent);
+       }},
+      {kTplEfx, "效果均衡", "Effects equaliser", 4, true, C::kInput,
+       [](AppContext& ctx, int sub, QWidget* parent) -> EditorPage* {
+         return new EfxPage(ctx, sub, parent);
+       }},
       {kTplOutput, "输出通道", "Output channel", 8, true, C::kOutput,
        [](AppContext& ctx, int sub, QWidget* parent) -> EditorPage* {
          return new OutputPage(ctx, sub, parent);
@@ -46,6 +55,10 @@ std::vector<PageDescriptor> Pages() {
 // command id, factory of the modeless dialog it opens.
 std::vector<DialogDescriptor> Dialogs() {
   return {
+      {kCmdInputSource,
+       [](AppContext& ctx, QWidget* parent) -> QWidget* {
+         return new SourceSettingsDialog(ctx, parent);
+       }},
       {kCmdFeatures, [](AppContext& c, QWidget* p) -> QWidget* { return new FeaturesDlg(c, p); }},
       {kCmdConnectIp, [](AppContext& c, QWidget* p) { return new DialogIP(c, p); }},
       // The remote dialog opens only while a processor is connected; it is made anew each

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/link/view_sink.h"
+#include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
@@ -84,11 +85,7 @@ RemoteDlg::RemoteDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
   SetTemplateId(this, kTplRemote);
   setObjectName(QStringLiteral("remoteDlg"));
   setModal(false);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 250, 255));
-  setPalette(pal);
+  SetupDialogWindow(this);
 
   auto* grid = new QGridLayout;
   for (int n = 1; n <= kRemoteFunctionCount; ++n) {

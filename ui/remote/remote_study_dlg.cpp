@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/remote/remote_core.h"
+#include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 
@@ -14,11 +15,7 @@ RemoteStudyDlg::RemoteStudyDlg(AppContext& ctx, QWidget* parent) : QDialog(paren
   SetTemplateId(this, kTplRemoteStudy);
   setObjectName(QStringLiteral("remoteStudyDlg"));
   setModal(true);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 250, 255));
-  setPalette(pal);
+  SetupDialogWindow(this);
 
   function_text_ = new QLabel(this);
   SetCtrlId(function_text_, kIdStudyFunction);

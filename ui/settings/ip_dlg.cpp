@@ -11,6 +11,7 @@
 
 #include "core/link/net_target.h"
 #include "core/link/net_transport.h"
+#include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/app/view_control.h"
@@ -43,11 +44,7 @@ DialogIP::DialogIP(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
   SetTemplateId(this, kTplConnectIp);
   setObjectName(QStringLiteral("dialogIP"));
   setModal(false);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 250, 255));
-  setPalette(pal);
+  SetupDialogWindow(this);
 
   address_label_ = new QLabel(QString::fromUtf8("机器IP地址："), this);
   SetCtrlId(address_label_, kIdIpAddressLabel);

@@ -10,6 +10,7 @@
 
 #include "core/model/model_rules.h"
 #include "core/modes/machine_modes.h"
+#include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
@@ -41,11 +42,7 @@ SetDlg::SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset)
   SetTemplateId(this, kTplMachineSet);
   setObjectName(QStringLiteral("setDlg"));
   setModal(false);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 250, 255));
-  setPalette(pal);
+  SetupDialogWindow(this);
   mic_.ch = VolumeChannel::kMic;
   music_.ch = VolumeChannel::kMusic;
 

@@ -243,6 +243,21 @@ TEST_F(EqPanelTest, AccessibleDescriptionIsTheSelectedBand) {
             QString::fromUtf8("EQ号=3  类型=参量  频率=32Hz  Q值=2.00  增益=-3.5dB"));
 }
 
+TEST_F(EqPanelTest, ABandOutOfEveryRangeSitsOnTheEdgeAndCanBeDraggedBack) {
+  Device dev;
+  const uint8_t wild[7] = {0xFF, 0xFF, 0x00, 0x00, 0x03, 0xE8, 1};  // +6538.5 dB at 0 Hz
+  std::copy(wild, wild + 7, dev.param.image.begin() + BandRecordOffset(6, 4));
+  p_->LoadBankFromImage(dev);
+  const QRect g = p_->GraphArea();
+  const QPoint at = At(4);
+  EXPECT_EQ(at.x(), g.left());
+  EXPECT_EQ(at.y(), g.top());
+  Drag(Qt::LeftButton, at, QPoint(g.left() + 100, g.center().y()));
+  EXPECT_EQ(p_->SelectedBand(), 4);
+  EXPECT_GT(p_->Band(4).freq, 20.0f);
+  EXPECT_LE(p_->Band(4).gain, 15.0f);
+}
+
 TEST(EqPanelApplyTest, ACrossoverHeadGoesOutWithItsMembersAfterIt) {
   Device dev;
   RecordingTransport rec;

@@ -157,6 +157,10 @@ TEST(PeakMeterTest, LevelIsClampedFallsPerTickWhilePeakHoldsThenFalls) {
   EXPECT_EQ(m.BandAt(2).level, 60);
   EXPECT_EQ(m.BandAt(2).peak, 60);
   EXPECT_TRUE(m.TimerRunning());
+  QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(&m);
+  ASSERT_NE(acc, nullptr);
+  EXPECT_EQ(acc->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(acc->valueInterface()->currentValue().toInt(), 60);
   EXPECT_EQ(m.FallStep(), 7);
 
   std::vector<int> levels, peaks;

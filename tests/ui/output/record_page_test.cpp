@@ -63,6 +63,13 @@ TEST_F(RecordTest, BypassAndResetOfTheMainWindow) {
   frame_->OnCommand(kIdEqBypass);
   EXPECT_EQ(Sent(), (std::vector<std::string>{"09 00 0D 05 01 00 00 00 01"}));
   EXPECT_TRUE(page_->EqBypassed());
+  // The status bar's box acts on toggled: an accessibility action or a key does what a click does.
+  frame_->UpdateCommandUi();
+  EXPECT_TRUE(frame_->BypassBox()->isChecked());
+  rec_.Clear();
+  frame_->BypassBox()->toggle();
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"09 00 0D 05 01 00 00 00 00"}));
+  EXPECT_FALSE(page_->EqBypassed());
   page_->Bands()->EditCell(0, kColGain, "6");
   rec_.Clear();
   answer_ = BoxAnswer::kYes;
