@@ -158,6 +158,7 @@ PlugVoltageDlg::PlugVoltageDlg(AppContext& ctx, PlugOps& ops, int node, QWidget*
   off->setAccessibleName(off->text());
   max->setAccessibleName(max->text());
   ShowValue();
+  slider_->setFocus();
 
   connect(slider_, &QSlider::valueChanged, this, [this] {
     ShowValue();

@@ -3,12 +3,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QShowEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -192,7 +192,12 @@ void PlugDlg::Retranslate() {
       {kIdPlugHelp, "查看帮助", "Help"},
   };
   setWindowTitle(Tq(lang, "智能插座", "Smart plug"));
-  for (const Text& t : kTexts) SetControlText(FindCtrl(this, t.id), Tq(lang, t.zh, t.en));
+  // Only the dialog's own controls: the pages reuse some of these ids.
+  for (const Text& t : kTexts) {
+    QWidget* w = Button(t.id);
+    if (!w) w = FindCtrl<QLabel>(this, t.id);
+    SetControlText(w, Tq(lang, t.zh, t.en));
+  }
   for (int s = 0; s < 4; ++s) {
     Button(kIdPlugSceneFirst + s)->setText(QString::fromStdString(SceneName(lang, s)));
   }

@@ -3,6 +3,11 @@
 // and every status of remote learning.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,12 +16,16 @@
 #include "core/plugs/zwave.h"
 #include "support/linked_device.h"
 #include "ui/app/app_settings.h"
+#include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
 #include "ui/pages/page_table.h"
 #include "ui/plugs/plug_dlg.h"
+#include "ui/plugs/plug_ids.h"
 #include "ui/plugs/plug_key_page.h"
+#include "ui/plugs/plug_list_page.h"
 #include "ui/plugs/plug_wait_dlg.h"
+#include "ui/plugs/scene_page.h"
 
 namespace rb482::test {
 namespace {
@@ -187,6 +196,90 @@ TEST_F(PlugWaitTest, ButtonsCheckConnectionPlugAndRowInThatOrder) {
   dlg.SceneButton(0);
   EXPECT_EQ(ld_.view.Infos().back().text, "Please connect device!");
   EXPECT_TRUE(ld_.Sent().empty());
+}
+
+}  // namespace
+}  // namespace rb482::test
+
+namespace rb482::test {
+namespace {
+
+class PlugDlgWidgets : public PlugWaitTest {
+ protected:
+  void SetUp() override {
+    for (auto [node, type] : {std::pair{2, kTypeSwitch}, std::pair{3, kTypeKnob}}) {
+      {
+        std::lock_guard lk(ld_.dev.model_mutex);
+        ld_.dev.plug.nodes[size_t(node)].id = uint8_t(node);
+      }
+      SetNodeRecord(ld_.dev, node, MakeNodeRecord(type, node == 2 ? "Fan" : "Lamp"));
+    }
+  }
+};
+
+TEST_F(PlugDlgWidgets, EveryControlHasAnAccessibleName) {
+  PlugDlg dlg(
+      ctx_, nullptr, timing_, [](const QUrl&) { return true; }, dir_.path());
+  dlg.show();
+  for (int page = 0; page < 3; ++page) {
+    dlg.ShowPage(page);
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                           (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w)) ||
+                           qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w);
+      if (!control || !w->isVisibleTo(&dlg) || w->parent() == nullptr ||
+          qobject_cast<QAbstractItemView*>(w->parentWidget()))
+        continue;
+      if (qobject_cast<QAbstractButton*>(w) && w->objectName().startsWith("qt_")) continue;
+      EXPECT_FALSE(w->accessibleName().isEmpty())
+          << w->metaObject()->className() << " " << CtrlId(w) << " on page " << page;
+    }
+  }
+}
+
+TEST_F(PlugDlgWidgets, KeysOpenTheControlAndTheEditDialog) {
+  PlugDlg dlg(
+      ctx_, nullptr, timing_, [](const QUrl&) { return true; }, dir_.path());
+  dlg.show();
+  QListWidget* list = dlg.ListPage()->List();
+  ASSERT_EQ(list->count(), 2);
+  list->setFocus();
+  list->setCurrentRow(1);
+  QTest::keyClick(list, Qt::Key_Return);
+  ASSERT_NE(dlg.ListPage()->OpenDialog(), nullptr);
+  EXPECT_STREQ(dlg.ListPage()->OpenDialog()->metaObject()->className(), "rb482::PlugVoltageDlg");
+  EXPECT_EQ(dlg.ListPage()->OpenDialog()->windowTitle(), "Voltage: Lamp");
+  dlg.ListPage()->OpenDialog()->close();
+  QTest::qWait(1);
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                         list->viewport()->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(list->viewport(), &menu);
+  ASSERT_NE(dlg.ListPage()->OpenDialog(), nullptr);
+  EXPECT_STREQ(dlg.ListPage()->OpenDialog()->metaObject()->className(), "rb482::PlugEditDlg");
+}
+
+TEST_F(PlugDlgWidgets, TextsFollowTheLanguage) {
+  ld_.dev.language = kEnglish;
+  ASSERT_TRUE(lang_.Load(kEnglish));
+  PlugDlg dlg(
+      ctx_, nullptr, timing_, [](const QUrl&) { return true; }, dir_.path());
+  EXPECT_EQ(dlg.windowTitle(), "Smart plug");
+  EXPECT_EQ(dlg.PageButton(0)->text(), "Plug list");
+  EXPECT_EQ(dlg.Button(kIdPlugSceneFirst + 2)->text(), "Karaoke");
+  EXPECT_EQ(dlg.SceneEditor()->SceneBox()->itemText(4), "PowerON");
+  EXPECT_EQ(dlg.KeyPage()->List()->item(0, 2)->text(), "Not Ready");
+
+  ld_.dev.language = kChinese;
+  ASSERT_TRUE(lang_.Load(kChinese));
+  hub_.Publish(kUiLanguageChanged, kChinese);
+  EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("智能插座"));
+  EXPECT_EQ(dlg.PageButton(0)->text(), QString::fromUtf8("插座列表"));
+  EXPECT_EQ(dlg.Button(kIdPlugReset)->text(), QString::fromUtf8("复位插座"));
+  EXPECT_EQ(dlg.Button(kIdPlugSceneFirst + 2)->text(), QString::fromUtf8("K歌"));
+  EXPECT_EQ(dlg.SceneEditor()->SceneBox()->itemText(4), QString::fromUtf8("开机"));
+  EXPECT_EQ(dlg.SceneEditor()->Button(kIdSceneUp)->text(), QString::fromUtf8("上移"));
+  EXPECT_EQ(dlg.KeyPage()->List()->item(0, 2)->text(), QString::fromUtf8("未学习"));
+  EXPECT_EQ(dlg.ListPage()->AddButton()->text(), QString::fromUtf8("添加插座"));
 }
 
 }  // namespace
