@@ -22,9 +22,9 @@ struct PlugUiTiming {
   int startup_read = 200;  // after the plug dialog opens: the plug read
   int wait_tick = 150;     // one tenth of the progress bar
   int wait_timeout = 30000;
-  int wait_rearm = 20000;  // a second operation in the same window
-  int delayed_open = 100;  // switch and emit: the window appears this much later
-  int popup = 1100;        // the timed popups
+  int wait_rearm = 20000;   // a second operation in the same window
+  int delayed_open = 100;   // switch and emit: the window appears this much later
+  int popup = 1100;         // the timed popups
   int result_close = 1000;  // a failure or result text stays this long, the bar full
 };
 

@@ -12,6 +12,7 @@
 #include "core/plugs/plug_handshake.h"
 #include "core/plugs/zwave.h"
 #include "plug_ui_rig.h"
+#include "ui/app/ids.h"
 #include "ui/plugs/plug_control_dlgs.h"
 #include "ui/plugs/plug_edit_dlg.h"
 #include "ui/plugs/plug_ids.h"
@@ -59,6 +60,18 @@ TEST_F(PlugE2e, OpeningReadsThePlugsWithItsProgressText) {
   EXPECT_EQ(ListTexts(), (QStringList{"Fan", "Lamp"}));
   EXPECT_EQ(dlg->KeyPage()->PlugBox()->count(), 2);
   EXPECT_TRUE(rig_.Boxes().empty());
+}
+
+TEST_F(PlugE2e, TheRibbonButtonOpensOneDialog) {
+  rig_.Frame().OnCommand(kCmdSmartPlug);
+  QWidget* first = rig_.Frame().Dialogs().Find(kCmdSmartPlug);
+  ASSERT_NE(qobject_cast<PlugDlg*>(first), nullptr);
+  EXPECT_TRUE(first->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.Dev().plug.data_valid.load(); }, 10000));
+  first->hide();
+  rig_.Frame().OnCommand(kCmdSmartPlug);
+  EXPECT_EQ(rig_.Frame().Dialogs().Find(kCmdSmartPlug), first);
+  EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(PlugE2e, AFailedReadSaysSoByModel) {

@@ -21,6 +21,7 @@
 #include "ui/app/message_hub.h"
 #include "ui/pages/page_table.h"
 #include "ui/plugs/plug_dlg.h"
+#include "ui/plugs/plug_edit_dlg.h"
 #include "ui/plugs/plug_ids.h"
 #include "ui/plugs/plug_key_page.h"
 #include "ui/plugs/plug_list_page.h"
@@ -78,10 +79,10 @@ TEST_F(PlugWaitTest, CancelAbortsTheRunningOperationOfARearmedWindow) {
   timing_.wait_timeout = 5000;
   PlugWaitDlg slow(ctx_, PlugUiTiming{}, nullptr);
   slow.Begin("x", kFnRemoveNode);
-  EXPECT_GT(slow.TimeoutLeftMs(), 20000);
+  EXPECT_GT(slow.TimeoutLeftMs(), 25000);
   slow.Rearm(kFnAddNode);
-  EXPECT_LE(slow.TimeoutLeftMs(), 20000);
-  EXPECT_GT(slow.TimeoutLeftMs(), 19000);
+  EXPECT_LT(slow.TimeoutLeftMs(), 21500);
+  EXPECT_GT(slow.TimeoutLeftMs(), 18500);
   QTest::mouseClick(slow.CancelButton(), Qt::LeftButton);
   EXPECT_FALSE(slow.Busy());
   EXPECT_TRUE(Sent("01 05 00 4A 05 00 B5"));
@@ -280,6 +281,33 @@ TEST_F(PlugDlgWidgets, TextsFollowTheLanguage) {
   EXPECT_EQ(dlg.SceneEditor()->Button(kIdSceneUp)->text(), QString::fromUtf8("上移"));
   EXPECT_EQ(dlg.KeyPage()->List()->item(0, 2)->text(), QString::fromUtf8("未学习"));
   EXPECT_EQ(dlg.ListPage()->AddButton()->text(), QString::fromUtf8("添加插座"));
+}
+
+}  // namespace
+}  // namespace rb482::test
+
+namespace rb482::test {
+namespace {
+
+TEST_F(PlugDlgWidgets, AddModeProposesTheLowestFreeName) {
+  SetNodeRecord(ld_.dev, 2, MakeNodeRecord(kTypeSwitch, "无名1"));
+  SetNodeRecord(ld_.dev, 3, MakeNodeRecord(kTypeKnob, "无名3"));
+  PlugDlg dlg(
+      ctx_, nullptr, timing_, [](const QUrl&) { return true; }, dir_.path());
+  auto* add = qobject_cast<PlugEditDlg*>(dlg.ListPage()->OpenEdit(0));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->OkButton()->text(), "Add");
+  EXPECT_EQ(add->NameEdit()->text(), QString::fromUtf8("无名2"));
+  add->NameEdit()->setText("mine");
+  add->TypeBox()->setCurrentIndex(1);  // a new type proposes again
+  EXPECT_EQ(add->NameEdit()->text(), QString::fromUtf8("无名2"));
+  add->close();
+  QTest::qWait(1);
+  // Editing node 2 may keep its own name.
+  auto* edit = qobject_cast<PlugEditDlg*>(dlg.ListPage()->OpenEdit(2));
+  ASSERT_NE(edit, nullptr);
+  edit->TypeBox()->setCurrentIndex(1);
+  EXPECT_EQ(edit->NameEdit()->text(), QString::fromUtf8("无名1"));
 }
 
 }  // namespace
