@@ -81,6 +81,11 @@ bool PlugEditDlg::Commit() {
     if (ctx_.dev.view) ctx_.dev.view->Box("名称不能为空", "", BoxButtons::kOk, BoxIcon::kWarning);
     return false;
   }
+  // A record is only changed where the processor keeps it.
+  if (node_ != 0 && !ctx_.dev.link.connected.load()) {
+    ops_.Popup(Tq(lang, "请先连接设备!", "Please connect device!"));
+    return false;
+  }
   const auto type = uint32_t(type_->currentData().toInt());
   bool cut = false;
   const NodeRecord rec = MakeNodeRecord(type, name, &cut);
@@ -91,9 +96,7 @@ bool PlugEditDlg::Commit() {
     ops_.AddPlug(type, name);
   } else {
     SetNodeRecord(ctx_.dev, node_, rec);
-    if (!WriteNodeRecord(ctx_.dev, node_)) {
-      ops_.Popup(Tq(lang, "请先连接设备!", "Please connect device!"));
-    }
+    WriteNodeRecord(ctx_.dev, node_);
     ops_.PlugsChanged();
   }
   return true;

@@ -416,14 +416,16 @@ void ScenePage::ClearList() {
 bool ScenePage::Save() {
   const int s = SceneIndex();
   if (!ValidScene(s)) return false;
+  // Without a processor nothing would be saved: the list stays as it is, changed.
+  if (!ctx_.dev.link.connected.load()) {
+    ops_.Popup(ctx_.T("请先连接设备!", "Please connect device!"));
+    return false;
+  }
   Scene scene{};
   const std::vector<SceneStep> steps = Steps();
   for (size_t i = 0; i < steps.size() && i < scene.size(); ++i) scene[i] = steps[i];
   SetScene(ctx_.dev, s, scene);
-  if (!WriteSceneRecord(ctx_.dev, s)) {
-    ops_.Popup(ctx_.T("保存失败", "Save failed"));
-    return false;
-  }
+  WriteSceneRecord(ctx_.dev, s);
   changed_ = false;
   ops_.Popup(ctx_.T("保存完成", "Save finished"));
   return true;

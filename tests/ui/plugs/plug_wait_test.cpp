@@ -312,3 +312,33 @@ TEST_F(PlugDlgWidgets, AddModeProposesTheLowestFreeName) {
 
 }  // namespace
 }  // namespace rb482::test
+
+namespace rb482::test {
+namespace {
+
+TEST_F(PlugDlgWidgets, NothingIsSavedOrRenamedWithoutAProcessor) {
+  PlugDlg dlg(
+      ctx_, nullptr, timing_, [](const QUrl&) { return true; }, dir_.path());
+  ScenePage* page = dlg.SceneEditor();
+  page->AddDelay();
+  ld_.dev.link.connected = false;
+  EXPECT_FALSE(page->Save());
+  EXPECT_EQ(ld_.view.Infos().back().text, "Please connect device!");
+  EXPECT_TRUE(page->Changed());
+  EXPECT_EQ(GetScene(ld_.dev, 0)[0].node, kStepEmpty);
+  auto* edit = qobject_cast<PlugEditDlg*>(dlg.ListPage()->OpenEdit(2));
+  ASSERT_NE(edit, nullptr);
+  edit->NameEdit()->setText("Other");
+  EXPECT_FALSE(edit->Commit());
+  EXPECT_EQ(NodeName(ld_.dev, 2), "Fan");
+  EXPECT_TRUE(ld_.Sent().empty());
+
+  ld_.dev.link.connected = true;
+  ASSERT_TRUE(page->Save());
+  EXPECT_EQ(ld_.view.Infos().back().text, "Save finished");
+  ASSERT_FALSE(ld_.Sent().empty());
+  EXPECT_EQ(ld_.Sent().back().rfind("13 19 7C 38 F0 01 00 00", 0), 0u);  // scene 0 at 6524
+}
+
+}  // namespace
+}  // namespace rb482::test
