@@ -14,6 +14,7 @@
 
 #include "core/link/commands.h"
 #include "core/link/net_transport.h"
+#include "core/link/socket_io.h"
 
 namespace rb482::sim {
 
@@ -58,14 +59,14 @@ bool SimTcpServer::Start(uint16_t port, std::string& error) {
   ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&sa), &len);
   port_ = ntohs(sa.sin_port);
   wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  stop_ = false;
+  stop_.Reset();
   thread_ = std::thread([this] { Serve(); });
   return true;
 }
 
 void SimTcpServer::Stop() {
   if (!thread_.joinable()) return;
-  stop_ = true;
+  stop_.Stop();
   Wake();
   thread_.join();
   CloseHost();
@@ -83,15 +84,7 @@ void SimTcpServer::Wake() {
 
 bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
   std::lock_guard lk(host_mu_);
-  if (host_fd_ < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::send(host_fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
+  return SendAll(host_fd_, bytes);
 }
 
 bool SimTcpServer::SendRaw(std::span<const uint8_t> bytes) { return WriteHost(bytes); }
@@ -145,7 +138,7 @@ void SimTcpServer::AcceptHost() {
 
 void SimTcpServer::Serve() {
   std::array<uint8_t, 4096> buf;
-  while (!stop_) {
+  while (!stop_.Stopped()) {
     const auto now = Clock::now();
     int timeout = 1000;
     if (host_connected_) {
@@ -164,7 +157,7 @@ void SimTcpServer::Serve() {
     fds[2].fd = host_fd;
     const int r = ::poll(fds, host_fd >= 0 ? 3 : 2, timeout);
     if (r < 0 && errno != EINTR) break;
-    if (stop_) break;
+    if (stop_.Stopped()) break;
     if (r > 0) {
       if (fds[1].revents & POLLIN) {
         uint64_t v;

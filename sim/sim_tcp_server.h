@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/link/stop_signal.h"
 #include "sim/processor_sim.h"
 
 namespace rb482::sim {
@@ -70,7 +71,7 @@ class SimTcpServer {
   int wake_fd_ = -1;  // eventfd: Stop wakes the server thread
   uint16_t port_ = 0;
   std::thread thread_;
-  std::atomic<bool> stop_{false};
+  StopSignal stop_;  // the eventfd wakes the poll; this says why
 
   mutable std::mutex host_mu_;  // host_fd_ and every write to it
   std::condition_variable host_cv_;

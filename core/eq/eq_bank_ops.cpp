@@ -14,16 +14,6 @@ namespace rb482 {
 
 namespace {
 
-// Default frequencies of ResetEqBank.
-constexpr std::array<int, 32> kReset32{20,   25,   32,   40,    50,    63,    80,    100,
-                                       125,  160,  200,  250,   315,   400,   500,   640,
-                                       800,  1000, 1250, 1600,  2000,  2500,  3150,  4000,
-                                       5000, 6400, 8000, 10000, 12000, 14200, 17100, 20000};
-constexpr std::array<int, 7> kReset7{50, 100, 200, 400, 800, 1600, 3200};
-constexpr std::array<int, 5> kReset5{50, 100, 200, 400, 800};
-constexpr std::array<int, 13> kReset13{31,   62,   125,   250,   500,   1000, 2000,
-                                       4000, 8000, 16000, 16000, 16000, 16000};
-
 // The output channel reset: nine peaking bands and a Butterworth 24 dB low-pass at 100 Hz.
 struct ChannelResetBand {
   int freq;
@@ -93,13 +83,13 @@ bool ResetEqBank(Device& dev, int bank) {
   if (!IsEqBank(bank)) return false;
   std::span<const int> freqs;
   if (IsChannelBank(bank)) {
-    freqs = kReset13;
+    freqs = kBandFreqs13;
   } else if (bank == kRecordBank) {
-    freqs = kReset5;
+    freqs = kBandFreqs5;
   } else if (bank >= 2 && bank <= 5) {
-    freqs = kReset7;
+    freqs = kBandFreqs7;
   } else {
-    freqs = kReset32;
+    freqs = kResetBandFreqs32;
   }
   for (int b = 0; b < int(freqs.size()); ++b) {
     ApplyEqBand(dev, bank, b, kFilterPeaking, freqs[b], 0.0f, kResetQ, 0.0f);

@@ -45,24 +45,6 @@ bool QueryIdentity(Device& dev) {
 
 }  // namespace
 
-bool StopSignal::Sleep(std::chrono::milliseconds d) {
-  std::unique_lock lk(mu_);
-  return !cv_.wait_for(lk, d, [&] { return stopped_.load(); });
-}
-
-void StopSignal::Stop() {
-  {
-    std::lock_guard lk(mu_);
-    stopped_ = true;
-  }
-  cv_.notify_all();
-}
-
-void StopSignal::Reset() {
-  std::lock_guard lk(mu_);
-  stopped_ = false;
-}
-
 void ReadBlock(Device& dev) {
   for (size_t i = 0; i < kBlockPieces; ++i) {
     const size_t addr = i * kBlockPiece;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/link/device.h"
+#include "core/link/stop_signal.h"
 
 namespace rb482 {
 
@@ -22,21 +23,6 @@ inline constexpr size_t kBlockPieces = 70;  // 69 of 56 bytes and one of 46
 struct SyncTiming {
   std::chrono::milliseconds before{100};  // at the start of each worker
   std::chrono::milliseconds after{50};    // after the last command of a full read / write
-};
-
-// Waits that end early when the owner shuts down. A default one never ends early.
-class StopSignal {
- public:
-  // Sleeps up to d; false when stopped.
-  bool Sleep(std::chrono::milliseconds d);
-  void Stop();
-  void Reset();
-  bool Stopped() const { return stopped_; }
-
- private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::atomic<bool> stopped_{false};
 };
 
 // The 70 requests 0x30, page, offset, length covering addresses 0..3909. Always all 70.

@@ -20,7 +20,7 @@ const char* const kModelX = "55 05 81 80 58 00 A3";  // model name "X"
 struct Connected : Loopback {
   using Loopback::Loopback;
   void SetUpLink() {
-    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(Connect());
     ASSERT_TRUE(server.WaitForHost(2000ms));
   }
   std::string Model() const {
@@ -82,7 +82,7 @@ TEST(NetLink, BusyNoticeFromTheProcessorPostsPeerBusy) {
   NetTransport net2(dev2, FastTiming());
   dev2.link.network_mode = true;
   dev2.link.transport = &net2;
-  ASSERT_EQ(net2.NetConnect("127.0.0.1", first.server.Port()), 1);
+  ASSERT_TRUE(net2.NetConnect("127.0.0.1", first.server.Port()).Connected());
   ASSERT_TRUE(WaitFor([&] {
     for (const auto& m : view2.Messages())
       if (m.msg == kMsgPeerBusy) return true;
@@ -204,7 +204,7 @@ TEST(NetLink, DisconnectWithNoticeSendsQueuedWritesThen8A) {
   EXPECT_EQ(h.Requests(), (Strings{"09 00 01 05 01 3F 80 00 00", "0E", "8A"}));
   EXPECT_TRUE(h.server.WaitForNoHost(2000ms));
   // Reconnecting works on the same transport.
-  ASSERT_EQ(h.Connect(), 1);
+  ASSERT_TRUE(h.Connect());
   EXPECT_TRUE(h.dev.link.connected);
 }
 
@@ -220,13 +220,17 @@ TEST(NetLink, ConnectFailuresReturnTheSocketError) {
   ASSERT_TRUE(server.Start(0, error));
   const uint16_t port = server.Port();
   server.Stop();
-  EXPECT_EQ(net.NetConnect("127.0.0.1", port), ECONNREFUSED);
+  const NetConnectResult refused = net.NetConnect("127.0.0.1", port);
+  EXPECT_EQ(refused.outcome, NetConnectOutcome::kConnectFailed);
+  EXPECT_EQ(refused.error, ECONNREFUSED);
   EXPECT_FALSE(dev.link.connected);
-  EXPECT_EQ(net.NetConnect("no-such-host.invalid", port), EADDRNOTAVAIL);
+  const NetConnectResult unknown = net.NetConnect("no-such-host.invalid", port);
+  EXPECT_EQ(unknown.outcome, NetConnectOutcome::kLookupFailed);
+  EXPECT_TRUE(unknown.error == EADDRNOTAVAIL || unknown.error == ETIMEDOUT) << unknown.error;
   // An address that normally does not answer (some sandboxes do answer it): whatever
   // happens, the caller is not held longer than the connect time-out.
   const auto t0 = std::chrono::steady_clock::now();
-  net.NetConnect("10.255.255.1", 30303);
+  (void)net.NetConnect("10.255.255.1", 30303);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
   net.NetDisconnect(false);
 }

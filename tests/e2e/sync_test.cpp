@@ -37,7 +37,7 @@ struct ReadBack : Loopback {
   }
   // Connects and runs the read-back as the program does after connecting.
   void Run() {
-    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(Connect());
     workers.StartReadBack();
     ASSERT_TRUE(WaitMessage(kMsgSyncDone, 0, 1, 10000ms));
     workers.Join();
@@ -196,7 +196,7 @@ TEST(Workers, StoppingEndsAReadBackWhoseProcessorFellSilent) {
   NetTiming t = FastTiming();
   t.silence = 5000ms;  // the silence rule does not step in; the owner shuts down
   ReadBack h({}, f, t);
-  ASSERT_EQ(h.Connect(), 1);
+  ASSERT_TRUE(h.Connect());
   h.workers.StartReadBack();
   ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() >= 4; }));
   const auto t0 = std::chrono::steady_clock::now();

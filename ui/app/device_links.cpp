@@ -25,7 +25,7 @@ DeviceLinks::DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid, NetTiming
       address = net_address_;
       port = net_port_;
     }
-    return !address.empty() && NetConnect(address, port) == 1;
+    return !address.empty() && NetConnect(address, port).Connected();
   });
 }
 
@@ -39,7 +39,7 @@ void DeviceLinks::SetNetTarget(const std::string& address, uint16_t port) {
 
 bool DeviceLinks::ConnectUsb(ViewSink* view) { return usb_.ConnectUsb(view); }
 
-int DeviceLinks::NetConnect(const std::string& address, uint16_t port) {
+NetConnectResult DeviceLinks::NetConnect(const std::string& address, uint16_t port) {
   if (dev_.link.connected.load() && !dev_.link.network_mode.load()) usb_.DisconnectUsb(false);
   SetNetTarget(address, port);
   dev_.link.network_mode.store(true);

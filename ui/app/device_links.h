@@ -22,7 +22,7 @@ class DeviceLinks : public LinkControl {
   ~DeviceLinks() override;
 
   bool ConnectUsb(ViewSink* view) override;
-  int NetConnect(const std::string& address, uint16_t port) override;
+  NetConnectResult NetConnect(const std::string& address, uint16_t port) override;
   void NetDisconnect(bool notify) override;
   void Disconnect(bool notify) override;
   DeviceChangeResult OnDeviceChange(intptr_t wparam, intptr_t lparam) override;

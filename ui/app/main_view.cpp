@@ -127,10 +127,12 @@ bool MainView::RunOnUi(std::function<void()> fn) {
       },
       Qt::QueuedConnection);
   std::unique_lock lk(st->mu);
+  ++pending_waits_;
   // Closing or losing the link lets the waiter go: the UI thread may be joining this very
   // thread (a disconnect joins the receive thread, which may be waiting here for 1001).
   while (!st->done && !closing_ && ctx_.dev.link.connected.load())
     st->cv.wait_for(lk, std::chrono::milliseconds(50));
+  --pending_waits_;
   return st->done;
 }
 

@@ -76,6 +76,8 @@ class MainView : public QWidget, public ViewSink {
   // Once set, workers waiting on the view are let go and new waits return at once.
   void SetClosing();
   bool Closing() const { return closing_; }
+  // Worker or receive threads waiting in Send or Box for the UI thread right now.
+  int PendingWaits() const { return pending_waits_; }
 
   void SetLanguage(int lang);
   LinkControl* Links() const { return links_; }
@@ -123,6 +125,7 @@ class MainView : public QWidget, public ViewSink {
   int last_music_page_ = 0;
   int last_output_channel_ = 0;
   std::atomic<bool> closing_{false};
+  std::atomic<int> pending_waits_{0};
   int sync_timeout_ms_ = kSyncTimeoutMs;
 
   QTimer timer_connect_;  // 1

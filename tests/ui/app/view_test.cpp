@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "support/frame_fixture.h"
@@ -13,6 +14,42 @@ namespace rb482::test {
 namespace {
 
 using ViewTest = FrameFixture;
+
+// Runs `fn` on a thread of its own that the test expects to end soon. When it does not,
+// `release` gets it out before the join, so that a regression fails at once instead of
+// hanging the suite.
+class Watched {
+ public:
+  Watched(std::function<void()> fn, std::function<void()> release)
+      : release_(std::move(release)), thread_([this, fn = std::move(fn)] {
+          fn();
+          done_ = true;
+        }) {}
+  ~Watched() {
+    if (!done_) release_();
+    thread_.join();
+  }
+  // True when the thread ended within the limit.
+  bool EndsWithin(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done_ && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done_;
+  }
+
+ private:
+  std::function<void()> release_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Waits until `n` threads wait in the view, at most two seconds.
+bool WaitersReach(MainView* v, int n) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (v->PendingWaits() < n && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return v->PendingWaits() >= n;
+}
 
 TEST_F(ViewTest, LinkMessagesShowTheirTexts) {
   MakeFrame(true);
@@ -61,11 +98,10 @@ TEST_F(ViewTest, WorkersWaitForTheViewAndAreLetGoWhenItCloses) {
 
   // A worker blocked on the view while the UI thread is busy elsewhere (here: joining it)
   // gets out once the view closes.
-  std::thread blocked([&] { v->Send(kMsgLearnedKey, 1, 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Watched blocked([&] { v->Send(kMsgLearnedKey, 1, 0); }, [&] { dev_.link.connected = false; });
+  ASSERT_TRUE(WaitersReach(v, 1));
   v->SetClosing();
-  blocked.join();
-  SUCCEED();
+  EXPECT_TRUE(blocked.EndsWithin(std::chrono::seconds(2)));
 }
 
 TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
@@ -73,11 +109,10 @@ TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
   MainView* v = frame_->View();
   // The receive thread waits in Send while the UI thread tears the link down and joins it:
   // clearing the connected flag must release it, or the two would wait for each other.
-  std::thread receive([&] { v->Send(kMsgLearnedKey, 1, 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Watched receive([&] { v->Send(kMsgLearnedKey, 1, 0); }, [&] { v->SetClosing(); });
+  ASSERT_TRUE(WaitersReach(v, 1));
   dev_.link.connected = false;
-  receive.join();
-  SUCCEED();
+  EXPECT_TRUE(receive.EndsWithin(std::chrono::seconds(2)));
 }
 
 TEST(SingleInstance, ASecondStartRaisesTheFirst) {
