@@ -270,7 +270,7 @@ int NetTransport::NetSendSync(std::span<const uint8_t> payload) {
   const auto frame = BuildNetFrame(payload);
   if (frame.empty()) return 0;
   std::lock_guard lk(dev_.link.lock);
-  WriteSocket(frame);
+  if (WriteSocket(frame)) dev_.link.NoteCommandWritten();
   DebugDump("Write:", payload);
   return 0;
 }
@@ -298,6 +298,11 @@ void NetTransport::NetQueueWrite(std::span<const uint8_t> payload) {
     }
   }
   queue_cv_.notify_all();
+}
+
+size_t NetTransport::Pending() const {
+  std::lock_guard lk(queue_mu_);
+  return queue_.size() + (awaiting_ ? 1 : 0);
 }
 
 size_t NetTransport::QueueSize() const {
@@ -377,7 +382,7 @@ void NetTransport::NetWriteThreadProc() {
       awaiting_ = true;
     }
     const auto frame = BuildNetFrame(e.payload);
-    WriteSocket(frame);
+    if (WriteSocket(frame)) dev_.link.NoteCommandWritten();
     DebugDump("Write:", e.payload);
   }
   DebugOut("End thread: NetWriteThreadProc \n");

@@ -101,6 +101,8 @@ class NetTransport : public Transport, private NetRxEvents {
   int SendSync(std::span<const uint8_t> bytes) override { return NetSendSync(bytes); }
   int SendAsync(std::span<const uint8_t> bytes) override { return NetSendFrame(bytes); }
   void QueueWrite(std::span<const uint8_t> bytes) override { NetQueueWrite(bytes); }
+  size_t Pending() const override;
+  std::chrono::milliseconds AnswerTimeout() const override { return timing_.ack_timeout; }
 
   int NetSendSync(std::span<const uint8_t> payload);
   int NetSendFrame(std::span<const uint8_t> payload);

@@ -16,8 +16,6 @@
 
 namespace rb482 {
 
-inline constexpr size_t kBlockPiece = 56;
-inline constexpr size_t kBlockPieces = 70;  // 69 of 56 bytes and one of 46
 
 // Pauses that let the processor settle around a read-back or write-back.
 struct SyncTiming {
@@ -27,8 +25,10 @@ struct SyncTiming {
 
 // The 70 requests 0x30, page, offset, length covering addresses 0..3909. Always all 70.
 void ReadBlock(Device& dev);
-// Identity, mode, block, settings and remote data; decodes the block. True when the whole
-// sequence ran (the link stayed up and the command-set version is 23).
+// Identity, mode, block, settings and remote data; decodes the block. Records in dev.read
+// which pieces and answers arrived; after the pass, asks once more for each one missing.
+// True when the whole sequence ran (the link stayed up, the command-set version is 23)
+// and everything arrived; only then is the link marked synchronised.
 bool ReadAll(Device& dev, const SyncTiming& timing = {}, StopSignal* stop = nullptr);
 // The whole block back in 70 pieces (0x31), then 0x32.
 void WriteAll(Device& dev);

@@ -218,6 +218,7 @@ int UsbTransport::WriteUsbData(std::span<const uint8_t> payload, bool synchronou
     if (DebugEnabled()) DumpReport("Write:", report, 1, kUsbReportSize - 2);
   }
   if (count != int(kUsbReportSize)) DebugOut("usb数据写入出错");
+  if (synchronous && count == int(kUsbReportSize)) dev_.link.NoteCommandWritten();
   return count;
 }
 

@@ -87,13 +87,15 @@ TEST(FullRead, SurvivesSplitAndMergedAnswers) {
   }
 }
 
-TEST(FullRead, DroppedAnswerCostsOneWaitAndNoMore) {
+TEST(FullRead, DroppedAnswerCostsOneWaitAndIsAskedForOnceMore) {
   sim::SimFaults f;
   f.drop_answer = 5;  // the answer to 0x07
   ReadBack h({}, f);
   h.Run();
   EXPECT_EQ(h.net.SyncTimeouts(), 1);
-  EXPECT_EQ(h.Requests(), FullReadRequests());
+  Strings expected = FullReadRequests();
+  expected.push_back("07");
+  EXPECT_EQ(h.Requests(), expected);
   EXPECT_EQ(h.HostBlock(), h.sim.Block());
   EXPECT_TRUE(h.dev.link.synchronised);
 }
