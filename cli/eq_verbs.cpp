@@ -11,6 +11,7 @@
 #include "core/dsp_math/eq_model.h"
 #include "core/eq/eq_bank_ops.h"
 #include "core/link/commands.h"
+#include "core/link/senders.h"
 #include "core/link/sync.h"
 
 namespace rb482::cli {
@@ -124,7 +125,8 @@ int ParseBank(const std::string& s, const char* what, int& bank) {
   return kExitOk;
 }
 
-// Opens the link, runs `op`, and on a real link waits for the last answer before closing.
+// Opens the link, runs `op` and, on a real link, checks that every command it sent was
+// answered before closing. `op` may move the mark past work of its own (a read).
 template <typename Op>
 int WithLink(const Options& opt, Device& dev, Op op) {
   std::string error;
@@ -133,8 +135,12 @@ int WithLink(const Options& opt, Device& dev, Op op) {
     std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
     return kExitFailed;
   }
-  const int rc = op();
-  if (!opt.dry_run) dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));
+  AnswerMark mark = MarkAnswers(dev);
+  int rc = op(mark);
+  if (rc == kExitOk && !opt.dry_run && !AwaitAnswers(dev, mark)) {
+    std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
+    rc = kExitFailed;
+  }
   link->Close();
   return rc;
 }
@@ -156,7 +162,7 @@ int RunEq(const Options& opt, std::span<const std::string> args) {
   if (!ParseDouble(args[5], q) || !InRange(q, 0.001, 65.535))
     return UsageError("Q must be 0.001 to 65.535: " + args[5]);
   Device dev;
-  return WithLink(opt, dev, [&] {
+  return WithLink(opt, dev, [&](AnswerMark&) {
     return ApplyEqBand(dev, bank, int(band), int(type), int(freq), float(gain), float(q), 0.0f)
                ? kExitOk
                : kExitFailed;
@@ -168,7 +174,8 @@ int RunEqReset(const Options& opt, std::span<const std::string> args) {
   int bank = 0;
   if (int rc = ParseBank(args[0], "BANK", bank); rc != kExitOk) return rc;
   Device dev;
-  return WithLink(opt, dev, [&] { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
+  return WithLink(opt, dev,
+                  [&](AnswerMark&) { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
 }
 
 int RunEqCopy(const Options& opt, std::span<const std::string> args) {
@@ -177,12 +184,15 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
   if (int rc = ParseBank(args[0], "SRC", src); rc != kExitOk) return rc;
   if (int rc = ParseBank(args[1], "DST", dst); rc != kExitOk) return rc;
   Device dev;
-  return WithLink(opt, dev, [&] {
+  return WithLink(opt, dev, [&](AnswerMark& mark) {
     // The source records must be the processor's own, not the defaults.
     if (!opt.dry_run && !ReadAll(dev)) {
-      std::fprintf(stderr, "rb482ctl: could not read the processor's settings\n");
+      std::fprintf(stderr, "rb482ctl: could not read the processor's settings: %s\n",
+                   dev.read.Complete() ? "the processor speaks another command set"
+                                       : ("no answer for " + dev.read.Describe()).c_str());
       return kExitFailed;
     }
+    mark = MarkAnswers(dev);
     return CopyEqBank(dev, src, dst) == 1 ? kExitOk : kExitFailed;
   });
 }

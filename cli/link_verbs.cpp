@@ -195,8 +195,7 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
   const bool acked = s.dev.link.settings_changed;
   s.Close();
   if (!acked) {
-    if (!s.view.BoxShown())
-      std::fprintf(stderr, "rb482ctl: the processor did not acknowledge the write\n");
+    if (!s.view.BoxShown()) std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
     return kExitFailed;
   }
   std::printf("(%ld, %ld) = %g: acknowledged\n", module, param, value);

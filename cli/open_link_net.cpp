@@ -1,6 +1,7 @@
 #include "cli/open_link_net.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/link/net_transport.h"
@@ -9,9 +10,23 @@
 namespace rb482::cli {
 namespace {
 
+// The program's time constants, unless RB482_ANSWER_TIMEOUT_MS shortens how long a command
+// waits for its answer (the tests of lost answers set it).
+NetTiming Timing() {
+  NetTiming t;
+  if (const char* v = std::getenv("RB482_ANSWER_TIMEOUT_MS")) {
+    const long ms = std::strtol(v, nullptr, 10);
+    if (ms >= 20 && ms <= 2000) {
+      t.ack_timeout = std::chrono::milliseconds(ms);
+      t.writer_max_steps = int(ms / t.writer_step.count());
+    }
+  }
+  return t;
+}
+
 class NetLink : public Link {
  public:
-  explicit NetLink(Device& dev) : dev_(dev), net_(dev) {}
+  explicit NetLink(Device& dev) : dev_(dev), net_(dev, Timing()) {}
   ~NetLink() override { Close(); }
 
   NetConnectResult Connect(const std::string& host, int port) {

@@ -23,8 +23,8 @@ uint8_t ReadItemCommand(ReadItem item) {
 
 std::string ReadRecord::Describe() const {
   constexpr const char* kNames[kReadItems] = {
-      "the model name",  "the command-set version", "the MCU version", "the DSP version",
-      "the current mode", "the machine settings",   "the remote data"};
+      "the model name",   "the command-set version", "the MCU version", "the DSP version",
+      "the current mode", "the machine settings",    "the remote data"};
   std::string out;
   std::string pieces;
   int n = 0;

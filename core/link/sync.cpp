@@ -10,7 +10,6 @@ namespace rb482 {
 
 namespace {
 
-
 bool Connected(const Device& dev) { return dev.link.connected.load(); }
 
 int CommandSetVersion(const Device& dev) {
@@ -43,8 +42,8 @@ bool QueryIdentity(Device& dev) {
 
 void RequestPiece(Device& dev, size_t i) {
   const size_t addr = BlockPieceAddr(i);
-  SendCommand(dev, {+Cmd::kReadBlock, int(addr >> 8), int(addr & 0xFF), int(BlockPieceLength(i)),
-                    -1});
+  SendCommand(dev,
+              {+Cmd::kReadBlock, int(addr >> 8), int(addr & 0xFF), int(BlockPieceLength(i)), -1});
 }
 
 // After the first pass: each piece or answer that did not arrive is asked for once more, and

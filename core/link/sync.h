@@ -16,7 +16,6 @@
 
 namespace rb482 {
 
-
 // Pauses that let the processor settle around a read-back or write-back.
 struct SyncTiming {
   std::chrono::milliseconds before{100};  // at the start of each worker

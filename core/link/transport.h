@@ -24,7 +24,9 @@ class Transport {
   // Writes still waiting in the queue or for their answer.
   virtual size_t Pending() const { return 0; }
   // How long a written command may wait for its answer.
-  virtual std::chrono::milliseconds AnswerTimeout() const { return std::chrono::milliseconds(2000); }
+  virtual std::chrono::milliseconds AnswerTimeout() const {
+    return std::chrono::milliseconds(2000);
+  }
 };
 
 }  // namespace rb482

@@ -73,9 +73,10 @@ std::string Extension(const std::string& path) {
 template <typename F>
 FileOutcome LoadModeFile(Device& dev, const std::string& path, SyncWorkers* workers,
                          F&& designate) {
-  if (!ReadModeFile(dev, path)) {
+  ModeFileCheck why = ModeFileCheck::kUnreadable;
+  if (!ReadModeFile(dev, path, &why)) {
     if (dev.view != nullptr) {
-      dev.view->Box("Mode file version not support!", "Info", BoxButtons::kOk, BoxIcon::kInfo);
+      dev.view->Box(ModeFileRefusalText(Lang(dev), why), "Info", BoxButtons::kOk, BoxIcon::kInfo);
     }
     return FileOutcome::kRefused;
   }

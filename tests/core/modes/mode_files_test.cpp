@@ -15,6 +15,7 @@
 #include "core/model/atomic_file.h"
 #include "core/model/byte_order.h"
 #include "core/model/param_model.h"
+#include "core/model/texts.h"
 #include "support/temp_dir.h"
 
 namespace rb482 {
@@ -133,30 +134,41 @@ TEST(ModeFile, MissingOrUnreadableFileIsRefused) {
 
 struct LengthCase {
   size_t size;
-  size_t block_bytes_from_file;
+  bool loads;
 };
 
 class FileLength : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(FileLength, OverwritesTheBlockOnlyAsFarAsTheFileReaches) {
+// A short file would mix two settings: it is refused whole and the block stays as it was.
+TEST_P(FileLength, OnlyACompleteFileReplacesTheBlock) {
   TempDir dir;
   const std::vector<uint8_t> f = ModeFileBytes(23, 0, GetParam().size);
   WriteBytes(dir.File("x.mode"), f);
   Device dev;  // model "Unknown": the source byte is kept
   dev.param.block.fill(0x5A);
-  ASSERT_TRUE(ReadModeFile(dev, dir.File("x.mode")));
-  const size_t n = GetParam().block_bytes_from_file;
+  ModeFileCheck why = ModeFileCheck::kUnreadable;
+  EXPECT_EQ(ReadModeFile(dev, dir.File("x.mode"), &why), GetParam().loads);
+  EXPECT_EQ(why, GetParam().loads ? ModeFileCheck::kApplied : ModeFileCheck::kIncomplete);
   for (size_t i = 0; i < kBlockSize; ++i) {
-    const uint8_t want = i < n ? f[kIdentitySize + i] : 0x5A;
+    const uint8_t want = GetParam().loads ? f[kIdentitySize + i] : 0x5A;
     ASSERT_EQ(dev.param.block[i], want) << "block byte " << i;
   }
-  EXPECT_EQ(dev.param.image[100], dev.param.block[100]);  // decoded into the image
+  if (GetParam().loads) {
+    EXPECT_EQ(dev.param.image[100], dev.param.block[100]);  // decoded into the image
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileLength,
-                         testing::Values(LengthCase{60, 0}, LengthCase{61, 1},
-                                         LengthCase{1000, 940}, LengthCase{3969, 3909},
-                                         LengthCase{3970, 3910}, LengthCase{5000, 3910}));
+                         testing::Values(LengthCase{60, false}, LengthCase{61, false},
+                                         LengthCase{160, false}, LengthCase{3969, false},
+                                         LengthCase{3970, true}, LengthCase{5000, true}));
+
+TEST(ModeFileText, IncompleteAndVersionTextsInBothLanguages) {
+  EXPECT_EQ(ModeFileRefusalText(kEnglish, ModeFileCheck::kIncomplete), "Mode file is incomplete");
+  EXPECT_EQ(ModeFileRefusalText(kChinese, ModeFileCheck::kIncomplete), "模式文件不完整");
+  EXPECT_EQ(ModeFileRefusalText(kChinese, ModeFileCheck::kWrongVersion),
+            "Mode file version not support!");
+}
 
 struct SourceCase {
   const char* connected_model;
