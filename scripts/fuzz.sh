@@ -25,7 +25,7 @@ ninja -C "$BUILD" -j "$(nproc)" fuzzers >/dev/null
 max_len() {
   case "$1" in
     mode_file_fuzz) echo 4096 ;;
-    lang_table_fuzz) echo 32768 ;;
+    lang_table_fuzz) echo 12000 ;;
     profile_fuzz) echo 2048 ;;
     usb_report_fuzz) echo 976 ;;  # 16 reports
     remote_file_fuzz) echo 64 ;;

@@ -133,6 +133,7 @@ void SimTcpServer::AcceptHost() {
   host_cv_.notify_all();
   rx_.clear();
   next_heartbeat_ = Clock::now() + timing_.heartbeat;
+  last_heard_ = Clock::now();
   ++hosts_served_;
 }
 
@@ -143,6 +144,7 @@ void SimTcpServer::Serve() {
     int timeout = 1000;
     if (host_connected_) {
       timeout = std::min(timeout, MsUntil(next_heartbeat_, now));
+      timeout = std::min(timeout, MsUntil(last_heard_ + timing_.host_silence, now));
       if (merged_count_ > 0)
         timeout = std::min(timeout, MsUntil(merged_since_ + timing_.merge_hold, now));
     }
@@ -169,6 +171,7 @@ void SimTcpServer::Serve() {
         if (n <= 0) {
           CloseHost();
         } else {
+          last_heard_ = Clock::now();
           rx_.insert(rx_.end(), buf.begin(), buf.begin() + n);
           ReadHost();
         }
@@ -192,6 +195,10 @@ void SimTcpServer::Serve() {
       }
     }
     if (merged_count_ > 0 && t >= merged_since_ + timing_.merge_hold) FlushMerged();
+    if (host_connected_ && t >= last_heard_ + timing_.host_silence) {
+      ++hosts_dropped_;
+      CloseHost();
+    }
     if (close_pending_) {
       FlushMerged();
       CloseHost();
@@ -242,7 +249,15 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
   ++requests_;
   const auto answers = sim_.Handle(payload.subspan(1));
   if (faults_.close_after > 0 && requests_ >= faults_.close_after) close_pending_ = true;
-  if (!silent_ && requests_ != faults_.drop_answer) {
+  bool lost = requests_ == faults_.drop_answer || faults_.no_answers != 0;
+  const auto req = payload.subspan(1);
+  if (faults_.lose_piece > 0 && req.size() >= 4 && req[0] == +Cmd::kReadBlock &&
+      size_t(req[1]) * 256 + req[2] == size_t(faults_.lose_piece - 1) * 56 &&
+      piece_losses_ < faults_.lose_piece_times) {
+    ++piece_losses_;
+    lost = true;
+  }
+  if (!silent_ && !lost) {
     for (const Payload& a : answers) EmitAnswer(a);
   }
   // The n-th request is still answered; from then on nothing, heartbeats included.
