@@ -1,8 +1,13 @@
 // The TCP transport against the simulated processor over 127.0.0.1: framing on a real
 // socket, heartbeat, busy notice, write queue, silence and disconnection.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "core/link/commands.h"
 #include "core/link/senders.h"
@@ -93,6 +98,41 @@ TEST(NetLink, BusyNoticeFromTheProcessorPostsPeerBusy) {
   EXPECT_EQ(first.server.BusyNotices(), 1);
   EXPECT_TRUE(first.dev.link.connected);
   EXPECT_TRUE(first.server.HostConnected());
+}
+
+// A client that connects and never answers the heartbeat would keep every other host out:
+// the processor drops it after its silence time-out, and the next host is served.
+TEST(NetLink, ASilentClientIsDroppedAndTheNextHostServed) {
+  sim::ProcessorSim sim;
+  sim::SimServerTiming st;
+  st.heartbeat = std::chrono::milliseconds(20);
+  st.host_silence = std::chrono::milliseconds(150);
+  sim::SimTcpServer server(sim, {}, st);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  const int mute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(server.Port());
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(mute, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  ASSERT_TRUE(server.WaitForHost(std::chrono::seconds(2)));
+  ASSERT_TRUE(server.WaitForNoHost(std::chrono::seconds(2)));
+  EXPECT_EQ(server.HostsDropped(), 1);
+  ::close(mute);
+
+  Device dev;
+  NetTransport net(dev, FastTiming());
+  dev.link.network_mode = true;
+  dev.link.transport = &net;
+  ASSERT_TRUE(net.NetConnect("127.0.0.1", server.Port()).Connected());
+  ASSERT_TRUE(server.WaitForHost(std::chrono::seconds(2)));
+  // A host that answers the heartbeat stays.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(server.HostConnected());
+  EXPECT_EQ(server.BusyNotices(), 0);
+  net.NetDisconnect(false);
+  server.Stop();
 }
 
 TEST(NetLink, QueueKeepsTheNewestValueOfEachTargetUnlessCoalescingIsSuspended) {

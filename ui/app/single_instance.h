@@ -1,5 +1,6 @@
-// Only one editor runs per user: a lock file plus a local server named after the
-// application key and the user id. A second start asks the first to raise its window.
+// Only one editor runs per user: a lock file plus a local server socket, named after the
+// application key and the user id, in the user's private runtime folder. A second start asks the
+// first to raise its window.
 #pragma once
 
 #include <QLocalServer>
@@ -21,11 +22,13 @@ class SingleInstance : public QObject {
     kFailed,       // the lock could not be created
   };
 
-  // `folder` holds the lock file: the runtime folder unless given (tests).
+  // `folder` holds the lock file and the socket: the user's runtime folder unless given
+  // (tests).
   explicit SingleInstance(const QString& key, const QString& folder = QString());
   ~SingleInstance() override;
 
   Result Acquire();
+  // The socket's full path.
   QString ServerName() const { return name_; }
 
  Q_SIGNALS:
@@ -34,6 +37,7 @@ class SingleInstance : public QObject {
  private:
   QString name_;
   QString lock_path_;
+  bool usable_ = true;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;
 };

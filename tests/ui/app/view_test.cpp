@@ -1,5 +1,7 @@
 // The main view's messages, its waits for worker threads, the progress window's time-out
 // and the single-instance guard.
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
@@ -128,6 +130,28 @@ TEST(SingleInstance, ASecondStartRaisesTheFirst) {
   t.join();
   EXPECT_EQ(result.load(), int(SingleInstance::Result::kRaisedOther));
   EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
+}
+
+// The socket lives beside the lock in the user's private runtime folder, never at a name
+// in a shared folder that another user could take.
+TEST(SingleInstance, SocketIsInThePrivateRuntimeFolder) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(QFile::setPermissions(
+      runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  {
+    SingleInstance one("RB482 V1.0 test");
+    EXPECT_TRUE(one.ServerName().startsWith(runtime.path() + "/"))
+        << one.ServerName().toStdString();
+    ASSERT_EQ(one.Acquire(), SingleInstance::Result::kFirst);
+    EXPECT_TRUE(QFileInfo::exists(one.ServerName()));
+  }
+  if (old.isEmpty()) {
+    qunsetenv("XDG_RUNTIME_DIR");
+  } else {
+    qputenv("XDG_RUNTIME_DIR", old);
+  }
 }
 
 }  // namespace
