@@ -79,6 +79,9 @@ struct Device {
   Identity identity;
   StatusRecord status{};
   ReadRecord read;  // what the last full read received
+  // Set when the last full read missed parts, so the image holds defaults where the
+  // processor's values did not arrive; cleared by a complete read and by loading a mode file.
+  bool image_incomplete = false;
   SettingsRecords settings;
   std::array<uint8_t, kRemoteSize> remote{};
   std::array<uint8_t, kPlugMemorySize> plugs{};

@@ -270,7 +270,9 @@ int NetTransport::NetSendSync(std::span<const uint8_t> payload) {
   const auto frame = BuildNetFrame(payload);
   if (frame.empty()) return 0;
   std::lock_guard lk(dev_.link.lock);
-  if (WriteSocket(frame)) dev_.link.NoteCommandWritten();
+  // Counted before the bytes go out: the answer may arrive before the write returns.
+  dev_.link.NoteCommandWritten();
+  WriteSocket(frame);
   DebugDump("Write:", payload);
   return 0;
 }
@@ -382,7 +384,9 @@ void NetTransport::NetWriteThreadProc() {
       awaiting_ = true;
     }
     const auto frame = BuildNetFrame(e.payload);
-    if (WriteSocket(frame)) dev_.link.NoteCommandWritten();
+    // Counted before the bytes go out: the answer may arrive before the write returns.
+    dev_.link.NoteCommandWritten();
+    WriteSocket(frame);
     DebugDump("Write:", e.payload);
   }
   DebugOut("End thread: NetWriteThreadProc \n");

@@ -54,7 +54,11 @@ bool AskAgainForMissing(Device& dev) {
     std::lock_guard lk(dev.model_mutex);
     got = dev.read;
   }
-  if (got.Complete()) return true;
+  if (got.Complete()) {
+    std::lock_guard lk(dev.model_mutex);
+    dev.image_incomplete = false;
+    return true;
+  }
   const AnswerMark mark = MarkAnswers(dev);
   for (size_t i = 0; i < kReadItems; ++i) {
     const auto item = ReadItem(i);
@@ -69,6 +73,7 @@ bool AskAgainForMissing(Device& dev) {
   AwaitAnswers(dev, mark);
   std::lock_guard lk(dev.model_mutex);
   if (pieces) DecodeDeviceBlock(dev.param);
+  dev.image_incomplete = !dev.read.Complete();
   if (!dev.read.Complete()) DebugOut("ReadAll: %d parts missing\n", dev.read.Missing());
   return dev.read.Complete();
 }

@@ -69,6 +69,7 @@ bool ReadModeFile(Device& dev, const std::string& path, ModeFileCheck* why, int*
   }
   std::lock_guard<std::mutex> lock(dev.model_mutex);
   const ModeFileCheck r = ApplyModeFileBytes(dev.param, dev.identity.ModelName(), *file);
+  if (r == ModeFileCheck::kApplied) dev.image_incomplete = false;
   if (why != nullptr) *why = r;
   return r == ModeFileCheck::kApplied;
 }

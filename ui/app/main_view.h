@@ -42,6 +42,9 @@ class MainView : public QWidget, public ViewSink {
 
   // UI thread.
   void ShowInfoText(const QString& text, int milliseconds);
+  // After a read-back that missed parts: "Read incomplete: N parts did not arrive" where
+  // the progress window was.
+  void ShowReadIncomplete();
   BoxAnswer AskBox(const QString& text, const QString& caption, BoxButtons buttons, BoxIcon icon,
                    bool owned = true);
   // Replaces the modal message boxes (tests answer them).

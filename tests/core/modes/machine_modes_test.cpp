@@ -237,6 +237,24 @@ TEST_F(MachineModes, ExitSaveStoresAndWritesTheFile) {
   EXPECT_EQ(ReadBytes(dir.File("preset.mode")).size(), 3970u);
 }
 
+// After an incomplete read the image holds defaults where the processor's values did not
+// arrive: saving it as a file asks first, and No saves (and stores) nothing.
+TEST_F(MachineModes, SavingAnIncompleteReadAsksFirst) {
+  TempDir dir;
+  dev.image_incomplete = true;
+  view.QueueAnswer(BoxAnswer::kNo);
+  EXPECT_EQ(SaveModeFile(dev, dir.File("a.mode")), FileOutcome::kFailed);
+  ASSERT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes()[0].text,
+            "The last read was incomplete: some values are defaults, not the processor's. "
+            "Save anyway?");
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(dir.Names().empty());
+  view.QueueAnswer(BoxAnswer::kYes);
+  EXPECT_EQ(SaveModeFile(dev, dir.File("a.mode")), FileOutcome::kDone);
+  EXPECT_EQ(ReadBytes(dir.File("a.mode")).size(), 3970u);
+}
+
 TEST(ModeTexts, StatusPane) {
   EXPECT_EQ(CurrentModeText(kEnglish, 0), "Current Mode:M1");
   EXPECT_EQ(CurrentModeText(kChinese, 3), "当前模式:M4");

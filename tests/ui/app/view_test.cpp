@@ -68,6 +68,27 @@ TEST_F(ViewTest, LinkMessagesShowTheirTexts) {
   EXPECT_EQ(boxes_[0].text, QString::fromUtf8("主机超时，网络断开!"));
 }
 
+// A read-back that missed parts says so where the progress window was, in the table's text.
+TEST_F(ViewTest, IncompleteReadSaysHowManyPartsDidNotArrive) {
+  for (int lang : {kEnglish, kChinese}) {
+    dev_.language = lang;
+    MakeFrame(true);
+    ASSERT_TRUE(lang_.Load(lang));
+    dev_.identity.SetCommandSetVersion(kAcceptedCommandSet);
+    dev_.read.Clear();
+    for (size_t i = 0; i < kBlockPieces; ++i)
+      if (i != 19 && i != 40) dev_.read.MarkPiece(i);
+    for (size_t i = 0; i + 1 < kReadItems; ++i) dev_.read.Mark(ReadItem(i));
+    MainView* v = frame_->View();
+    v->OpenSynDlg();
+    v->Post(kMsgSyncDone, 0, 0);
+    const QString want = lang == kEnglish ? QString("Read incomplete: 3 parts did not arrive")
+                                          : QString::fromUtf8("读取不完整：3 个部分未收到");
+    QTRY_COMPARE_WITH_TIMEOUT(InfoText(), want, 2000);
+    EXPECT_FALSE(v->SynDialog());
+  }
+}
+
 TEST_F(ViewTest, ProgressWindowGivesUpAfterItsTimeOut) {
   MakeFrame(true);
   MainView* v = frame_->View();
