@@ -28,18 +28,6 @@ ninja -C build-tsan -j "$JOBS"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --output-on-failure -j "$JOBS" --timeout 300)
 
-echo "== fuzzing the receive path"
-if command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DRB482_WITH_UI=OFF -DRB482_WITH_BENCH=OFF -DRB482_FUZZ=ON -DRB482_TEST_DIRS=none >/dev/null
-  ninja -C build-fuzz -j "$JOBS" fuzzers
-  for f in build-fuzz/fuzz/*_fuzz; do
-    [ -x "$f" ] || continue
-    corpus="build-fuzz/corpus/$(basename "$f")"
-    mkdir -p "$corpus"
-    "$f" -max_total_time="${RB482_FUZZ_SECONDS:-20}" -max_len=300 "$corpus" 2>&1 | tail -n 3
-  done
-else
-  echo "clang++ not installed: fuzzing skipped"
-fi
+echo "== fuzzing every parser of outside input (a short run; scripts/fuzz.sh for long ones)"
+./scripts/fuzz.sh "${RB482_FUZZ_SECONDS:-20}" 1
 echo "== all tests passed"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct TruthCase {
   const char* says;        // part of the output
   const char* never_says;  // not in the output ("" for nothing)
 };
+
+void PrintTo(const TruthCase& c, std::ostream* os) { *os << c.name; }
 
 sim::SimFaults LosePiece(int piece, int times) {
   sim::SimFaults f;

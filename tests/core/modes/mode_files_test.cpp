@@ -17,6 +17,7 @@
 #include "core/model/param_model.h"
 #include "core/model/texts.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace rb482 {
 namespace {
@@ -233,18 +234,36 @@ TEST_F(FailingSave, DiskFullMidWriteKeepsTheOldFile) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.mode"});  // temporary removed
 }
 
+// As an ordinary user (as root the save runs in a child that has given up root): the
+// save's result and the warning it showed, one per line.
+std::optional<std::string> SaveUnprivileged(Device& dev, RecordingView& view, TempDir& dir) {
+  return testing_support::RunUnprivileged({dir.path(), dir.File("keep.mode")}, [&] {
+    const bool ok = WriteModeFile(dev, dir.File("keep.mode"));
+    return std::string(ok ? "saved" : "refused") + "\n" +
+           (view.Boxes().empty() ? std::string() : view.Boxes()[0].text);
+  });
+}
+
+std::string Refusal(int err, const std::string& path) {
+  return "refused\nErrcode=" + std::to_string(err) + ",Can't write to file:\n" + path +
+         "\nProbaby it is write protected.";
+}
+
 TEST_F(FailingSave, WriteProtectedFileIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
   chmod(dir.File("keep.mode").c_str(), 0444);
-  EXPECT_FALSE(WriteModeFile(dev, dir.File("keep.mode")));
-  ExpectOldFileKeptAndWarned(EACCES, dir.File("keep.mode"));
+  const auto r = SaveUnprivileged(dev, view, dir);
+  ASSERT_TRUE(r) << "could not run the save as an ordinary user";
+  EXPECT_EQ(*r, Refusal(EACCES, dir.File("keep.mode")));
+  EXPECT_EQ(ReadBytes(dir.File("keep.mode")), old);
 }
 
 TEST_F(FailingSave, ReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
   chmod(dir.path().c_str(), 0555);
-  EXPECT_FALSE(WriteModeFile(dev, dir.File("keep.mode")));
-  ExpectOldFileKeptAndWarned(EACCES, dir.File("keep.mode"));
+  const auto r = SaveUnprivileged(dev, view, dir);
+  ASSERT_TRUE(r) << "could not run the save as an ordinary user";
+  EXPECT_EQ(*r, Refusal(EACCES, dir.File("keep.mode")));
+  EXPECT_EQ(ReadBytes(dir.File("keep.mode")), old);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.mode"});  // no temporary left
 }
 
 TEST_F(FailingSave, MissingFolderIsReported) {
