@@ -4,10 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/deps.sh
-install_deps
+install_deps run
 
-cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB482_WITH_UI=ON >/dev/null
-ninja -C build-run
+# Only the two programs, always in the same folder.
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB482_WITH_UI=ON \
+  -DRB482_WITH_TESTS=OFF -DRB482_WITH_BENCH=OFF >/dev/null
+ninja -C build-run rb482-editor rb482ctl
 BIN=build-run
 
 if [ -x "$BIN/rb482-editor" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then

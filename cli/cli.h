@@ -14,11 +14,17 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // the operation failed (connection, refused file, ...)
 inline constexpr int kExitUsage = 2;   // bad arguments
 
+struct Connection;
+
 struct Options {
   bool dry_run = false;  // nothing connected: every payload is printed in the USB form
   bool usb = false;
-  std::string host;  // --host ADDR: TCP link
+  std::string host;  // --host ADDR[:PORT]: TCP link
   int port = 30303;
+  bool json = false;                   // --json: one JSON object per result
+  Connection* shared = nullptr;        // inside `batch`: the connection every verb uses
+  std::span<const struct Verb> verbs;  // the verb table (for `batch`)
+  bool HasProcessor() const { return dry_run || usb || !host.empty(); }
 };
 
 // A verb: `run` gets the arguments after the verb name. `--help` is handled by main.
@@ -34,6 +40,9 @@ std::span<const Verb> ModelVerbs();
 std::span<const Verb> EqVerbs();
 std::span<const Verb> LinkVerbs();
 std::span<const Verb> ModeVerbs();
+std::span<const Verb> NamedVerbs();   // volume, mute, gate, pitch, source, get, status
+std::span<const Verb> DiffVerbs();    // diff, batch
+std::span<const Verb> EqTextVerbs();  // eq export, eq import
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/session.h"
 #include "core/dsp_math/biquad.h"
 #include "core/dsp_math/eq_model.h"
 #include "core/eq/eq_bank_ops.h"
@@ -125,23 +126,19 @@ int ParseBank(const std::string& s, const char* what, int& bank) {
   return kExitOk;
 }
 
-// Opens the link, runs `op` and, on a real link, checks that every command it sent was
-// answered before closing. `op` may move the mark past work of its own (a read).
+// Opens the link (or takes the batch's), runs `op` on its device and, on a real link,
+// checks that every command it sent was answered before closing. `op` may move the mark
+// past work of its own (a read).
 template <typename Op>
-int WithLink(const Options& opt, Device& dev, Op op) {
-  std::string error;
-  std::unique_ptr<Link> link = OpenLink(opt, dev, error);
-  if (!link) {
-    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-    return kExitFailed;
-  }
-  AnswerMark mark = MarkAnswers(dev);
-  int rc = op(mark);
-  if (rc == kExitOk && !opt.dry_run && !AwaitAnswers(dev, mark)) {
+int WithLink(const Options& opt, Op op) {
+  Session s(opt);
+  if (!s.Open(opt)) return kExitFailed;
+  AnswerMark mark = MarkAnswers(s.dev);
+  int rc = op(s.dev, mark);
+  if (rc == kExitOk && !opt.dry_run && !AwaitAnswers(s.dev, mark)) {
     std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
     rc = kExitFailed;
   }
-  link->Close();
   return rc;
 }
 
@@ -161,21 +158,25 @@ int RunEq(const Options& opt, std::span<const std::string> args) {
     return UsageError("GAIN must be -15 to 15 dB: " + args[4]);
   if (!ParseDouble(args[5], q) || !InRange(q, 0.001, 65.535))
     return UsageError("Q must be 0.001 to 65.535: " + args[5]);
-  Device dev;
-  return WithLink(opt, dev, [&](AnswerMark&) {
+  const int rc = WithLink(opt, [&](Device& dev, AnswerMark&) {
     return ApplyEqBand(dev, bank, int(band), int(type), int(freq), float(gain), float(q), 0.0f)
                ? kExitOk
                : kExitFailed;
   });
+  if (rc == kExitOk && !opt.dry_run)
+    std::printf("%s band %ld applied\n", EqBankName(bank, 1), band);
+  return rc;
 }
 
 int RunEqReset(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1) return UsageError("eq-reset needs BANK");
   int bank = 0;
   if (int rc = ParseBank(args[0], "BANK", bank); rc != kExitOk) return rc;
-  Device dev;
-  return WithLink(opt, dev,
-                  [&](AnswerMark&) { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
+  const int rc = WithLink(opt, [&](Device& dev, AnswerMark&) {
+    return ResetEqBank(dev, bank) ? kExitOk : kExitFailed;
+  });
+  if (rc == kExitOk && !opt.dry_run) std::printf("%s reset\n", EqBankName(bank, 1));
+  return rc;
 }
 
 int RunEqCopy(const Options& opt, std::span<const std::string> args) {
@@ -183,8 +184,7 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
   int src = 0, dst = 0;
   if (int rc = ParseBank(args[0], "SRC", src); rc != kExitOk) return rc;
   if (int rc = ParseBank(args[1], "DST", dst); rc != kExitOk) return rc;
-  Device dev;
-  return WithLink(opt, dev, [&](AnswerMark& mark) {
+  const int rc = WithLink(opt, [&](Device& dev, AnswerMark& mark) {
     // The source records must be the processor's own, not the defaults.
     if (!opt.dry_run && !ReadAll(dev)) {
       std::fprintf(stderr, "rb482ctl: could not read the processor's settings: %s\n",
@@ -195,6 +195,9 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
     mark = MarkAnswers(dev);
     return CopyEqBank(dev, src, dst) == 1 ? kExitOk : kExitFailed;
   });
+  if (rc == kExitOk && !opt.dry_run)
+    std::printf("%s copied onto %s\n", EqBankName(src, 1), EqBankName(dst, 1));
+  return rc;
 }
 
 constexpr Verb kVerbs[] = {

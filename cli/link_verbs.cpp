@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "cli/session.h"
 #include "core/link/commands.h"
 #include "core/link/net_transport.h"
@@ -19,6 +20,7 @@
 #include "core/model/atomic_file.h"
 #include "core/model/param_table.h"
 #include "core/model/texts.h"
+#include "core/model/value_range.h"
 #include "sim/processor_sim.h"
 #include "sim/sim_tcp_server.h"
 
@@ -94,7 +96,10 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
     std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
     return kExitFailed;
   }
-  std::printf("PORT %u\n", unsigned(server.Port()));
+  if (opt.json)
+    std::printf("{\"port\":%u}\n", unsigned(server.Port()));
+  else
+    std::printf("PORT %u\n", unsigned(server.Port()));
   std::fflush(stdout);
   std::fprintf(stderr, "simulated processor %s (command set %d) on 127.0.0.1:%u; Ctrl+C ends it\n",
                cfg.model.c_str(), cfg.cmd_version, unsigned(server.Port()));
@@ -107,7 +112,7 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
 int RunInfo(const Options& opt, std::span<const std::string> args) {
   if (!args.empty()) return UsageError("info takes no arguments");
   if (!RequireProcessor(opt, "info")) return kExitUsage;
-  Session s;
+  Session s(opt);
   if (!s.OpenAndReadBack(opt)) return kExitFailed;
   std::string model, mcu, dsp;
   int version;
@@ -135,7 +140,7 @@ int RunDumpBlock(const Options& opt, std::span<const std::string> args) {
   }
   if (out.empty()) return UsageError("dump-block needs --out FILE");
   if (!RequireProcessor(opt, "dump-block")) return kExitUsage;
-  Session s;
+  Session s(opt);
   if (!s.OpenAndReadBack(opt)) return kExitFailed;
   std::array<uint8_t, kBlockSize> block;
   {
@@ -143,11 +148,13 @@ int RunDumpBlock(const Options& opt, std::span<const std::string> args) {
     block = s.dev.param.block;
   }
   s.Close();
-  if (const int err = WriteFileAtomic(out, block); err != 0) {
-    std::fprintf(stderr, "rb482ctl: %s\n", CantWriteFileText(err, out).c_str());
+  std::string error;
+  if (!WriteOutput(out, block, error)) {
+    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
     return kExitFailed;
   }
-  std::printf("%zu bytes written to %s\n", block.size(), out.c_str());
+  std::fprintf(out == "-" ? stderr : stdout, "%zu bytes written to %s\n", block.size(),
+               out == "-" ? "standard output" : out.c_str());
   return kExitOk;
 }
 
@@ -169,6 +176,10 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     return UsageError(
         Format("(%ld, %ld) is not a parameter that takes a single value", module, param));
   }
+  // A value the parameter's conversion cannot hold would wrap on the wire.
+  if (const std::string why = ConversionRefusal(DspRows()[size_t(row)].type, value); !why.empty())
+    return UsageError(
+        Format("(%ld, %ld) cannot take %s: %s", module, param, args[2].c_str(), why.c_str()));
   if (opt.dry_run) {
     // Nothing to read back or to wait for: the payload is printed.
     Device dev;
@@ -182,8 +193,9 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     link->Close();
     return kExitOk;
   }
-  Session s;
-  if (!s.OpenAndReadBack(opt)) return kExitFailed;
+  // One value written: no full read first.
+  Session s(opt);
+  if (!s.Open(opt)) return kExitFailed;
   s.dev.link.settings_changed = false;
   if (!SetDspParameter(s.dev, uint8_t(module), uint8_t(param), value)) {
     std::fprintf(stderr, "rb482ctl: nothing was sent\n");
@@ -229,9 +241,10 @@ const Verb kLinkVerbs[] = {
      "Reads the processor's complete state and writes its 3910-byte memory block to FILE.",
      RunDumpBlock},
     {"set", "[--dry-run | --host ADDR [--port N] | --usb] set MODULE PARAM VALUE",
-     "Reads the processor back, writes one DSP parameter through its table row (the value as\n"
-     "the editor shows it), waits for the acknowledgement and disconnects. With --dry-run\n"
-     "prints the payload instead.",
+     "Writes one DSP parameter through its table row (the value as the editor shows it),\n"
+     "waits for the acknowledgement and disconnects. A value the row's conversion cannot\n"
+     "hold (a byte above 255, a negative delay, a fraction of a percent) is refused. With\n"
+     "--dry-run prints the payload instead.",
      RunSet},
 };
 

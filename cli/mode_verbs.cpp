@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "cli/session.h"
 #include "core/link/senders.h"
 #include "core/link/sync.h"
@@ -50,11 +51,25 @@ int RunRead(const Options& opt, std::span<const std::string> args) {
   std::string path;
   if (!OutPath(args, path)) return UsageError("read needs --out FILE.mode");
   if (!RequireProcessor(opt, "read")) return kExitUsage;
-  Session s;
+  Session s(opt);
   if (!s.OpenAndReadBack(opt)) return kExitFailed;
-  if (!WriteModeFile(s.dev, path)) return kExitFailed;
-  std::printf("%s: %s, mode %s\n", path.c_str(), s.dev.identity.ModelName().c_str(),
-              ModeName(s.dev.current_mode).c_str());
+  if (path == "-") {
+    std::string error;
+    std::array<uint8_t, kModeFileSize> file;
+    {
+      std::lock_guard lk(s.dev.model_mutex);
+      file = BuildModeFile(s.dev.identity, s.dev.param.block, s.dev.param.image);
+    }
+    if (!WriteOutput(path, file, error)) {
+      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+      return kExitFailed;
+    }
+  } else if (!WriteModeFile(s.dev, path)) {
+    return kExitFailed;
+  }
+  std::fprintf(path == "-" ? stderr : stdout, "%s: %s, mode %s\n",
+               path == "-" ? "standard output" : path.c_str(), s.dev.identity.ModelName().c_str(),
+               ModeName(s.dev.current_mode).c_str());
   return kExitOk;
 }
 
@@ -63,7 +78,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   const std::string& path = args[0];
   std::vector<uint8_t> file;
   if (!ReadInput(path, kModeFileSize, file)) return kExitFailed;
-  Session s;
+  Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
   // The processor's identity names the model the file is fitted to. A dry run has no
   // processor to ask.
@@ -74,7 +89,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
     check = ApplyModeFileBytes(s.dev.param, s.dev.identity.ModelName(), file);
   }
   if (check != ModeFileCheck::kApplied) {
-    std::fprintf(stderr, "%s\n", ModeFileRefusalText(kEnglish, check).c_str());
+    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalText(kEnglish, check).c_str());
     return kExitFailed;
   }
   s.MarkSends();
@@ -100,7 +115,7 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   if (!ParseInt(args[1], n) || n < 1 || n > kModeCount)
     return UsageError("N must be 1 to 4: " + args[1]);
   const int mode = int(n) - 1;
-  Session s;
+  Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
   // As read and write do: a processor of another command set is refused before anything
   // is stored or loaded.
@@ -152,7 +167,7 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     }
     data = *parsed;
   }
-  Session s;
+  Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
   if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
   if (get) {
@@ -160,10 +175,21 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
       std::lock_guard lk(s.dev.model_mutex);
       data = s.dev.remote;
     }
+  }
+  if (get && path == "-") {
+    std::string error;
+    if (!WriteOutput(path, data, error)) {
+      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+      return kExitFailed;
+    }
+    return kExitOk;
+  }
+  if (get) {
     if (const int err = WriteRemoteFile(path, data); err != 0) {
       ShowCantWriteFile(&s.view, err, path);
       return kExitFailed;
     }
+    std::printf("%zu bytes of remote data written to %s\n", data.size(), path.c_str());
     return kExitOk;
   }
   {
@@ -172,7 +198,9 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
   }
   s.MarkSends();
   SendRemoteData(s.dev);
-  return s.TookIt() ? kExitOk : kExitFailed;
+  if (!s.TookIt()) return kExitFailed;
+  if (!opt.dry_run) std::printf("remote data from %s sent\n", path.c_str());
+  return kExitOk;
 }
 
 constexpr Verb kVerbs[] = {

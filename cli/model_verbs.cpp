@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "cli/cli.h"
+#include "cli/files.h"
 #include "core/link/recording_transport.h"
 #include "core/model/byte_order.h"
 #include "core/model/conversions.h"
+#include "core/model/value_range.h"
 
 namespace rb482::cli {
 namespace {
@@ -15,13 +17,12 @@ namespace {
 int RunDefaultBlock(const Options&, std::span<const std::string> args) {
   if (args.size() != 2 || args[0] != "--out") return UsageError("default-block needs --out FILE");
   Device dev;
-  std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(dev.param.block.data()), std::streamsize(kBlockSize));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "rb482ctl: cannot write %s\n", args[1].c_str());
+  std::string error;
+  if (!WriteOutput(args[1], dev.param.block, error)) {
+    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
     return kExitFailed;
   }
+  if (args[1] != "-") std::printf("%zu bytes written to %s\n", kBlockSize, args[1].c_str());
   return kExitOk;
 }
 
@@ -38,10 +39,9 @@ int RunEncode(const Options&, std::span<const std::string> args) {
   if (args.size() != 2) return UsageError("encode needs TYPE VALUE");
   if (!ParseType(args[0], type)) return UsageError("TYPE must be 1 to 5: " + args[0]);
   if (!ParseDouble(args[1], value)) return UsageError("bad VALUE: " + args[1]);
-  // A value its slot cannot hold would silently become 0 or infinity.
-  const bool fits = SlotIsFloat(type) ? std::isfinite(float(value))
-                                      : (value > -2147483649.0 && value < 2147483648.0);
-  if (!fits) return UsageError("VALUE out of range: " + args[1]);
+  // A value the conversion cannot hold would wrap or become 0 or infinity on the wire.
+  if (const std::string why = ConversionRefusal(type, value); !why.empty())
+    return UsageError("VALUE out of range for type " + args[0] + ": " + args[1] + " (" + why + ")");
   std::array<uint8_t, 4> w{};
   StoreBe32(w.data(), EncodeWord(type, SlotFromNumber(type, value)));
   std::printf("%s\n", HexBytes(w).c_str());

@@ -50,20 +50,38 @@ void CliView::Note(int msg, intptr_t w, intptr_t) {
   cv_.notify_all();
 }
 
-Session::Session() {
+Connection::Connection() {
   dev.view = &view;
   dev.language = kEnglish;
 }
 
-void Session::Close() {
+void Connection::Close() {
   if (link) link->Close();
   link.reset();
   workers.Stop();
   UninstallReadBackHook(dev);
+  read_back = false;
+}
+
+Session::Session(const Options& opt)
+    : own_(opt.shared == nullptr ? std::make_unique<Connection>() : nullptr),
+      c_(opt.shared == nullptr ? *own_ : *opt.shared),
+      dev(c_.dev),
+      view(c_.view),
+      workers(c_.workers),
+      link(c_.link) {}
+
+void Session::Close() {
+  if (own_) own_->Close();
 }
 
 bool Session::Open(const Options& opt) {
   dry_run = opt.dry_run;
+  if (c_.link && dev.link.connected) return true;
+  if (c_.link) {
+    std::fprintf(stderr, "rb482ctl: the processor went away\n");
+    return false;
+  }
   InstallReadBackHook(dev, workers);
   std::string error;
   link = OpenLink(opt, dev, error);
@@ -72,6 +90,9 @@ bool Session::Open(const Options& opt) {
 }
 
 bool Session::ReadBack() {
+  // Inside a batch the mirror follows every write: one read-back serves every verb.
+  if (c_.read_back && dev.link.connected && dev.link.synchronised) return true;
+  c_.read_back = false;
   view.ExpectReadBack();
   workers.StartReadBack();
   return ReadBackComplete(view.WaitForReadBack());
@@ -113,6 +134,7 @@ bool Session::ReadBackComplete(CliView::ReadBackEnd end) {
                  got.Missing(), got.Missing() == 1 ? "" : "s", got.Describe().c_str());
     return false;
   }
+  c_.read_back = true;
   return true;
 }
 

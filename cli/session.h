@@ -44,11 +44,30 @@ class CliView : public ViewSink {
   bool box_shown_ = false;
 };
 
-// The link closes (with the disconnect notice) before the workers are joined, so that
-// nothing waits on a processor that is gone.
+// What one connection owns: device, view, workers and link. The link closes (with the
+// disconnect notice) before the workers are joined, so that nothing waits on a processor
+// that is gone.
+struct Connection {
+  Connection();
+  ~Connection() { Close(); }
+  void Close();
+
+  Device dev;
+  CliView view;
+  SyncWorkers workers{dev};
+  std::unique_ptr<Link> link;
+  bool read_back = false;  // the mirror holds the processor's state
+};
+
+// A verb's view of a processor: its own connection, or, inside `batch`, the one the batch
+// shares (opened by the first verb that needs it, read back once, closed by the batch).
 struct Session {
-  Session();
+  Session() : Session(Options{}) {}
+  explicit Session(const Options& opt);
   ~Session() { Close(); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  // Ends an own connection; a shared one stays for the next verb of the batch.
   void Close();
 
   // Opens the link the options name; the error goes to stderr.
@@ -69,10 +88,15 @@ struct Session {
   bool dry_run = false;
   bool OpenAndReadBack(const Options& opt) { return Open(opt) && ReadBack(); }
 
-  Device dev;
-  CliView view;
-  SyncWorkers workers{dev};
-  std::unique_ptr<Link> link;
+ private:
+  std::unique_ptr<Connection> own_;
+  Connection& c_;
+
+ public:
+  Device& dev;
+  CliView& view;
+  SyncWorkers& workers;
+  std::unique_ptr<Link>& link;
 };
 
 // False, with a message, for --dry-run: the verb has to read from a processor.

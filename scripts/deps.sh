@@ -1,16 +1,21 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the project needs, once.
-RB482_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config googletest libgtest-dev
-  libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev libudev-dev libpugixml-dev
-  fonts-wqy-microhei xvfb xauth)
+# `install_deps run` installs what building and running the two programs needs;
+# `install_deps test` adds what the tests, benchmarks, sanitizers and fuzzers need.
+RB482_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libudev-dev
+  libpugixml-dev fonts-wqy-microhei xvfb xauth librsvg2-bin)
+RB482_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
+  libclang-rt-14-dev clang-format desktop-file-utils appstream dpkg-dev file bash-completion)
 
 install_deps() {
+  local wanted=("${RB482_RUN_PACKAGES[@]}")
+  [ "${1:-run}" = test ] && wanted+=("${RB482_TEST_PACKAGES[@]}")
   local missing=()
-  for p in "${RB482_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "== installing: ${missing[*]}"
+  echo "== installing Debian packages: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq

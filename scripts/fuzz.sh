@@ -5,7 +5,7 @@
 # fuzz/corpus/<target>/ and a working corpus in build-fuzz/corpus/<target>/ that grows from
 # run to run. For each target it prints the executions, the coverage and what it found;
 # crash inputs are left in build-fuzz/findings/<target>/. Exits 1 when anything was found.
-# ./test.sh runs it briefly (20 s, one worker); RB482_FUZZ_RUNS=N runs N executions per
+# ./test.sh runs every target briefly on its own; RB482_FUZZ_RUNS=N runs N executions per
 # target instead of a time limit (one worker).
 set -euo pipefail
 cd "$(dirname "$0")/.."

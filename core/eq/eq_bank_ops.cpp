@@ -35,8 +35,6 @@ constexpr std::array<ChannelResetBand, kChannelBands> kChannelReset{{
     {100, 1},
 }};
 
-constexpr float kResetQ = 1.41f;
-
 int CopyCount(int bank) {
   return IsChannelBank(bank) ? kChannelCopyBands : EqBanks()[bank].band_count;
 }
@@ -79,18 +77,17 @@ bool ResendEqBank(Device& dev, int bank) {
   return true;
 }
 
+std::span<const int> ResetFrequencies(int bank) {
+  if (!IsEqBank(bank)) return {};
+  if (IsChannelBank(bank)) return kBandFreqs13;
+  if (bank == kRecordBank) return kBandFreqs5;
+  if (bank >= 2 && bank <= 5) return kBandFreqs7;
+  return kResetBandFreqs32;
+}
+
 bool ResetEqBank(Device& dev, int bank) {
   if (!IsEqBank(bank)) return false;
-  std::span<const int> freqs;
-  if (IsChannelBank(bank)) {
-    freqs = kBandFreqs13;
-  } else if (bank == kRecordBank) {
-    freqs = kBandFreqs5;
-  } else if (bank >= 2 && bank <= 5) {
-    freqs = kBandFreqs7;
-  } else {
-    freqs = kResetBandFreqs32;
-  }
+  const std::span<const int> freqs = ResetFrequencies(bank);
   for (int b = 0; b < int(freqs.size()); ++b) {
     ApplyEqBand(dev, bank, b, kFilterPeaking, freqs[b], 0.0f, kResetQ, 0.0f);
   }

@@ -2,6 +2,8 @@
 // then the record), and the resend, reset and copy of whole banks.
 #pragma once
 
+#include <span>
+
 #include "core/dsp_math/biquad.h"
 #include "core/link/device.h"
 #include "core/model/eq_banks.h"
@@ -15,6 +17,10 @@ bool ApplyEqBand(Device& dev, int bank, int band, int type, int freq_hz, float g
                  float overall_db = 0.0f);
 // Applies every band of the bank from its image records. False for an unknown bank.
 bool ResendEqBank(Device& dev, int bank);
+// The reset's peaking bands: gain 0, Q kResetQ, these frequencies in band order (empty for
+// an unknown bank).
+inline constexpr float kResetQ = 1.41f;
+std::span<const int> ResetFrequencies(int bank);
 // Applies the default peaking band set of the bank. False for an unknown bank.
 bool ResetEqBank(Device& dev, int bank);
 // The output channel reset (channel 0..7, bank channel + 7): peaking bands and a

@@ -4,18 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
 
 #include "core/model/texts.h"
 
 namespace rb482 {
 
 namespace {
-
-std::atomic<unsigned> g_temp_counter{0};
 
 std::string ParentFolder(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -70,11 +68,14 @@ int WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
     if (::access(target.c_str(), W_OK) != 0) return errno;
   }
 
+  // A random part per attempt keeps two saves into one folder (two threads, two processes)
+  // apart; O_EXCL makes sure neither takes over the other's file.
+  std::random_device random;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = folder + "/." + TempStem(target) + "." + std::to_string(::getpid()) + "." +
-           std::to_string(g_temp_counter.fetch_add(1)) + ".tmp";
+           std::to_string(random()) + ".tmp";
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return errno;
   }

@@ -41,6 +41,10 @@ const std::vector<Layer>& Layers() {
       {"ui/remote", {"ui/controls", "ui/app", "core"}, true},
       {"ui/settings", {"ui/controls", "ui/app", "core"}, true},
       {"ui/plugs", {"ui/controls", "ui/app", "core"}, true},
+      {"ui/pages",
+       {"ui/input", "ui/output", "ui/remote", "ui/settings", "ui/plugs", "ui/controls", "ui/app",
+        "core"},
+       true},
       {"editor", {"ui", "core", "sim"}, true},
   };
   return kLayers;

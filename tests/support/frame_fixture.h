@@ -14,6 +14,8 @@
 #include "ui/app/app_context.h"
 #include "ui/app/editor_page.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/message_hub.h"
+#include "ui/pages/page_table.h"
 
 namespace rb482::test {
 
@@ -31,7 +33,8 @@ class FrameFixture : public ::testing::Test {
     settings_ = std::make_unique<AppSettings>(dir_.path() + "/profile.ini");
     lang_.SetFolder(dir_.path());
     dev_.language = kEnglish;
-    ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, pages_, nullptr});
+    ctx_ =
+        std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, EditorPageTable(), hub_});
   }
   void TearDown() override {
     frame_.reset();
@@ -71,7 +74,7 @@ class FrameFixture : public ::testing::Test {
   Device dev_;
   std::unique_ptr<AppSettings> settings_;
   LanguageTables lang_;
-  PageRegistry pages_;
+  MessageHub hub_;
   std::unique_ptr<AppContext> ctx_;
   RecordingTransport rec_;
   std::unique_ptr<MainFrame> frame_;

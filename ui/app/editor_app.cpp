@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
 #include <QThread>
@@ -14,8 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/model/version.h"
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
+
+// The icon pictures are compiled into the UI library; a resource in a static library is
+// registered by hand, from outside any namespace.
+static void InitIconResources() { Q_INIT_RESOURCE(rb482_icons); }
 
 namespace rb482 {
 
@@ -45,21 +51,29 @@ bool ParseIntArg(const QString& s, int& out) {
 
 QString EditorUsage() {
   return QStringLiteral(
-      "usage: rb482-editor [--simulate] [--settings FILE]\n"
+      "usage: rb482-editor [--simulate] [--settings FILE] [FILE.mode...]\n"
+      "       rb482-editor --version\n"
       "       rb482-editor --screenshot FILE [--page N] [--lang 0|1] [--simulate]\n"
       "  --simulate          start the simulated processor in this process and connect to it\n"
       "                      over the network path\n"
-      "  --sim-cmd-version V the command-set version the simulated processor reports (23)\n"
+      "  --sim-cmd-version V  the command-set version the simulated processor reports (23)\n"
       "  --screenshot FILE   render the main window offscreen to a PNG and exit\n"
       "  --page N            with --screenshot: show editor page N (313, 385, 421, ...)\n"
       "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
-      "  --settings FILE     use another profile file\n");
+      "  --settings FILE     use another profile file\n"
+      "  FILE.mode           load a mode file into the connected processor; when an editor\n"
+      "                      runs already, it is handed the file\n");
 }
 
 std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error) {
   EditorOptions o;
+  bool options_end = false;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
+    if (options_end || !a.startsWith(QLatin1Char('-'))) {
+      o.files << a;
+      continue;
+    }
     auto value = [&](QString& out) {
       if (i + 1 >= args.size()) {
         error = QStringLiteral("%1 needs a value").arg(a);
@@ -69,8 +83,12 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       return true;
     };
     QString v;
-    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+    if (a == QLatin1String("--")) {
+      options_end = true;
+    } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       o.help = true;
+    } else if (a == QLatin1String("--version")) {
+      o.version = true;
     } else if (a == QLatin1String("--simulate")) {
       o.simulate = true;
     } else if (a == QLatin1String("--screenshot")) {
@@ -106,6 +124,10 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
   }
   if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1)) {
     error = QStringLiteral("--page and --lang go with --screenshot");
+    return std::nullopt;
+  }
+  if (!o.screenshot.isEmpty() && !o.files.isEmpty()) {
+    error = QStringLiteral("mode files do not go with --screenshot");
     return std::nullopt;
   }
   return o;
@@ -145,6 +167,52 @@ std::unique_ptr<QuitOnSignals> QuitOnSignalsFor(MainFrame& frame) {
   });
 }
 
+void SetApplicationIdentity() {
+  QApplication::setApplicationName(QStringLiteral("rb482-editor"));
+  QApplication::setOrganizationName(QString::fromUtf8(kAppKey));
+  QApplication::setDesktopFileName(QStringLiteral("rb482-editor"));
+  QApplication::setWindowIcon(EditorIcon());
+}
+
+QIcon EditorIcon() {
+  InitIconResources();
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/rb482-editor-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+ShellDocuments::ShellDocuments(MainFrame& frame, Device& dev) : frame_(frame), dev_(dev) {
+  // After timer 1, after the end of every read-back or write-back and after a removal.
+  connect(frame_.View(), &MainView::connectionChanged, this, &ShellDocuments::SetReady);
+}
+
+void ShellDocuments::Open(const QStringList& paths) {
+  for (const QString& p : paths) pending_ << QFileInfo(p).absoluteFilePath();
+  Flush();
+}
+
+void ShellDocuments::SetReady() {
+  ready_ = true;
+  Flush();
+}
+
+void ShellDocuments::Flush() {
+  // A box shown while opening runs the event loop, and another start may hand over files
+  // meanwhile: those join the queue.
+  if (flushing_) return;
+  flushing_ = true;
+  while (ready_ && !pending_.isEmpty() && !frame_.View()->SynDialog()) {
+    const QString path = pending_.takeFirst();
+    // Without a processor nothing is loaded; the user is told why, as the file commands do.
+    if (frame_.OpenDocument(path) == FileOutcome::kNotConnected) {
+      RequireConnection(dev_);
+    }
+  }
+  flushing_ = false;
+}
+
 void InstallFontSubstitutions() {
   const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
   QFont::insertSubstitution(QStringLiteral("宋体"), cjk);
@@ -154,11 +222,10 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), cjk});
 }
 
-Editor::Editor(const EditorOptions& opt) : opt_(opt) {
+Editor::Editor(const EditorOptions& opt, const PageTable& pages) : opt_(opt) {
   settings_ = opt.settings_file.isEmpty() ? std::make_unique<AppSettings>()
                                           : std::make_unique<AppSettings>(opt.settings_file);
-  RegisterEditorPages(pages_);
-  ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, pages_, nullptr});
+  ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, pages, hub_});
 }
 
 Editor::~Editor() {
@@ -207,7 +274,7 @@ bool SaveScreenshot(MainFrame& frame, const QString& path) {
   return frame.grab().save(path, "PNG");
 }
 
-int RunEditor(int argc, char** argv) {
+int RunEditor(int argc, char** argv, const PageTable& pages) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QString error;
@@ -218,6 +285,10 @@ int RunEditor(int argc, char** argv) {
   }
   if (opt->help) {
     std::printf("%s", qPrintable(EditorUsage()));
+    return 0;
+  }
+  if (opt->version) {
+    std::printf("%s\n", VersionText("rb482-editor").c_str());
     return 0;
   }
   const bool screenshot = !opt->screenshot.isEmpty();
@@ -233,15 +304,13 @@ int RunEditor(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("rb482-editor"));
-  QApplication::setOrganizationName(QString::fromUtf8(kAppKey));
-  QApplication::setDesktopFileName(QStringLiteral("rb482-editor"));
+  SetApplicationIdentity();
   InstallFontSubstitutions();
 
   std::unique_ptr<SingleInstance> single;
   if (!screenshot) {
     single = std::make_unique<SingleInstance>(QString::fromUtf8(kAppKey));
-    switch (single->Acquire()) {
+    switch (single->Acquire(opt->files)) {
       case SingleInstance::Result::kFirst:
         break;
       case SingleInstance::Result::kRaisedOther:
@@ -257,13 +326,18 @@ int RunEditor(int argc, char** argv) {
     }
   }
 
-  Editor editor(*opt);
+  Editor editor(*opt, pages);
   if (!editor.Start(error)) {
     std::fprintf(stderr, "rb482-editor: %s\n", qPrintable(error));
     return 1;
   }
   MainFrame* frame = editor.Frame();
+  std::unique_ptr<ShellDocuments> documents;
   if (single) {
+    documents = std::make_unique<ShellDocuments>(*frame, editor.Dev());
+    documents->Open(opt->files);
+    QObject::connect(single.get(), &SingleInstance::openRequested, documents.get(),
+                     &ShellDocuments::Open);
     QObject::connect(single.get(), &SingleInstance::raiseRequested, frame, [frame] {
       if (frame->isMinimized()) frame->showNormal();
       frame->show();

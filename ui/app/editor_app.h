@@ -2,6 +2,7 @@
 // main frame and, with --simulate, the simulated processor on a loopback port.
 #pragma once
 
+#include <QIcon>
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
@@ -16,22 +17,32 @@
 #include "ui/app/device_links.h"
 #include "ui/app/editor_page.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/message_hub.h"
+#include "ui/app/page_table.h"
 
 namespace rb482 {
 
 struct EditorOptions {
   bool help = false;
+  bool version = false;
   bool simulate = false;  // ProcessorSim in this process, reached over the network path
   QString screenshot;     // render the main window to this PNG and exit
   int page = 0;           // with --screenshot: the editor page to show (template number)
   int lang = -1;          // with --screenshot: 0 Chinese, 1 English; -1 the stored setting
   int sim_cmd_version = kAcceptedCommandSet;  // --sim-cmd-version: what the simulator reports
   QString settings_file;  // --settings FILE: another profile (tests, demonstrations)
+  QStringList files;      // mode files to open (the desktop's "Open with")
 };
 
 // Parses the arguments after the program name. Nothing, with `error` set, on bad input.
 std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error);
 QString EditorUsage();
+
+// The names the desktop knows the program by (the application name is the window class of
+// the launcher's StartupWMClass, the desktop file name its entry) and the window icon.
+void SetApplicationIdentity();
+// The program's icon at every size it is drawn in.
+QIcon EditorIcon();
 
 // Font names the program asks for, mapped onto installed fonts.
 void InstallFontSubstitutions();
@@ -39,7 +50,7 @@ void InstallFontSubstitutions();
 // Everything the running editor owns, in the order it must be torn down.
 class Editor {
  public:
-  explicit Editor(const EditorOptions& opt);
+  Editor(const EditorOptions& opt, const PageTable& pages);
   ~Editor();
 
   // Starts the simulator (when asked), builds the frame and starts timer 1. False with a
@@ -58,7 +69,7 @@ class Editor {
   Device dev_;
   std::unique_ptr<AppSettings> settings_;
   LanguageTables lang_;
-  PageRegistry pages_;
+  MessageHub hub_;
   std::unique_ptr<AppContext> ctx_;
   std::unique_ptr<sim::ProcessorSim> sim_;
   std::unique_ptr<sim::SimTcpServer> server_;
@@ -87,12 +98,33 @@ class QuitOnSignals {
 // The editor's own use: a signal closes the frame's link (with the notice) and quits.
 std::unique_ptr<QuitOnSignals> QuitOnSignalsFor(MainFrame& frame);
 
+// Mode files handed over by the desktop, from the command line or from a later start. They
+// are opened with the rules of the recent-file list once the first connection attempt is
+// over and while no read-back or write-back runs; one file at a time, in their order.
+class ShellDocuments : public QObject {
+ public:
+  ShellDocuments(MainFrame& frame, Device& dev);
+  void Open(const QStringList& paths);
+  // The first connection attempt is over (the main view says so on its own).
+  void SetReady();
+  QStringList Pending() const { return pending_; }
+
+ private:
+  void Flush();
+
+  MainFrame& frame_;
+  Device& dev_;
+  QStringList pending_;
+  bool ready_ = false;
+  bool flushing_ = false;
+};
+
 // Shows the page of a template with the category it belongs to.
 void ShowPageForScreenshot(MainFrame& frame, int template_id);
 // Renders the frame into a PNG. False when the file could not be written.
 bool SaveScreenshot(MainFrame& frame, const QString& path);
 
-// The whole program: returns the exit status.
-int RunEditor(int argc, char** argv);
+// The whole program with the pages of `pages`: returns the exit status.
+int RunEditor(int argc, char** argv, const PageTable& pages);
 
 }  // namespace rb482

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
-#include <map>
 
 #include "ui/app/app_context.h"
 
@@ -27,8 +25,9 @@ class EditorPage : public QWidget {
   // Brings every control in line with the decoded values (after a read-back or a mode load).
   virtual void RefreshFromDevice() {}
 
-  // The equaliser of the page, for the status bar's bypass box and reset button.
-  virtual bool HasEq() const { return false; }
+  // The equaliser of the page, for the status bar's bypass box and reset button. By default
+  // what the page table says of the template.
+  virtual bool HasEq() const;
   virtual bool EqBypassed() const { return false; }
   virtual void ToggleEqBypass() {}
   // Resets the page's current bank to its defaults and redraws (after the user agreed).
@@ -46,27 +45,6 @@ class EditorPage : public QWidget {
  private:
   const int template_;
 };
-
-// Creates the page of a template with a sub-index, as a child of `parent`.
-using PageFactory = std::function<EditorPage*(AppContext& ctx, int sub, QWidget* parent)>;
-
-// The editors the program has, by template number. A template without an editor yet gets
-// the placeholder page that names it.
-class PageRegistry {
- public:
-  void Register(int template_id, PageFactory f) { factories_[template_id] = std::move(f); }
-  bool Has(int template_id) const { return factories_.count(template_id) != 0; }
-  EditorPage* Create(AppContext& ctx, int template_id, int sub, QWidget* parent) const;
-
- private:
-  std::map<int, PageFactory> factories_;
-};
-
-// Fills the registry with every editor page built so far (page_registry.cpp).
-void RegisterEditorPages(PageRegistry& registry);
-
-// The name of an editor, for the placeholder and diagnostics.
-QString EditorName(int lang, int template_id);
 
 // Background of every editor page and dialog: RGB(240, 250, 255).
 inline constexpr int kPageBackground[3] = {240, 250, 255};

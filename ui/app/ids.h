@@ -80,7 +80,6 @@ enum ViewTimer : int {
   kTimerConnect = 1,
   kTimerStatus = 3,
   kTimerPitch = 4,
-  kTimerPlugWait = 5,
   kTimerTrayIcon = 990,
   kTimerInfo = 900,  // the information popup's own
 };

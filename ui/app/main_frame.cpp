@@ -14,6 +14,7 @@
 #include "core/modes/machine_modes.h"
 #include "ui/app/about_dlg.h"
 #include "ui/app/ids.h"
+#include "ui/app/page_table.h"
 
 namespace rb482 {
 
@@ -23,15 +24,6 @@ constexpr int kLaterInfoMs = 1100;
 
 // The Qt form of "Mode Files (*.mode)|*.mode||".
 const char* const kModeFilter = "Mode Files (*.mode)";
-
-bool IsOpenModeFile(int id) {
-  return std::find(std::begin(kCmdOpenModeFile), std::end(kCmdOpenModeFile), id) !=
-         std::end(kCmdOpenModeFile);
-}
-bool IsSaveModeFile(int id) {
-  return std::find(std::begin(kCmdSaveModeFile), std::end(kCmdSaveModeFile), id) !=
-         std::end(kCmdSaveModeFile);
-}
 
 // The same control on the other category.
 int TwinId(int id) {
@@ -100,7 +92,7 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   update_ui_.setInterval(kUpdateUiMs);
   connect(&update_ui_, &QTimer::timeout, this, &MainFrame::UpdateCommandUi);
   update_ui_.start();
-  RegisterDialogCommands(*this, ctx_);
+  RegisterCommands();
   resize(1280, 800);
 }
 
@@ -133,79 +125,61 @@ void MainFrame::BuildStatusBar() {
   connect(reset_eq_, &QPushButton::clicked, this, [this] { OnCommand(kIdEqReset); });
 }
 
-void MainFrame::OnCommand(int id) {
+void MainFrame::RegisterCommands() {
   Device& dev = ctx_.dev;
-  if (volume_->HandleCommand(id)) return;
-  if (const auto it = handlers_.find(id); it != handlers_.end() && it->second) {
-    it->second();
-    return;
-  }
-  if (IsOpenModeFile(id)) {
-    OnOpenModeFile();
-    return;
-  }
-  if (IsSaveModeFile(id)) {
-    OnSaveModeFile();
-    return;
-  }
-  if (id >= kCmdRecentFirst && id < kCmdRecentFirst + kRecentFileCount) {
-    OnOpenRecent(id - kCmdRecentFirst);
-    return;
-  }
-  if (id >= kCmdLoadModeFirst && id < kCmdLoadModeFirst + kModeCount) {
+  for (int id : kCmdOpenModeFile) commands_.Add(id, [this] { OnOpenModeFile(); });
+  for (int id : kCmdSaveModeFile) commands_.Add(id, [this] { OnSaveModeFile(); });
+  commands_.AddRange(kCmdRecentFirst, kCmdRecentFirst + kRecentFileCount - 1,
+                     [this](int id) { OnOpenRecent(id - kCmdRecentFirst); });
+  commands_.AddRange(kCmdLoadModeFirst, kCmdLoadModeFirst + kModeCount - 1, [this, &dev](int id) {
     if (LoadMachineMode(dev, id - kCmdLoadModeFirst) == ModeOutcome::kSent) view_->OpenSynDlg();
     UpdateCommandUi();
-    return;
-  }
-  if (id >= kCmdFactoryModeFirst && id < kCmdFactoryModeFirst + kModeCount) {
-    if (ResetMachineMode(dev, id - kCmdFactoryModeFirst) == ModeOutcome::kSent) {
-      view_->OpenSynDlg();
-    }
-    UpdateCommandUi();
-    return;
-  }
-  if (id >= kCmdSaveModeFirst && id < kCmdSaveModeFirst + kModeCount) {
+  });
+  commands_.AddRange(kCmdFactoryModeFirst, kCmdFactoryModeFirst + kModeCount - 1,
+                     [this, &dev](int id) {
+                       if (ResetMachineMode(dev, id - kCmdFactoryModeFirst) == ModeOutcome::kSent) {
+                         view_->OpenSynDlg();
+                       }
+                       UpdateCommandUi();
+                     });
+  commands_.AddRange(kCmdSaveModeFirst, kCmdSaveModeFirst + kModeCount - 1, [this, &dev](int id) {
     SaveMachineMode(dev, id - kCmdSaveModeFirst);
     UpdateCommandUi();
-    return;
-  }
-  if (id >= kCmdLookFirst && id <= kCmdLookLast) {
+  });
+  commands_.AddRange(kCmdLookFirst, kCmdLookLast, [this](int id) {
     ApplyLook(id);
     ctx_.settings.SetApplicationLook(id);
-    return;
+  });
+  // The load and save buttons of the ribbon only open their menus.
+  for (int category : {kCategoryInput, kCategoryOutput}) {
+    const CategoryIds& ids = RibbonIds(category);
+    commands_.Add(ids.load_mode, [] {});
+    commands_.Add(ids.save_mode, [] {});
   }
-  const CategoryIds& in = RibbonIds(kCategoryInput);
-  const CategoryIds& out = RibbonIds(kCategoryOutput);
-  if (id == in.load_mode || id == in.save_mode || id == out.load_mode || id == out.save_mode) {
-    return;  // their menus do the work
+  commands_.Add(kCmdAppExit, [this] { close(); });
+  commands_.Add(kCmdResetMachine, [this] { view_->ResetProcessor(); });
+  commands_.Add(kCmdLanguage, [this] { SwitchLanguage(); });
+  commands_.Add(kCmdAbout, [this] { ShowAbout(); });
+  commands_.Add(kIdEqBypass, [this] {
+    if (EditorPage* p = view_->CurrentPage(); p && p->HasEq()) p->ToggleEqBypass();
+    UpdateCommandUi();
+  });
+  commands_.Add(kIdEqReset, [this] { OnResetEq(); });
+  // The modeless dialogs of the page table: created on first use, raised afterwards.
+  for (const DialogDescriptor& d : ctx_.pages.Dialogs()) {
+    commands_.Add(d.command_id, [this, &d] {
+      dialogs_.Show(d.command_id, [this, &d] { return d.factory(ctx_, this); });
+    });
   }
-  switch (id) {
-    case kCmdAppExit:
-      close();
-      return;
-    case kCmdResetMachine:
-      view_->ResetProcessor();
-      return;
-    case kCmdLanguage:
-      SwitchLanguage();
-      return;
-    case kCmdAbout:
-      ShowAbout();
-      return;
-    case kIdEqBypass:
-      if (EditorPage* p = view_->CurrentPage(); p && p->HasEq()) p->ToggleEqBypass();
-      UpdateCommandUi();
-      return;
-    case kIdEqReset:
-      OnResetEq();
-      return;
-    default:
-      // A dialog that this version does not have yet.
-      view_->ShowInfoText(
-          ctx_.T("此功能将在后续版本中提供。", "This function comes in a later version."),
-          kLaterInfoMs);
-      return;
-  }
+}
+
+void MainFrame::OnCommand(int id) {
+  if (volume_->HandleCommand(id)) return;
+  if (commands_.Run(id)) return;
+  // A dialog that this version does not have yet.
+  view_->ShowInfoText(
+      ctx_.T("此功能将在后续版本中提供。", "This function comes in a later version."),
+      kLaterInfoMs);
 }
 
 void MainFrame::OnCategoryChanged(int category) {
@@ -265,14 +239,17 @@ void MainFrame::OnOpenRecent(int index) {
   const QStringList files = ctx_.settings.RecentFiles();
   if (index < 0 || index >= files.size()) return;
   const QString path = files[index];
-  const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
-  if (r == FileOutcome::kDone) {
-    AfterModeFileLoaded(path, true);
-  } else if (!QFileInfo::exists(path)) {
+  if (OpenDocument(path) != FileOutcome::kDone && !QFileInfo::exists(path)) {
     // A file that has gone leaves the list, as the recent-file list always did.
     ctx_.settings.RemoveRecentFile(path);
     RefreshRecent();
   }
+}
+
+FileOutcome MainFrame::OpenDocument(const QString& path) {
+  const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
+  if (r == FileOutcome::kDone) AfterModeFileLoaded(path, true);
+  return r;
 }
 
 void MainFrame::RefreshRecent() { ribbon_->SetRecentFiles(ctx_.settings.RecentFiles()); }
@@ -302,6 +279,7 @@ bool MainFrame::LoadLanguage() {
   reset_eq_->setText(Tq(lang, "重置均衡", "Reset EQ"));
   UpdateCommandUi();
   if (ok) ctx_.lang.ApplyToOpenWindows();
+  ctx_.hub.Publish(kUiLanguageChanged, lang);
   return ok;
 }
 

@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <map>
 #include <memory>
 
+#include "core/modes/machine_modes.h"
 #include "ui/app/app_context.h"
+#include "ui/app/command_map.h"
+#include "ui/app/dialog_host.h"
 #include "ui/app/link_control.h"
 #include "ui/app/main_view.h"
 #include "ui/app/ribbon.h"
@@ -43,8 +45,13 @@ class MainFrame : public QMainWindow {
 
   // Runs a command as the ribbon would.
   void OnCommand(int id);
-  // Dialogs of other parts of the program hook their ribbon buttons here.
-  void SetCommandHandler(int id, CommandHandler h) { handlers_[id] = std::move(h); }
+  // Adds or replaces the handler of a command.
+  void SetCommandHandler(int id, CommandHandler h) { commands_.Add(id, std::move(h)); }
+  // The modeless dialogs opened by commands (rows of the page table), by command id.
+  DialogHost& Dialogs() { return dialogs_; }
+  // Opens a mode file as the recent-file list does (the shell's files come here): loaded and
+  // written to the connected processor, then listed as recent; no mode is designated.
+  FileOutcome OpenDocument(const QString& path);
   // Replaces the file dialogs (tests).
   void SetFileDialogHook(FileDialogHook hook) { file_hook_ = std::move(hook); }
 
@@ -65,6 +72,7 @@ class MainFrame : public QMainWindow {
 
  private:
   void BuildStatusBar();
+  void RegisterCommands();
   void OnCategoryChanged(int category);
   void OnOpenModeFile();
   void OnSaveModeFile();
@@ -86,12 +94,10 @@ class MainFrame : public QMainWindow {
   QCheckBox* bypass_ = nullptr;
   QPushButton* reset_eq_ = nullptr;
   QTimer update_ui_;
-  std::map<int, CommandHandler> handlers_;
+  CommandMap commands_;
+  DialogHost dialogs_;
   FileDialogHook file_hook_;
   bool link_closed_ = false;
 };
-
-// Hooks the ribbon buttons of the dialogs built so far (page_registry.cpp).
-void RegisterDialogCommands(MainFrame& frame, AppContext& ctx);
 
 }  // namespace rb482

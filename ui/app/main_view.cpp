@@ -16,6 +16,7 @@
 #include "core/model/texts.h"
 #include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
+#include "ui/app/page_table.h"
 
 namespace rb482 {
 
@@ -62,6 +63,7 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
     : QWidget(parent), ctx_(ctx), links_(links) {
   setObjectName(QStringLiteral("mainView"));
   ctx_.view = this;
+  ctx_.nav = this;
   ctx_.dev.view = this;
   timer_connect_.setSingleShot(true);
   connect(&timer_connect_, &QTimer::timeout, this, &MainView::OnConnectTimer);
@@ -69,8 +71,6 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
   connect(&timer_status_, &QTimer::timeout, this, &MainView::OnStatusTimer);
   timer_pitch_.setInterval(kPitchRefreshMs);
   connect(&timer_pitch_, &QTimer::timeout, this, &MainView::pitchTick);
-  timer_plug_.setSingleShot(true);
-  connect(&timer_plug_, &QTimer::timeout, this, &MainView::plugWaitDue);
   timer_tray_.setSingleShot(true);
   connect(&timer_tray_, &QTimer::timeout, this, [this] {
     if (tray_) tray_->hide();
@@ -99,6 +99,7 @@ MainView::~MainView() {
   SetClosing();
   if (ctx_.dev.view == this) ctx_.dev.view = nullptr;
   if (ctx_.view == this) ctx_.view = nullptr;
+  if (ctx_.nav == this) ctx_.nav = nullptr;
 }
 
 void MainView::SetClosing() { closing_ = true; }
@@ -219,9 +220,6 @@ void MainView::SetLanguage(int lang) {
 void MainView::OnMessage(int msg, intptr_t wparam, intptr_t lparam) {
   const int lang = ctx_.Lang();
   switch (msg) {
-    case kMsgLearnedKey:
-      Q_EMIT learnedKey(wparam);
-      break;
     case kMsgSyncDone:
       OnSyncDone(wparam);
       break;
@@ -237,28 +235,26 @@ void MainView::OnMessage(int msg, intptr_t wparam, intptr_t lparam) {
       ShowInfoText(Tq(lang, "主机已连接其他设备，请先断开!", "Host is connected!"),
                    kPeerBusyInfoMs);
       break;
-    case kMsgZWaveEvent:
-    case kMsgPlugProgress:
-      Q_EMIT plugMessage(msg, wparam, lparam);
-      break;
     case kMsgDeviceChange:
       OnDeviceChange(wparam, lparam);
       break;
     default:
-      DebugOut("MainView: message %d not handled\n", msg);
+      if (ctx_.hub.Subscribers(msg) == 0) DebugOut("MainView: message %d not handled\n", msg);
       break;
   }
+  ctx_.hub.Publish(msg, wparam, lparam);
 }
 
 // --- Pages -------------------------------------------------------------------------------
 
 void MainView::ShowEditorPage(int template_id, int sub) {
   if (page_ && page_->Template() == template_id) {
-    if (template_id == kTplMusic || template_id == kTplOutput || template_id == kTplEfx) {
+    if (ctx_.pages.SubPages(template_id) > 1) {  // music, output channel, effects
       page_->SetSubPage(sub);
       if (template_id == kTplMusic) last_music_page_ = sub;
       if (template_id == kTplOutput) last_output_channel_ = sub;
       Q_EMIT pageChanged(template_id);
+      ctx_.hub.Publish(kUiPageChanged, template_id);
       return;
     }
     if (template_id == kTplDelay || template_id == kTplRecord || template_id == kTplSurround) {
@@ -279,6 +275,7 @@ void MainView::ShowEditorPage(int template_id, int sub) {
   page->show();
   if (notice_->isVisible()) notice_->raise();
   Q_EMIT pageChanged(template_id);
+  ctx_.hub.Publish(kUiPageChanged, template_id);
 }
 
 void MainView::resizeEvent(QResizeEvent* ev) {
@@ -441,6 +438,7 @@ void MainView::OnSyncDone(intptr_t wparam) {
     StoreIntoDesignatedMode(dev);
     Q_EMIT deviceRefreshed();
     if (page_) page_->RefreshFromDevice();
+    ctx_.hub.Publish(kUiDeviceRefreshed);
     QTimer::singleShot(kAnnounceSettleMs, this, [this] { announce_pending_ = false; });
     Q_EMIT connectionChanged();
     return;
@@ -471,7 +469,5 @@ void MainView::ResetProcessor() {
   ctx_.settings.ResetQtOption();
   ShowInfoText(Tq(lang, "请手动重启……", "Please restart……"), kResetInfoMs);
 }
-
-void MainView::StartPlugWaitTimer(int ms) { timer_plug_.start(std::max(ms, 0)); }
 
 }  // namespace rb482

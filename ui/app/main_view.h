@@ -16,13 +16,15 @@
 #include "ui/app/editor_page.h"
 #include "ui/app/info_dlg.h"
 #include "ui/app/link_control.h"
+#include "ui/app/message_hub.h"
+#include "ui/app/navigator.h"
 #include "ui/app/syn_dlg.h"
 
 class QLabel;
 
 namespace rb482 {
 
-class MainView : public QWidget, public ViewSink {
+class MainView : public QWidget, public ViewSink, public Navigator {
   Q_OBJECT
 
  public:
@@ -51,7 +53,9 @@ class MainView : public QWidget, public ViewSink {
   void SetBoxHook(BoxHook hook) { box_hook_ = std::move(hook); }
 
   void ShowEditorPage(int template_id, int sub);
-  EditorPage* CurrentPage() const { return page_; }
+  // Navigator.
+  void ShowPage(int template_id, int sub) override { ShowEditorPage(template_id, sub); }
+  EditorPage* CurrentPage() const override { return page_; }
   QRect PageRect() const { return page_rect_; }
   int LastMusicPage() const { return last_music_page_; }
   int LastOutputChannel() const { return last_output_channel_; }
@@ -68,33 +72,29 @@ class MainView : public QWidget, public ViewSink {
   void SetSyncTimeoutMs(int ms) { sync_timeout_ms_ = ms; }
   InfoDlg* Info() const { return info_dlg_; }
   void ResetProcessor();
-  // Timer 5: the plug wait window opens after `ms` (plug dialogs).
-  void StartPlugWaitTimer(int ms);
 
   // The "Peak" box of the information box: status polling runs only while it is on.
   bool PeakEnabled() const { return peak_enabled_; }
   void SetPeakEnabled(bool on) { peak_enabled_ = on; }
   bool AnnouncePending() const { return announce_pending_; }
 
+  // Worker threads waiting in Send or Box for the UI thread right now.
+  int PendingWaits() const { return pending_waits_.load(); }
+
   // Once set, workers waiting on the view are let go and new waits return at once.
   void SetClosing();
   bool Closing() const { return closing_; }
-  // Worker or receive threads waiting in Send or Box for the UI thread right now.
-  int PendingWaits() const { return pending_waits_; }
 
   void SetLanguage(int lang);
   LinkControl* Links() const { return links_; }
 
-  // Handles one numbered message on the UI thread.
+  // Handles one numbered message on the UI thread, then publishes it to the subscribers.
   void OnMessage(int msg, intptr_t wparam, intptr_t lparam);
 
   QTimer& StatusTimer() { return timer_status_; }
   QTimer& PitchTimer() { return timer_pitch_; }
 
  Q_SIGNALS:
-  void learnedKey(qintptr value);                             // 1001
-  void plugMessage(int msg, qintptr wparam, qintptr lparam);  // 3024, 3025
-  void plugWaitDue();                                         // timer 5
   // After a read-back or write-back with the accepted command set: ribbon and dialogs
   // refresh from the decoded state.
   void deviceRefreshed();
@@ -134,7 +134,6 @@ class MainView : public QWidget, public ViewSink {
   QTimer timer_connect_;  // 1
   QTimer timer_status_;   // 3
   QTimer timer_pitch_;    // 4
-  QTimer timer_plug_;     // 5
   QTimer timer_tray_;     // 990
   QPointer<InfoDlg> info_dlg_;
   QPointer<SynDlg> syn_dlg_;

@@ -1,6 +1,6 @@
-// The page shown for an editor that the program does not have yet: it names the editor,
-// its template number and sub-page, and carries the page buttons so the view can be
-// driven as with the real pages.
+// The page shown for a row of the page table without a factory: it names the editor, its
+// template number and sub-page, and carries the page buttons so the view can be driven as
+// with the real pages.
 #pragma once
 
 #include <QLabel>
@@ -16,8 +16,6 @@ class PlaceholderPage : public EditorPage {
   PlaceholderPage(AppContext& ctx, int template_id, int sub, QWidget* parent);
 
   void SetSubPage(int sub) override;
-  // Only the pages that have an equaliser offer the bypass box and the reset button.
-  bool HasEq() const override;
 
   QString Heading() const;
 
@@ -29,8 +27,5 @@ class PlaceholderPage : public EditorPage {
   QLabel* heading_ = nullptr;
   QLabel* note_ = nullptr;
 };
-
-// Page button id -> (template, sub-index) on the output pages; false for other ids.
-bool OutputPageButtonTarget(int button_id, int& template_id, int& sub);
 
 }  // namespace rb482

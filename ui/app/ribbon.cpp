@@ -36,7 +36,7 @@ constexpr CategoryIds kOutputIds = {{32857, 32860, 32921, 32863, 32866},
                                     32904,
                                     32882};
 
-// Panel captions, English / Chinese.
+// Panel captions, Chinese / English.
 constexpr const char* kPanelText[kPanelCount][2] = {
     {"话筒音量", "Mic Vol"},  {"效果总音量", "Efx Vol"}, {"混响音量", "Reverb Vol"},
     {"回声音量", "Echo Vol"}, {"音乐音量", "Music Vol"}, {"音乐变调", "Music Pitch"},

@@ -15,13 +15,14 @@
 #include <array>
 #include <span>
 
+#include "core/settings/volume_limits.h"
+
 namespace rb482 {
 
 inline constexpr int kCategoryInput = 0;
 inline constexpr int kCategoryOutput = 1;
 inline constexpr int kPanelCount = 8;
 inline constexpr int kPanelPitch = 5;
-inline constexpr int kLevelCount = 5;  // microphone, effect, reverb, echo, music
 
 // The ids of one category's copy of the controls.
 struct CategoryIds {

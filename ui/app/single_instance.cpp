@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
@@ -31,6 +32,33 @@ QString PrivateRuntimeFolder() {
   return IsPrivateFolder(own) ? own : QString();
 }
 
+constexpr char kOpenPrefix[] = "open ";
+// A request longer than this is not from a start of ours: the connection is dropped.
+constexpr qsizetype kMaxRequestBytes = 1 << 20;
+
+// The complete lines of a request, as they arrive in pieces: raise, then the paths to open.
+void HandleRequestBytes(SingleInstance& self, QLocalSocket& sock, QByteArray& pending) {
+  pending += sock.readAll();
+  if (pending.size() > kMaxRequestBytes) {
+    pending.clear();
+    sock.abort();
+    return;
+  }
+  QStringList paths;
+  qsizetype end;
+  while ((end = pending.indexOf('\n')) >= 0) {
+    const QByteArray line = pending.left(end);
+    pending.remove(0, end + 1);
+    if (line + '\n' == kRaiseRequest) {
+      Q_EMIT self.raiseRequested();
+    } else if (line.startsWith(kOpenPrefix)) {
+      const QString path = QString::fromUtf8(
+          QByteArray::fromPercentEncoding(line.mid(qsizetype(sizeof(kOpenPrefix)) - 1)));
+      if (QFileInfo(path).isAbsolute()) paths << path;
+    }
+  }
+  if (!paths.isEmpty()) Q_EMIT self.openRequested(paths);
+}
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& key, const QString& folder) {
@@ -49,7 +77,7 @@ SingleInstance::~SingleInstance() {
   if (server_) server_->close();
 }
 
-SingleInstance::Result SingleInstance::Acquire() {
+SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
   if (!usable_) return Result::kFailed;
   lock_ = std::make_unique<QLockFile>(lock_path_);
   // Only a lock whose process has died is stale; age alone never is.
@@ -59,8 +87,13 @@ SingleInstance::Result SingleInstance::Acquire() {
     QLocalSocket sock;
     sock.connectToServer(name_);
     if (!sock.waitForConnected(kAnswerWaitMs)) return Result::kNoWindow;
-    sock.write(kRaiseRequest);
-    sock.waitForBytesWritten(kAnswerWaitMs);
+    QByteArray request = kRaiseRequest;
+    for (const QString& f : files) {
+      request += kOpenPrefix + QFileInfo(f).absoluteFilePath().toUtf8().toPercentEncoding() + '\n';
+    }
+    sock.write(request);
+    while (sock.bytesToWrite() > 0 && sock.waitForBytesWritten(kAnswerWaitMs)) {
+    }
     sock.disconnectFromServer();
     return Result::kRaisedOther;
   }
@@ -74,10 +107,10 @@ SingleInstance::Result SingleInstance::Acquire() {
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
       connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-      connect(s, &QLocalSocket::readyRead, this, [this, s] {
-        s->readAll();
-        Q_EMIT raiseRequested();
-      });
+      connect(s, &QLocalSocket::readyRead, this,
+              [this, s, pending = std::make_shared<QByteArray>()] {
+                HandleRequestBytes(*this, *s, *pending);
+              });
     }
   });
   return Result::kFirst;

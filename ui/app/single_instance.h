@@ -1,12 +1,14 @@
 // Only one editor runs per user: a lock file plus a local server socket, named after the
 // application key and the user id, in the user's private runtime folder. A second start asks the
-// first to raise its window.
+// first to raise its window and hands it the files it was given (one line each: "raise", then "open
+// <percent-encoded absolute path>").
 #pragma once
 
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace rb482 {
@@ -17,7 +19,8 @@ class SingleInstance : public QObject {
  public:
   enum class Result {
     kFirst,        // this is the only instance; raiseRequested() fires on later starts
-    kRaisedOther,  // another instance runs and was asked to come to the front
+    kRaisedOther,  // another instance runs and was asked to come to the front (and to
+                   // open `files`)
     kNoWindow,     // another instance holds the lock but does not answer
     kFailed,       // the lock could not be created
   };
@@ -27,12 +30,16 @@ class SingleInstance : public QObject {
   explicit SingleInstance(const QString& key, const QString& folder = QString());
   ~SingleInstance() override;
 
-  Result Acquire();
+  // `files` go to the running instance when there is one; relative paths are made absolute
+  // against this process's working folder.
+  Result Acquire(const QStringList& files = {});
   // The socket's full path.
   QString ServerName() const { return name_; }
 
  Q_SIGNALS:
   void raiseRequested();
+  // Absolute paths a later start was given, in its order; after raiseRequested().
+  void openRequested(const QStringList& paths);
 
  private:
   QString name_;

@@ -8,34 +8,6 @@
 
 namespace rb482 {
 
-namespace {
-
-constexpr LevelControl kLevels[kLevelCount] = {
-    {1, 14, 15, "话筒音量:", "Mic    Vol: ", true, false, true},
-    {1, 16, 17, "效果总音量:", "Effect    Vol:", false, false, false},
-    {3, 24, 25, "混响音量:  ", "Reverb Vol:", false, false, true},
-    {2, 28, 29, "回声音量:", "Echo Vol:", false, false, true},
-    {4, 34, 35, "音乐音量:", "Music Vol:", false, true, true},
-};
-
-}  // namespace
-
-const LevelControl& Level(int index) { return kLevels[index]; }
-
-std::string LevelCaption(int lang, int index, int value) {
-  const LevelControl& l = kLevels[index];
-  return Format("%s%3d", Tx(lang, l.zh, l.en), value);
-}
-
-std::string GateCaption(int lang, int value) {
-  return lang == kEnglish ? Format("%s%7d", "Noisegate:", value)
-                          : Format("%s%3d", "音乐噪声门:", value);
-}
-
-std::string PitchCaption(int lang, int pitch) {
-  return Format("%s%+-d", Tx(lang, "音乐变调:", "Music Pitch:"), pitch);
-}
-
 VolumeControls::VolumeControls(Device& dev, Ribbon& ribbon, ShowInfoFn show_info,
                                std::function<void()> restart_pitch_timer)
     : dev_(dev),
@@ -49,9 +21,8 @@ int VolumeControls::ActiveValue(int id_input, int id_output) const {
 }
 
 bool VolumeControls::Muted(int index) const {
-  const LevelControl& l = kLevels[index];
   std::lock_guard lk(dev_.model_mutex);
-  return DecodedInt(dev_.param, l.module, l.mute_param) == 0;
+  return LevelMuted(dev_.param, index);
 }
 
 int VolumeControls::MaxMic() const {
@@ -99,29 +70,30 @@ void VolumeControls::SetLevelUi(int index, int v) {
 }
 
 void VolumeControls::OnLevel(int index) {
-  const LevelControl& l = kLevels[index];
+  const LevelControl& l = Level(index);
   const size_t i = size_t(index);
   int v = ActiveValue(RibbonIds(kCategoryInput).slider[i], RibbonIds(kCategoryOutput).slider[i]);
   const int lang = Lang();
-  if (l.limited_mic || l.limited_music) {
-    const int max = l.limited_mic ? MaxMic() : MaxMusic();
-    if (v > max) {
-      // The English text is the same for both limits; the program has always shown it so.
-      show_info_(Tx(lang, l.limited_mic ? "不能超过最大话筒音量!" : "不能超过最大音乐音量!",
-                    "Mic vol can't over max value!"),
-                 kHintMs);
-      v = max;
-    }
+  std::array<uint8_t, kSettingsSize> received;
+  {
+    std::lock_guard lk(dev_.model_mutex);
+    received = dev_.settings.received;
+  }
+  const LimitedLevel limited = LimitLevel(index, v, received);
+  if (limited.lowered) {
+    show_info_(LevelLimitText(lang, index), kHintMs);
+    v = limited.value;
   }
   for (int c = 0; c < 2; ++c) ribbon_.SetSliderQuiet(RibbonIds(c).slider[i], v);
   SetDspParameter(dev_, l.module, l.param, v);
-  if (l.warns_muted && Muted(index)) show_info_(Tx(lang, "当前是静音状态", "vol is mute"), kHintMs);
+  if (l.warns_muted && Muted(index)) show_info_(MutedLevelText(lang), kHintMs);
   SetLevelUi(index, v);
 }
 
 void VolumeControls::OnMute(int index) {
-  const LevelControl& l = kLevels[index];
-  SetDspParameter(dev_, l.module, l.mute_param, Muted(index) ? 100 : 0);
+  const LevelControl& l = Level(index);
+  // Muted now: unmute; otherwise mute.
+  SetDspParameter(dev_, l.module, l.mute_param, MuteValue(!Muted(index)));
   UpdateMuteBoxes();
 }
 
@@ -161,7 +133,7 @@ void VolumeControls::OnPitch() {
     std::lock_guard lk(dev_.model_mutex);
     dev_.param.decoded.music_pitch = p;
   }
-  const uint32_t word[1] = {uint32_t(p + 5)};
+  const uint32_t word[1] = {PitchWord(p)};
   StoreDspWords(dev_, kPitchModule, kPitchParam, word);
   SetPitchUi(p, true);
 }
@@ -183,13 +155,14 @@ void VolumeControls::RefreshFromDevice() {
   {
     std::lock_guard lk(dev_.model_mutex);
     for (int i = 0; i < kLevelCount; ++i) {
-      levels[size_t(i)] = DecodedInt(dev_.param, kLevels[i].module, kLevels[i].param);
+      levels[size_t(i)] = DecodedInt(dev_.param, Level(i).module, Level(i).param);
     }
     gate = DecodedInt(dev_.param, kGateModule, kGateParam);
     pitch = dev_.param.decoded.music_pitch;
   }
-  for (int i = 0; i < kLevelCount; ++i) SetLevelUi(i, std::clamp(levels[size_t(i)], 0, 99));
-  SetGateUi(std::clamp(gate, 0, 100));
+  for (int i = 0; i < kLevelCount; ++i)
+    SetLevelUi(i, std::clamp(levels[size_t(i)], kLevelMin, kLevelMax));
+  SetGateUi(std::clamp(gate, kGateMin, kGateMax));
   SetPitchUi(std::clamp(pitch, kPitchMin, kPitchMax), true);
   UpdateMuteBoxes();
 }

@@ -8,31 +8,13 @@
 #include <string>
 
 #include "core/link/device.h"
+#include "core/settings/volume_limits.h"
 #include "ui/app/ribbon.h"
 
 namespace rb482 {
 
-// The DSP parameters behind the controls.
-struct LevelControl {
-  uint8_t module;
-  uint8_t param;
-  uint8_t mute_param;
-  const char* zh;  // caption text, formatted "%s%3d"
-  const char* en;
-  bool limited_mic;    // clamped to the maximum microphone volume
-  bool limited_music;  // clamped to the maximum music volume
-  bool warns_muted;    // "vol is mute" when moved while muted
-};
-const LevelControl& Level(int index);  // 0 mic, 1 effect, 2 reverb, 3 echo, 4 music
-inline constexpr uint8_t kGateModule = 4, kGateParam = 44;
-inline constexpr uint8_t kPitchModule = 4, kPitchParam = 43;
-inline constexpr int kPitchMin = -5, kPitchMax = 5;
+// The levels, the gate, the pitch, their ranges and limits: core/settings/volume_limits.h.
 inline constexpr int kHintMs = 1100;
-
-// The caption texts, as the controls show them.
-std::string LevelCaption(int lang, int index, int value);
-std::string GateCaption(int lang, int value);
-std::string PitchCaption(int lang, int pitch);
 
 class VolumeControls {
  public:

@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 
 #include "core/link/recording_transport.h"
 #include "ui/app/editor_app.h"
 #include "ui/app/ids.h"
+#include "ui/pages/page_table.h"
 
 namespace rb482::test {
 namespace {
@@ -30,7 +32,7 @@ class EditorE2e : public ::testing::Test {
     opt.simulate = true;
     opt.sim_cmd_version = cmd_version;
     opt.settings_file = dir_.path() + "/profile.ini";
-    editor_ = std::make_unique<Editor>(opt);
+    editor_ = std::make_unique<Editor>(opt, EditorPageTable());
     QString error;
     ASSERT_TRUE(editor_->Start(error)) << error.toStdString();
     frame_ = editor_->Frame();
@@ -102,6 +104,18 @@ TEST_F(EditorE2e, TerminationSignalClosesTheLinkWithTheNotice) {
   EXPECT_EQ(LastRequest(), "8A");
 }
 
+TEST(EditorArgs, VersionComesFromTheBuild) {
+  if (!QFileInfo::exists(RB482_BINARY_DIR "/rb482-editor"))
+    GTEST_SKIP() << "rb482-editor is not built";
+  FILE* p = popen(RB482_BINARY_DIR "/rb482-editor --version", "r");
+  ASSERT_NE(p, nullptr);
+  char buf[128] = {};
+  const size_t n = fread(buf, 1, sizeof buf - 1, p);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(std::string(buf, n),
+            std::string("rb482-editor ") + RB482_VERSION + " (command set 23)\n");
+}
+
 TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
   const struct {
     QStringList args;
@@ -109,6 +123,7 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
   } cases[] = {
       {{}, true},
       {{"--simulate"}, true},
+      {{"--version"}, true},
       {{"--screenshot", "a.png", "--page", "385", "--lang", "0"}, true},
       {{"--screenshot"}, false},
       {{"--screenshot", ""}, false},

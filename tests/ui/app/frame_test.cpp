@@ -90,9 +90,8 @@ TEST_F(FrameTest, CategoriesShowTheirPagesAndKeepTheLastChannel) {
   EXPECT_EQ(v->CurrentPage()->Template(), kTplOutput);
   EXPECT_EQ(v->CurrentPage()->SubPage(), 3);
   r->SetActiveCategory(kCategoryInput);
+  EXPECT_EQ(v->CurrentPage()->Template(), kTplMusic);
   EXPECT_EQ(v->CurrentPage()->SubPage(), 2);
-  EXPECT_TRUE(
-      static_cast<PlaceholderPage*>(v->CurrentPage())->Heading().contains("(313) — page 3"));
 }
 
 TEST_F(FrameTest, EqualiserBypassAndResetOnlyForPagesWithAnEqualiser) {

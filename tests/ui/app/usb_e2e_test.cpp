@@ -9,6 +9,8 @@
 #include "sim/virtual_hid.h"
 #include "ui/app/device_links.h"
 #include "ui/app/main_frame.h"
+#include "ui/app/message_hub.h"
+#include "ui/pages/page_table.h"
 
 namespace rb482::test {
 namespace {
@@ -22,8 +24,8 @@ TEST(UsbView, ArrivalConnectsAndReadsBackRemovalAnnouncesIt) {
   AppSettings settings(dir.path() + "/profile.ini");
   LanguageTables lang;
   lang.SetFolder(dir.path());
-  PageRegistry pages;
-  AppContext ctx{dev, settings, lang, pages, nullptr};
+  MessageHub hub;
+  AppContext ctx{dev, settings, lang, EditorPageTable(), hub};
   auto hid_owned = std::make_unique<sim::VirtualHidBackend>();
   sim::VirtualHidBackend* hid = hid_owned.get();
   auto links = std::make_unique<DeviceLinks>(dev, std::move(hid_owned));

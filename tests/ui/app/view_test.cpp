@@ -5,8 +5,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
-#include <functional>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
@@ -16,42 +19,6 @@ namespace rb482::test {
 namespace {
 
 using ViewTest = FrameFixture;
-
-// Runs `fn` on a thread of its own that the test expects to end soon. When it does not,
-// `release` gets it out before the join, so that a regression fails at once instead of
-// hanging the suite.
-class Watched {
- public:
-  Watched(std::function<void()> fn, std::function<void()> release)
-      : release_(std::move(release)), thread_([this, fn = std::move(fn)] {
-          fn();
-          done_ = true;
-        }) {}
-  ~Watched() {
-    if (!done_) release_();
-    thread_.join();
-  }
-  // True when the thread ended within the limit.
-  bool EndsWithin(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done_ && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done_;
-  }
-
- private:
-  std::function<void()> release_;
-  std::atomic<bool> done_{false};
-  std::thread thread_;
-};
-
-// Waits until `n` threads wait in the view, at most two seconds.
-bool WaitersReach(MainView* v, int n) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (v->PendingWaits() < n && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return v->PendingWaits() >= n;
-}
 
 TEST_F(ViewTest, LinkMessagesShowTheirTexts) {
   MakeFrame(true);
@@ -102,29 +69,51 @@ TEST_F(ViewTest, ProgressWindowGivesUpAfterItsTimeOut) {
   EXPECT_FALSE(v->SynDialog());
 }
 
+// Waits up to 3 s for `cond` without running the UI thread's events (the UI thread is
+// busy elsewhere in these cases). A regression would leave a thread blocked for ever and
+// the join after this hang the test program, so it ends the program at once instead.
+template <class Cond>
+void WaitOrDie(Cond cond, const char* what) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > until) {
+      std::fprintf(stderr, "watchdog: %s\n", what);
+      std::_Exit(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 TEST_F(ViewTest, WorkersWaitForTheViewAndAreLetGoWhenItCloses) {
   MakeFrame(true);
   MainView* v = frame_->View();
-  QSignalSpy keys(v, &MainView::learnedKey);
+  std::vector<intptr_t> keys;
+  QObject owner;
+  ctx_->hub.Subscribe(kMsgLearnedKey, &owner, [&](intptr_t key, intptr_t) { keys.push_back(key); });
   std::atomic<int> answer{-1};
   std::atomic<bool> sent{false};
   std::thread worker([&] {
     v->Send(kMsgLearnedKey, 0x1234, 0);  // returns once handled
-    sent = keys.count() == 1;
+    sent = keys.size() == 1;
     answer = int(v->Box("question", "caption", BoxButtons::kYesNo, BoxIcon::kQuestion));
   });
   QTRY_VERIFY_WITH_TIMEOUT(answer.load() != -1, 2000);
   worker.join();
   EXPECT_TRUE(sent.load());
-  EXPECT_EQ(keys.at(0).at(0).value<qintptr>(), 0x1234);
+  EXPECT_EQ(keys.at(0), 0x1234);
   EXPECT_EQ(answer.load(), int(BoxAnswer::kYes));
 
   // A worker blocked on the view while the UI thread is busy elsewhere (here: joining it)
   // gets out once the view closes.
-  Watched blocked([&] { v->Send(kMsgLearnedKey, 1, 0); }, [&] { dev_.link.connected = false; });
-  ASSERT_TRUE(WaitersReach(v, 1));
+  std::atomic<bool> released{false};
+  std::thread blocked([&] {
+    v->Send(kMsgLearnedKey, 1, 0);
+    released = true;
+  });
+  WaitOrDie([&] { return v->PendingWaits() == 1; }, "the worker never waited for the view");
   v->SetClosing();
-  EXPECT_TRUE(blocked.EndsWithin(std::chrono::seconds(2)));
+  WaitOrDie([&] { return released.load(); }, "closing the view did not let the worker go");
+  blocked.join();
 }
 
 TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
@@ -132,10 +121,15 @@ TEST_F(ViewTest, AWorkerWaitingForTheViewIsLetGoWhenTheLinkDrops) {
   MainView* v = frame_->View();
   // The receive thread waits in Send while the UI thread tears the link down and joins it:
   // clearing the connected flag must release it, or the two would wait for each other.
-  Watched receive([&] { v->Send(kMsgLearnedKey, 1, 0); }, [&] { v->SetClosing(); });
-  ASSERT_TRUE(WaitersReach(v, 1));
+  std::atomic<bool> released{false};
+  std::thread receive([&] {
+    v->Send(kMsgLearnedKey, 1, 0);
+    released = true;
+  });
+  WaitOrDie([&] { return v->PendingWaits() == 1; }, "the worker never waited for the view");
   dev_.link.connected = false;
-  EXPECT_TRUE(receive.EndsWithin(std::chrono::seconds(2)));
+  WaitOrDie([&] { return released.load(); }, "the dropped link did not let the worker go");
+  receive.join();
 }
 
 TEST(SingleInstance, ASecondStartRaisesTheFirst) {

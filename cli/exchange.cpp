@@ -1,0 +1,36 @@
+#include "cli/exchange.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "core/link/commands.h"
+#include "core/link/senders.h"
+
+namespace rb482::cli {
+
+bool Answered(Session& s, const Options& opt) {
+  if (opt.dry_run) return true;
+  // Counted per command written: an acknowledgement left over from earlier work (the
+  // signalled state a connect starts with, a read's last answer) never passes for this one.
+  const bool answered = AwaitAnswers(s.dev, MarkAnswers(s.dev));
+  if (!answered) {
+    std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
+    return false;
+  }
+  return !s.view.BoxShown();
+}
+
+bool Query(Session& s, const Options& opt, uint8_t cmd) {
+  SendCommand(s.dev, {cmd, -1});
+  return Answered(s, opt);
+}
+
+bool QueryIdentity(Session& s, const Options& opt) {
+  for (Cmd c :
+       {Cmd::kQueryModel, Cmd::kQueryCmdVersion, Cmd::kQueryMcuVersion, Cmd::kQueryDspVersion}) {
+    if (!Query(s, opt, +c)) return false;
+  }
+  return true;
+}
+
+}  // namespace rb482::cli

@@ -1,0 +1,99 @@
+#include "cli/files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/model/atomic_file.h"
+#include "core/model/byte_order.h"
+#include "core/model/identity.h"
+#include "core/modes/mode_files.h"
+
+namespace rb482::cli {
+namespace {
+
+constexpr size_t kMaxText = 1 << 20;
+
+bool RegularFile(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadModeBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  if (!RegularFile(path, error)) return false;
+  int err = 0;
+  // Bytes past the block are not part of the content, but an import keeps them.
+  auto data = ReadFileHead(path, kMaxText, &err);
+  if (!data) {
+    error = "cannot read " + path + ": " + std::strerror(err);
+    return false;
+  }
+  if (data->size() < kIdentitySize || int32_t(LoadLe32(data->data())) != kAcceptedCommandSet) {
+    error = path + ": Mode file version not support!";
+    return false;
+  }
+  if (data->size() >= kMaxText) {
+    error = path + " is far longer than a mode file";
+    return false;
+  }
+  bytes = std::move(*data);
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  FILE* f = stdin;
+  if (path != "-") {
+    if (!RegularFile(path, error)) return false;
+    f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() <= kMaxText)
+    text.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  if (f != stdin) std::fclose(f);
+  if (failed) {
+    error = "cannot read " + path;
+    return false;
+  }
+  if (text.size() > kMaxText) {
+    error = path + " is longer than 1 MiB";
+    return false;
+  }
+  return true;
+}
+
+bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+  if (path == "-") {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0) {
+      error = "cannot write to standard output";
+      return false;
+    }
+    return true;
+  }
+  if (const int err = WriteFileAtomic(path, bytes); err != 0) {
+    error = CantWriteFileText(err, path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rb482::cli

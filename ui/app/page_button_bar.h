@@ -1,0 +1,38 @@
+// The row of page buttons at the top of a page. The output family (output channel, delay,
+// surround and location, record, compressor) shares the eleven buttons 1069..1079: eight
+// outputs, "Location", "Record" and "Comp". A page creates one and puts it in its layout:
+//
+//   auto* bar = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
+//
+// Clicking a button shows its page through ctx.nav; the texts come from the page's
+// language table (the buttons carry their control ids).
+#pragma once
+
+#include <QPushButton>
+#include <QWidget>
+
+#include "ui/app/app_context.h"
+
+namespace rb482 {
+
+class PageButtonBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum Kind {
+    kOutputFamily,  // 1069..1079
+    kMusicModes,    // 1068..1070: "Mic CH A", "Mic CH B", "Music" (sub-pages of 313)
+  };
+  PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent);
+
+  QPushButton* Button(int id) const;
+
+ private:
+  AppContext& ctx_;
+  Kind kind_;
+};
+
+// Page button id -> (template, sub-index) on the output pages; false for other ids.
+bool OutputPageButtonTarget(int button_id, int& template_id, int& sub);
+
+}  // namespace rb482
