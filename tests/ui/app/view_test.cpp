@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/frame_fixture.h"
+#include "ui/app/about_dlg.h"
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
 
@@ -54,6 +55,25 @@ TEST_F(ViewTest, IncompleteReadSaysHowManyPartsDidNotArrive) {
     QTRY_COMPARE_WITH_TIMEOUT(InfoText(), want, 2000);
     EXPECT_FALSE(v->SynDialog());
   }
+}
+
+// Texts from the processor or a file are shown as they are, never read as markup.
+TEST_F(ViewTest, ProcessorAndFileTextsArePlainText) {
+  MakeFrame(true);
+  dev_.identity.SetModelName("<b>RB</b>");
+  AboutDlg about(*ctx_, frame_.get());
+  about.Refresh();
+  int labels = 0;
+  for (QLabel* l : about.findChildren<QLabel*>()) {
+    if (!l->text().contains("<b>")) continue;
+    ++labels;
+    EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+  }
+  EXPECT_GE(labels, 1);
+  MainView* v = frame_->View();
+  v->ShowInfoText("<i>a&b.mode</i>", 2000);
+  QTRY_COMPARE_WITH_TIMEOUT(InfoText(), QString("<i>a&b.mode</i>"), 2000);
+  for (QLabel* l : v->Info()->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ViewTest, ProgressWindowGivesUpAfterItsTimeOut) {
