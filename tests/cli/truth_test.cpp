@@ -58,7 +58,14 @@ sim::SimFaults NoAnswers() {
   return f;
 }
 
+sim::SimFaults DropAnswer(int n) {
+  sim::SimFaults f;
+  f.drop_answer = n;
+  return f;
+}
+
 const TruthCase kCases[] = {
+    {"IdentityAnswerLostIsAskedAgain", DropAnswer(1), "info", false, 0, "model: RB482", "Unknown"},
     {"PieceLostOnceIsAskedAgain", LosePiece(20, 1), "read --out OLD", false, 0, "mode M1", ""},
     {"PieceLostTwiceFailsTheRead", LosePiece(20, 2), "read --out OLD", false, 1,
      "block piece 20 (bytes 1064..1119)", "mode M1"},

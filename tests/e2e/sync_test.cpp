@@ -114,6 +114,25 @@ TEST(FullRead, DroppedAnswerCostsOneRealTwoSecondWait) {
   EXPECT_LT(took, 3900ms);  // not two waits
 }
 
+// A piece whose answer is lost twice leaves the read incomplete: the piece is named, the
+// link is not marked synchronised and the image is known to hold defaults there.
+TEST(FullRead, PieceLostTwiceLeavesTheReadIncomplete) {
+  sim::SimFaults f;
+  f.lose_piece = 20;
+  f.lose_piece_times = 2;
+  ReadBack h({}, f);
+  h.Run();
+  std::lock_guard lk(h.dev.model_mutex);
+  EXPECT_EQ(h.dev.read.Missing(), 1);
+  EXPECT_FALSE(h.dev.read.HasPiece(19));
+  EXPECT_EQ(h.dev.read.Describe(), "block piece 20 (bytes 1064..1119)");
+  EXPECT_FALSE(h.dev.link.synchronised);
+  EXPECT_TRUE(h.dev.image_incomplete);
+  Strings expected = FullReadRequests();
+  expected.push_back("30 04 28 38");  // asked once more
+  EXPECT_EQ(h.Requests(), expected);
+}
+
 TEST(FullRead, CorruptVersionAnswerIsMadeGoodByTheRepeatedIdentityQueries) {
   sim::SimFaults f;
   f.corrupt_checksum = 2;  // the 0x7F answer
