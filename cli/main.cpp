@@ -11,7 +11,7 @@ namespace rb482::cli {
 
 std::vector<Verb> AllVerbs() {
   std::vector<Verb> all;
-  for (auto list : {ModelVerbs(), EqVerbs(), LinkVerbs(), ModeVerbs()})
+  for (auto list : {ModelVerbs(), EqVerbs(), LinkVerbs(), ModeVerbs(), PlugVerbs()})
     all.insert(all.end(), list.begin(), list.end());
   for (auto list : {NamedVerbs(), DiffVerbs(), EqTextVerbs()})
     all.insert(all.end(), list.begin(), list.end());

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/model/texts.h"
+#include "core/plugs/zwave.h"
 
 namespace rb482::cli {
 
@@ -60,6 +61,7 @@ void Connection::Close() {
   link.reset();
   workers.Stop();
   UninstallReadBackHook(dev);
+  UninstallZWaveHook(dev);
   read_back = false;
 }
 
@@ -83,6 +85,7 @@ bool Session::Open(const Options& opt) {
     return false;
   }
   InstallReadBackHook(dev, workers);
+  InstallZWaveHook(dev);
   std::string error;
   link = OpenLink(opt, dev, error);
   if (!link) std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());

@@ -13,7 +13,6 @@ namespace {
 
 constexpr size_t kSettingsBytes = 14;
 constexpr size_t kRemoteBytes = 30;
-constexpr size_t kPlugBytes = 6860;
 constexpr size_t kVersionTextMax = 10;
 constexpr size_t kModelTextMax = 31;
 constexpr size_t kBiquadWords = 5;  // -a1, -a2, b0, b1, b2 of one equaliser section
@@ -63,7 +62,6 @@ ProcessorSim::ProcessorSim(SimConfig config) : config_(std::move(config)) {
   for (auto& m : modes_) m = factory_;
   // Both start volumes unused, maximum volumes 99, power-on mode "Auto".
   settings_ = {0, 0, 0, 0, 0, 99, 99, 0, 0, 0, 0, 0, 0, 0};
-  plug_memory_.assign(kPlugBytes, 0);
 }
 
 std::vector<Payload> ProcessorSim::Handle(std::span<const uint8_t> payload) {
@@ -139,25 +137,10 @@ std::vector<Payload> ProcessorSim::HandleLocked(std::span<const uint8_t> p) {
       return {a};
     }
     case Cmd::kZWave:
-      // No plug controller is fitted yet: the tunnel is asynchronous and stays unanswered.
-      return {};
-    case Cmd::kWritePlugMem: {
-      const size_t addr = size_t(arg(1)) * 256 + arg(2);
-      const size_t len = std::min<size_t>(arg(3), p.size() > 4 ? p.size() - 4 : 0);
-      if (addr < kPlugBytes) {
-        const size_t n = std::min(len, kPlugBytes - addr);
-        std::copy_n(p.begin() + 4, n, plug_memory_.begin() + long(addr));
-      }
-      return {bare_ack};
-    }
-    case Cmd::kReadPlugMem: {
-      const size_t addr = size_t(arg(1)) * 256 + arg(2);
-      size_t len = arg(3);
-      len = addr < kPlugBytes ? std::min(len, kPlugBytes - addr) : 0;
-      Payload a{+Ans::kPlugMem, arg(1), arg(2), uint8_t(len)};
-      a.insert(a.end(), plug_memory_.begin() + long(addr), plug_memory_.begin() + long(addr + len));
-      return {a};
-    }
+      return zwave_.HandleTunnel(p, SimClock::now());
+    case Cmd::kWritePlugMem:
+    case Cmd::kReadPlugMem:
+      return zwave_.HandleMemory(p);
     case Cmd::kReadBlock: {
       const size_t addr = size_t(arg(1)) * 256 + arg(2);
       size_t len = arg(3);
@@ -255,14 +238,14 @@ std::vector<Payload> ProcessorSim::TakeDueAnswers(SimClock::time_point now) {
   auto it = delayed_.begin();
   for (; it != delayed_.end() && it->due <= now; ++it) out.push_back(std::move(it->payload));
   delayed_.erase(delayed_.begin(), it);
+  for (Payload& z : zwave_.TakeDue(now)) out.push_back(std::move(z));
   return out;
 }
 
 std::optional<SimClock::time_point> ProcessorSim::NextDue() const {
   std::lock_guard lk(mu_);
-  if (delayed_.empty()) return std::nullopt;
-  SimClock::time_point t = delayed_.front().due;
-  for (const auto& d : delayed_) t = std::min(t, d.due);
+  std::optional<SimClock::time_point> t = zwave_.NextDue();
+  for (const auto& d : delayed_) t = t ? std::min(*t, d.due) : d.due;
   return t;
 }
 

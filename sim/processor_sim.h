@@ -16,6 +16,7 @@
 
 #include "core/model/identity.h"
 #include "core/model/param_table.h"
+#include "sim/zwave_module.h"
 
 namespace rb482::sim {
 
@@ -81,6 +82,8 @@ class ProcessorSim {
   std::array<uint8_t, 30> Remote() const;
   SimConfig Config() const;
   void SetCmdVersion(int v);
+  // The Z-Wave controller module and the plug memory (thread-safe on its own).
+  ZWaveModule& ZWave() { return zwave_; }
 
   // The requests handled since the last ClearRequests, as received (command byte first):
   // the latest kSimRequestHistory of them.
@@ -100,7 +103,7 @@ class ProcessorSim {
   int current_mode_ = 0;
   std::array<uint8_t, 14> settings_{};
   std::array<uint8_t, 30> remote_{};
-  std::vector<uint8_t> plug_memory_;
+  ZWaveModule zwave_;
   uint32_t status_tick_ = 0;
   std::array<uint8_t, kStatusSize> last_status_{};
   struct Delayed {

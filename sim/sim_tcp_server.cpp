@@ -244,10 +244,15 @@ void SimTcpServer::ReadHost() {
 
 void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
   if (payload.empty()) return;
-  // Z-Wave tunnel frames (channel 0x80) go to a plug controller, which is not fitted.
-  if (payload[0] != kNetChannel) return;
+  if (payload[0] != kNetChannel && payload[0] != kNetChannelZWave) return;
   ++requests_;
-  const auto answers = sim_.Handle(payload.subspan(1));
+  // Tunnel frames (channel 0x80, the bare frame) reach the plug controller as USB's 0x12 does.
+  Payload zwave;
+  if (payload[0] == kNetChannelZWave) {
+    zwave = {+Cmd::kZWave, uint8_t(payload.size() - 1)};
+    zwave.insert(zwave.end(), payload.begin() + 1, payload.end());
+  }
+  const auto answers = sim_.Handle(zwave.empty() ? payload.subspan(1) : std::span(zwave));
   if (faults_.close_after > 0 && requests_ >= faults_.close_after) close_pending_ = true;
   bool lost = requests_ == faults_.drop_answer || faults_.no_answers != 0;
   const auto req = payload.subspan(1);
@@ -267,6 +272,12 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
 void SimTcpServer::EmitAnswer(const Payload& answer) {
   Payload body{kNetChannel};
   body.insert(body.end(), answer.begin(), answer.end());
+  if (answer.size() >= 2 && answer[0] == +Cmd::kZWave) {
+    // The controller's frames go out bare on channel 0x80.
+    const size_t n = std::min<size_t>(answer[1], answer.size() - 2);
+    body.assign({kNetChannelZWave});
+    body.insert(body.end(), answer.begin() + 2, answer.begin() + 2 + long(n));
+  }
   auto frame = BuildNetFrame(body);
   if (frame.empty()) return;
   ++answers_;

@@ -64,6 +64,11 @@ inline constexpr size_t kMaxPayload = 60;  // what fits a USB report
 inline constexpr size_t kMaxPageData = 56;
 inline constexpr uint8_t kNetChannel = 0x81;
 inline constexpr uint8_t kNetChannelZWave = 0x80;
+// Z-Wave Serial API framing.
+inline constexpr uint8_t kZWaveSof = 0x01;
+inline constexpr uint8_t kZWaveAck = 0x06;
+inline constexpr uint8_t kZWaveNak = 0x15;
+inline constexpr uint8_t kZWaveCan = 0x18;
 inline constexpr uint8_t kResetMagic = 0xAA;
 inline constexpr uint16_t kUsbVendorId = 0x2010;
 inline constexpr uint16_t kUsbProductId = 0x1031;

@@ -26,6 +26,26 @@ inline constexpr size_t kPlugMemorySize = 6860;
 inline constexpr size_t kPlugRecordSize = 28;
 inline constexpr size_t kPlugRecordArea = 6524;  // addresses 0..6523
 inline constexpr size_t kSceneSize = 56;
+inline constexpr size_t kNodeTableSize = 233;  // entries 0..232; node 1 is the controller
+
+// The program's side of the smart plugs, next to the plug memory mirror (`Device::plugs`).
+// The arrays are guarded by the model mutex; the flags are shared with the receive thread.
+struct PlugState {
+  struct Node {
+    uint8_t id = 0;     // n when node n is in the controller's node list, 0 otherwise
+    uint8_t value = 0;  // the last value sent to or reported by the node
+  };
+  std::array<Node, kNodeTableSize> nodes{};
+  std::array<uint8_t, kPlugRecordSize> pending{};  // given to the next node included
+  std::atomic<bool> data_valid{false};
+  std::atomic<bool> include_after_exclude{false};
+  std::atomic<bool> node_list_done{false};
+  std::atomic<bool> step_done{false};
+  std::atomic<int> send_status{-1};         // transmit status of the last send callback (0 / 1)
+  std::atomic<uint32_t> memory_answers{0};  // 0x14 answers received, counted by the dispatcher
+  // Between acknowledging a received frame and handling it.
+  std::atomic<int> handle_delay_ms{20};
+};
 
 struct LinkState {
   std::atomic<bool> network_mode{false};
@@ -62,7 +82,8 @@ struct SettingsRecords {
 };
 
 // Hooks that later layers fill in: the delayed read-back after a mode load (0x05, 0x06)
-// and the Z-Wave frame handler (0x12).
+// and the Z-Wave frame handler, given each received Serial API data frame whose checksum is
+// right (SOF first, exactly length + 2 bytes), after it has been acknowledged.
 struct DeviceHooks {
   std::function<void()> start_read_back;
   std::function<void(std::span<const uint8_t> frame)> zwave_frame;
@@ -85,6 +106,7 @@ struct Device {
   SettingsRecords settings;
   std::array<uint8_t, kRemoteSize> remote{};
   std::array<uint8_t, kPlugMemorySize> plugs{};
+  PlugState plug;
 
   std::atomic<int> current_mode{0};
   std::atomic<int> designated_mode{-1};

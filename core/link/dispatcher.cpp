@@ -59,8 +59,41 @@ void ShowParamError(Device& dev, uint8_t a, uint8_t b, uint8_t c) {
 
 }  // namespace
 
+bool ZWaveFrameValid(std::span<const uint8_t> frame) {
+  // SOF, length (type .. checksum), type, function, ..., checksum.
+  if (frame.size() < 5 || frame[0] != kZWaveSof) return false;
+  const size_t len = frame[1];
+  if (len < 3 || len + 2 > frame.size()) return false;
+  uint8_t sum = 0xFF;
+  for (size_t i = 1; i <= len; ++i) sum ^= frame[i];
+  return sum == frame[len + 1];
+}
+
+void DispatchZWaveFrame(Device& dev, std::span<const uint8_t> frame) {
+  if (frame.empty()) return;
+  // The single control bytes are answers to what we sent, never acknowledged themselves.
+  if (frame[0] == kZWaveAck || frame[0] == kZWaveNak || frame[0] == kZWaveCan) return;
+  if (!ZWaveFrameValid(frame)) {
+    // A corrupted node list or report must not reach the node table: the controller is
+    // told to send it again.
+    DebugOut("Z-Wave frame checksum error\n");
+    SendZWaveNak(dev);
+    return;
+  }
+  SendZWaveAck(dev);
+  const int delay = dev.plug.handle_delay_ms.load();
+  if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+  if (dev.hooks.zwave_frame) dev.hooks.zwave_frame(frame.first(size_t(frame[1]) + 2));
+}
+
 void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
   if (buf.size() < 2) {
+    dev.link.ack.Set();
+    return;
+  }
+  if (dev.link.network_mode.load() && buf[0] == kNetChannelZWave) {
+    // Network channel 0x80 carries the bare frame: the same handling as USB's 0x12 answers.
+    DispatchZWaveFrame(dev, buf.subspan(1));
     dev.link.ack.Set();
     return;
   }
@@ -94,15 +127,16 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       dev.param.decoded.music_pitch = (dev.status[7] >> 4) - 5;
       break;
     }
-    case +Ans::kZWave:
-      if (b != 0x06) {
-        SendZWaveAck(dev);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (dev.hooks.zwave_frame) dev.hooks.zwave_frame(buf);
-      }
+    case +Ans::kZWave: {
+      // 0x12, the tunnel length, the frame.
+      const size_t avail = buf.size() > 3 ? buf.size() - 3 : 0;
+      DispatchZWaveFrame(dev,
+                         buf.subspan(buf.size() > 3 ? 3 : buf.size(), std::min<size_t>(a, avail)));
       break;
+    }
     case +Ans::kPlugMem: {
       const size_t addr = size_t(a) * 256 + b;
+      dev.plug.memory_answers.fetch_add(1);
       std::lock_guard lk(dev.model_mutex);
       if (addr < kPlugRecordArea) {
         CopyBounded(buf, 5, c, dev.plugs.data(), kPlugRecordArea, addr - addr % kPlugRecordSize);

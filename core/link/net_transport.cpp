@@ -293,7 +293,9 @@ void NetTransport::NetQueueWrite(std::span<const uint8_t> payload) {
     std::lock_guard lk(queue_mu_);
     auto it = std::find_if(queue_.begin(), queue_.end(),
                            [&](const QueueEntry& q) { return q.key == e.key; });
-    if (it != queue_.end() && dev_.link.coalescing.load()) {
+    // Tunnel frames are messages, not values of a target: one never replaces another.
+    if (it != queue_.end() && dev_.link.coalescing.load() &&
+        (payload.empty() || payload[0] != kNetChannelZWave)) {
       it->payload = std::move(e.payload);  // keeps its place in the queue
     } else {
       queue_.push_back(std::move(e));

@@ -204,7 +204,7 @@ int SendZWaveFrame(Device& dev, uint8_t function, std::span<const uint8_t> data)
   // 0x01, length, type 0x00, function, data, checksum; length counts type..checksum.
   std::vector<uint8_t> frame;
   frame.reserve(data.size() + 5);
-  frame.push_back(0x01);
+  frame.push_back(kZWaveSof);
   frame.push_back(uint8_t(data.size() + 3));
   frame.push_back(0x00);
   frame.push_back(function);
@@ -216,8 +216,13 @@ int SendZWaveFrame(Device& dev, uint8_t function, std::span<const uint8_t> data)
 }
 
 int SendZWaveAck(Device& dev) {
-  const uint8_t ack[1] = {0x06};
+  const uint8_t ack[1] = {kZWaveAck};
   return SendTunnel(dev, ack);
+}
+
+int SendZWaveNak(Device& dev) {
+  const uint8_t nak[1] = {kZWaveNak};
+  return SendTunnel(dev, nak);
 }
 
 }  // namespace rb482

@@ -55,5 +55,7 @@ int WriteBiquad(Device& dev, uint8_t module, uint8_t param, float b0, float b1, 
 int SendZWaveFrame(Device& dev, uint8_t function, std::span<const uint8_t> data);
 // The bare Z-Wave acknowledgement 0x06.
 int SendZWaveAck(Device& dev);
+// The bare negative acknowledgement 0x15, for a received frame that failed its checksum.
+int SendZWaveNak(Device& dev);
 
 }  // namespace rb482

@@ -53,12 +53,14 @@ void UsbTransport::SetNetConnect(std::function<bool()> net_connect) {
 
 bool UsbTransport::ConnectUsb(ViewSink* view) {
   std::unique_lock lk(conn_mu_);
+  // An open link of either kind is never replaced by a second connect (a network connect
+  // would first close the link that is up).
+  if (dev_.link.connected.load()) return false;
   if (dev_.link.network_mode.load()) {
     auto net = net_connect_;
     lk.unlock();
     return net ? net() : false;
   }
-  if (dev_.link.connected.load()) return false;
   if (view != nullptr && dev_.view != view) dev_.view = view;
   // A read thread left over from a close that gave up waiting for it must be gone before
   // the connected flag is raised again, or it would carry on with its old handle.

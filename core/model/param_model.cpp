@@ -52,10 +52,6 @@ constexpr int kBigBankFreqs[32] = {20,   25,   31,   39,   49,    61,    76,    
                                    119,  149,  186,  232,  290,   362,   453,   566,
                                    707,  883,  1104, 1380, 1724,  2154,  2692,  3364,
                                    4203, 5253, 6564, 8202, 10250, 12808, 16005, 20000};
-constexpr uint8_t kDefaultRoom[kRoomSize] = {0x04, 0x04, 0x00, 0x00, 0x8A, 0x0A, 0x00,
-                                             0x0A, 0x0A, 0x0A, 0x8A, 0x8A, 0x00, 0x8A,
-                                             0x0A, 0x8A, 0x85, 0x00, 0x05, 0x00};
-
 void BuildDefaultBands(ParamModel& m) {
   const float kQ = 1.414f, kQHalf = 0.707f;
   for (size_t first : {size_t(0), size_t(224), size_t(644)})
@@ -184,7 +180,7 @@ void BuildDefaultRecords(ParamModel& m) {
 void BuildDefaultBlock(ParamModel& m) {
   m.block.fill(0);
   BuildDefaultBands(m);
-  std::memcpy(m.block.data() + kRoomAddr, kDefaultRoom, kRoomSize);
+  std::memcpy(m.block.data() + kRoomAddr, kDefaultRoomBlock.data(), kRoomSize);
   BuildDefaultRecords(m);
 }
 

@@ -63,6 +63,13 @@ void DecodeDeviceBlock(ParamModel& m);
 // Compressor values from the seven words of a compressor record.
 CompressorValues DecodeCompressor(const uint8_t* record_words);
 
+// The default room block (also what the surround page's "Reset" writes): a 4 m x 4 m room,
+// the listener at the centre, L (-1, +1), CEN (0, +1), R (+1, +1), SBL (-1, -1),
+// SUB (0, -1), SBR (+1, -1), SL (-0.5, 0), SR (+0.5, 0).
+inline constexpr std::array<uint8_t, kRoomSize> kDefaultRoomBlock = {
+    0x04, 0x04, 0x00, 0x00, 0x8A, 0x0A, 0x00, 0x0A, 0x0A, 0x0A,
+    0x8A, 0x8A, 0x00, 0x8A, 0x0A, 0x8A, 0x85, 0x00, 0x05, 0x00};
+
 // Room block coordinates: sign and magnitude in tenths of a metre.
 uint8_t EncodeCoordinate(float metres);
 float DecodeCoordinate(uint8_t b);

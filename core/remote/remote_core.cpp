@@ -87,9 +87,14 @@ void SendRemoteData(Device& dev) {
   SendPayload(dev, payload, true);
 }
 
-void ApplyRemote(Device& dev) {
+bool ApplyRemote(Device& dev) {
+  if (!dev.link.connected.load()) {
+    Inform(dev, Tx(dev.language, "请先连接设备!", "Please connect device!"));
+    return false;
+  }
   SendRemoteData(dev);
   Inform(dev, Tx(dev.language, "遥控器键码保存成功!", "Save successed !"));
+  return true;
 }
 
 std::string WithRemoteExtension(const std::string& path) {

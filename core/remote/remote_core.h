@@ -38,8 +38,9 @@ void AbandonLearn(Device& dev);
 
 // 0x63 and the 30 bytes, synchronous (the channel byte 0x81 first on the network).
 void SendRemoteData(Device& dev);
-// Apply: SendRemoteData, then the "Save successed !" popup.
-void ApplyRemote(Device& dev);
+// Apply: SendRemoteData, then the "Save successed !" popup. Without a processor nothing
+// is sent and "Please connect device!" shows instead.
+bool ApplyRemote(Device& dev);
 
 // The chosen path with its extension replaced by "remo" (added when it has none).
 std::string WithRemoteExtension(const std::string& path);

@@ -115,7 +115,15 @@ SettingsRecord WorkingSettings(const Device& dev) {
   return dev.settings.working;
 }
 
-void ApplySettings(Device& dev) {
+bool ApplySettings(Device& dev) {
+  if (!dev.link.connected.load()) {
+    // The link would drop the record: saying "Setting valid" would be untrue.
+    if (dev.view != nullptr) {
+      dev.view->ShowInfo(Tx(dev.language, "请先连接设备!", "Please connect device!"),
+                         kSettingsPopupMs);
+    }
+    return false;
+  }
   std::vector<uint8_t> payload;
   if (dev.link.network_mode) payload.push_back(kNetChannel);
   payload.push_back(+Cmd::kWriteSettings);
@@ -128,6 +136,7 @@ void ApplySettings(Device& dev) {
   if (dev.view != nullptr) {
     dev.view->ShowInfo(Tx(dev.language, "机器设置已生效!", "Setting valid"), kSettingsPopupMs);
   }
+  return true;
 }
 
 void DiscardSettingsEdits(Device& dev) {

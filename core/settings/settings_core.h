@@ -82,9 +82,10 @@ void EditSettings(Device& dev, F&& edit);
 SettingsRecord StoredSettings(const Device& dev);
 SettingsRecord WorkingSettings(const Device& dev);
 
-// Apply: the working copy becomes the stored copy and goes out as 0x91 and the 14 bytes
-// (also when no processor is connected: the link then drops it), then "Setting valid".
-void ApplySettings(Device& dev);
+// Apply: the working copy becomes the stored copy and goes out as 0x91 and the 14 bytes,
+// then "Setting valid". Without a processor nothing is sent, "Please connect device!" shows
+// and the working copy stays as it is, so the user can apply again once connected.
+bool ApplySettings(Device& dev);
 // The window's close box: unapplied edits are dropped.
 void DiscardSettingsEdits(Device& dev);
 

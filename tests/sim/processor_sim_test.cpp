@@ -60,8 +60,8 @@ TEST(ProcessorSim, AnswersEveryQueryOfTheHost) {
       {"06 09", {"06"}},
       {"61", {"61"}},
       {"8A", {"8A"}},
-      {"60 03", {}},  // the learned key comes later
-      {"12 03 01 00 02", {}},
+      {"60 03", {}},                     // the learned key comes later
+      {"12 03 01 00 02", {"12 01 15"}},  // a tunnel frame without its checksum: NAK
   };
   ProcessorSim sim;
   for (const Exchange& e : table) EXPECT_EQ(Answers(sim, e.request), e.answers) << e.request;

@@ -17,6 +17,7 @@ class MainView;
 class MessageHub;
 class Navigator;
 class PageTable;
+class ViewControl;
 
 struct AppContext {
   Device& dev;
@@ -28,6 +29,8 @@ struct AppContext {
   MainView* view = nullptr;  // for the shell's own windows (ui/app) only
   // "Copy EQ" / "Paste EQ": the bank last copied, shared by every editor of the window.
   EqClipboard clipboard{};
+  // Connection, status poll switch, progress window: the main view, once it exists.
+  ViewControl* control = nullptr;
 
   int Lang() const { return dev.language.load(); }
   QString T(const char* zh, const char* en) const { return Tq(Lang(), zh, en); }

@@ -1,5 +1,7 @@
 #include "ui/app/device_links.h"
 
+#include "core/plugs/zwave.h"
+
 namespace rb482 {
 
 namespace {
@@ -10,13 +12,15 @@ std::unique_ptr<HidBackend> OrSystem(std::unique_ptr<HidBackend> hid) {
 }  // namespace
 
 DeviceLinks::DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid, NetTiming net_timing,
-                         SyncTiming sync_timing)
+                         SyncTiming sync_timing, PlugTiming plug_timing)
     : dev_(dev),
       workers_(dev, sync_timing),
+      plugs_(dev, plug_timing),
       hid_(OrSystem(std::move(hid))),
       usb_(dev, *hid_),
       net_(dev, net_timing) {
   InstallReadBackHook(dev_, workers_);
+  InstallZWaveHook(dev_);
   usb_.SetNetConnect([this] {
     std::string address;
     uint16_t port;
@@ -25,7 +29,12 @@ DeviceLinks::DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid, NetTiming
       address = net_address_;
       port = net_port_;
     }
-    return !address.empty() && NetConnect(address, port).Connected();
+    if (address.empty()) return false;
+    // Timer 1 or an arrival never starts a connect beside one already under way (the
+    // network dialog's), nor replaces a link that came up meanwhile.
+    std::unique_lock cl(connect_mu_, std::try_to_lock);
+    if (!cl.owns_lock() || dev_.link.connected.load()) return false;
+    return ConnectNetLocked(address, port).Connected();
   });
 }
 
@@ -40,11 +49,22 @@ void DeviceLinks::SetNetTarget(const std::string& address, uint16_t port) {
 bool DeviceLinks::ConnectUsb(ViewSink* view) { return usb_.ConnectUsb(view); }
 
 NetConnectResult DeviceLinks::NetConnect(const std::string& address, uint16_t port) {
+  std::lock_guard cl(connect_mu_);
+  return ConnectNetLocked(address, port);
+}
+
+NetConnectResult DeviceLinks::ConnectNetLocked(const std::string& address, uint16_t port) {
   if (dev_.link.connected.load() && !dev_.link.network_mode.load()) usb_.DisconnectUsb(false);
   SetNetTarget(address, port);
   dev_.link.network_mode.store(true);
   dev_.link.transport.store(&net_);
   return net_.NetConnect(address, port);
+}
+
+bool DeviceLinks::StartPlugReset() {
+  if (!dev_.link.connected.load()) return false;
+  plugs_.StartPlugReset();
+  return true;
 }
 
 void DeviceLinks::NetDisconnect(bool notify) { net_.NetDisconnect(notify); }
@@ -67,7 +87,9 @@ void DeviceLinks::Shutdown() {
   net_.NetDisconnect(false);
   usb_.DisconnectUsb(false);
   workers_.Stop();
+  plugs_.Stop();
   UninstallReadBackHook(dev_);
+  UninstallZWaveHook(dev_);
 }
 
 }  // namespace rb482

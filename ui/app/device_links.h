@@ -10,6 +10,7 @@
 #include "core/link/net_transport.h"
 #include "core/link/sync.h"
 #include "core/link/usb_transport.h"
+#include "core/plugs/plug_procedures.h"
 #include "ui/app/link_control.h"
 
 namespace rb482 {
@@ -18,7 +19,8 @@ class DeviceLinks : public LinkControl {
  public:
   // `hid` may be null: the system's devices are used. Tests pass a virtual backend.
   explicit DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid = nullptr,
-                       NetTiming net_timing = {}, SyncTiming sync_timing = {});
+                       NetTiming net_timing = {}, SyncTiming sync_timing = {},
+                       PlugTiming plug_timing = {});
   ~DeviceLinks() override;
 
   bool ConnectUsb(ViewSink* view) override;
@@ -28,6 +30,7 @@ class DeviceLinks : public LinkControl {
   DeviceChangeResult OnDeviceChange(intptr_t wparam, intptr_t lparam) override;
   void StartReadBack() override { workers_.StartReadBack(); }
   void StartWriteBack() override { workers_.StartWriteBack(); }
+  bool StartPlugReset() override;
   int HotPlugFd() const override { return usb_.HotPlugFd(); }
   void PostHotPlugEvents() override { usb_.PostHotPlugEvents(); }
   void Shutdown() override;
@@ -39,10 +42,15 @@ class DeviceLinks : public LinkControl {
   NetTransport& Net() { return net_; }
 
  private:
+  NetConnectResult ConnectNetLocked(const std::string& address, uint16_t port);
+
   Device& dev_;
+  // One network connect at a time: the dialog's and the one timer 1 or an arrival hands over.
+  std::mutex connect_mu_;
   // Declared first so that they are destroyed last: no worker outlives the transports'
   // users, and the workers are stopped after the link went down.
   SyncWorkers workers_;
+  PlugWorkers plugs_;
   std::unique_ptr<HidBackend> hid_;
   UsbTransport usb_;
   NetTransport net_;

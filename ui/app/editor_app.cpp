@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "core/link/net_target.h"
 #include "core/model/version.h"
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
@@ -51,15 +53,22 @@ bool ParseIntArg(const QString& s, int& out) {
 
 QString EditorUsage() {
   return QStringLiteral(
-      "usage: rb482-editor [--simulate] [--settings FILE] [FILE.mode...]\n"
+      "usage: rb482-editor [--simulate | --connect ADDR[:PORT]] [--settings FILE] [FILE.mode...]\n"
       "       rb482-editor --version\n"
-      "       rb482-editor --screenshot FILE [--page N] [--lang 0|1] [--simulate]\n"
+      "       rb482-editor --screenshot FILE [--page N | --dialog N] [--lang 0|1] [--simulate]\n"
+      "       rb482-editor --screenshot FILE --gallery [--lang 0|1]\n"
       "  --simulate          start the simulated processor in this process and connect to it\n"
       "                      over the network path\n"
+      "  --connect ADDR[:PORT] connect to the processor at this IPv4 address (port 30303\n"
+      "                      unless given), as the network connection dialog does\n"
       "  --sim-cmd-version V  the command-set version the simulated processor reports (23)\n"
       "  --screenshot FILE   render the main window offscreen to a PNG and exit\n"
       "  --page N            with --screenshot: show editor page N (313, 385, 421, ...)\n"
+      "  --dialog N          with --screenshot: shoot the dialog of command N instead of the\n"
+      "                      main window (32938 network, 32812 remote, 335 machine settings\n"
+      "                      (F7), 57664 information box)\n"
       "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
+      "  --gallery           with --screenshot: every shared control in a few states\n"
       "  --settings FILE     use another profile file\n"
       "  FILE.mode           load a mode file into the connected processor; when an editor\n"
       "                      runs already, it is handed the file\n");
@@ -87,6 +96,8 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       options_end = true;
     } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       o.help = true;
+    } else if (a == QLatin1String("--gallery")) {
+      o.gallery = true;
     } else if (a == QLatin1String("--version")) {
       o.version = true;
     } else if (a == QLatin1String("--simulate")) {
@@ -111,6 +122,19 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
         error = QStringLiteral("--lang: 0 (Chinese) or 1 (English), not %1").arg(v);
         return std::nullopt;
       }
+    } else if (a == QLatin1String("--connect")) {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNetTarget(v.toStdString(), o.connect_address, o.connect_port)) {
+        error = QStringLiteral("--connect: not an IPv4 address with an optional port 1-65535: %1")
+                    .arg(v);
+        return std::nullopt;
+      }
+    } else if (a == QLatin1String("--dialog")) {
+      if (!value(v)) return std::nullopt;
+      if (!ParseIntArg(v, o.dialog) || o.dialog <= 0) {
+        error = QStringLiteral("--dialog: not a command number: %1").arg(v);
+        return std::nullopt;
+      }
     } else if (a == QLatin1String("--sim-cmd-version")) {
       if (!value(v)) return std::nullopt;
       if (!ParseIntArg(v, o.sim_cmd_version) || o.sim_cmd_version < 0) {
@@ -122,8 +146,12 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       return std::nullopt;
     }
   }
-  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1)) {
-    error = QStringLiteral("--page and --lang go with --screenshot");
+  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1 || o.dialog != 0 || o.gallery)) {
+    error = QStringLiteral("--page, --dialog, --lang and --gallery go with --screenshot");
+    return std::nullopt;
+  }
+  if (o.simulate && !o.connect_address.empty()) {
+    error = QStringLiteral("--simulate and --connect exclude each other");
     return std::nullopt;
   }
   if (!o.screenshot.isEmpty() && !o.files.isEmpty()) {
@@ -260,6 +288,24 @@ bool Editor::Start(QString& error) {
   return true;
 }
 
+void ConnectFromCommandLine(MainFrame& frame, const EditorOptions& opt) {
+  // The network connection dialog does it when there is one: it remembers a target that
+  // connected and shows why one did not.
+  frame.OnCommand(kCmdConnectIp);
+  if (QWidget* dlg = frame.Dialogs().Find(kCmdConnectIp);
+      dlg && dlg->metaObject()->indexOfMethod("ConnectTo(QString,int)") >= 0) {
+    QMetaObject::invokeMethod(dlg, "ConnectTo",
+                              Q_ARG(QString, QString::fromStdString(opt.connect_address)),
+                              Q_ARG(int, int(opt.connect_port)));
+    return;
+  }
+  const NetConnectResult r = frame.View()->ConnectNetwork(opt.connect_address, opt.connect_port);
+  if (!r.Connected()) {
+    std::fprintf(stderr, "rb482-editor: cannot connect to %s:%u: %s\n", opt.connect_address.c_str(),
+                 unsigned(opt.connect_port), std::strerror(r.error));
+  }
+}
+
 void ShowPageForScreenshot(MainFrame& frame, int template_id) {
   const bool output = template_id == kTplOutput || template_id == kTplDelay ||
                       template_id == kTplSurround || template_id == kTplComp ||
@@ -274,13 +320,39 @@ bool SaveScreenshot(MainFrame& frame, const QString& path) {
   return frame.grab().save(path, "PNG");
 }
 
-int RunEditor(int argc, char** argv, const PageTable& pages) {
+// --gallery: the sheet of shared controls, shot once it has been laid out and painted.
+int ShootGallery(const EditorOptions& opt, const SheetFactory& gallery) {
+  if (!gallery) {
+    std::fprintf(stderr, "rb482-editor: this program has no gallery\n");
+    return 2;
+  }
+  std::unique_ptr<QWidget> sheet(gallery(opt.lang == kEnglish ? kEnglish : kChinese));
+  sheet->show();
+  sheet->activateWindow();
+  if (auto* focus = qobject_cast<QWidget*>(sheet->property("focusTarget").value<QObject*>())) {
+    focus->setFocus();
+  }
+  int status = 1;
+  QTimer::singleShot(kScreenshotSettleMs, sheet.get(), [&] {
+    if (sheet->grab().save(opt.screenshot, "PNG")) {
+      status = 0;
+    } else {
+      std::fprintf(stderr, "rb482-editor: cannot write %s\n", qPrintable(opt.screenshot));
+    }
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  return status;
+}
+
+int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory& gallery) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   QString error;
   const auto opt = ParseEditorArgs(args, error);
   if (!opt) {
-    std::fprintf(stderr, "rb482-editor: %s\n%s", qPrintable(error), qPrintable(EditorUsage()));
+    // One line, so that a launcher or a script can show it as it is.
+    std::fprintf(stderr, "rb482-editor: %s (see rb482-editor --help)\n", qPrintable(error));
     return 2;
   }
   if (opt->help) {
@@ -306,6 +378,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
   QApplication app(argc, argv);
   SetApplicationIdentity();
   InstallFontSubstitutions();
+  if (opt->gallery) return ShootGallery(*opt, gallery);
 
   std::unique_ptr<SingleInstance> single;
   if (!screenshot) {
@@ -351,6 +424,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
   const auto quit_on_signals = QuitOnSignalsFor(*frame);
   if (!screenshot) {
     frame->show();
+    if (!opt->connect_address.empty()) ConnectFromCommandLine(*frame, *opt);
     frame->View()->StartConnectTimer();
     return app.exec();
   }
@@ -359,8 +433,8 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
   frame->show();
   if (opt->page != 0) ShowPageForScreenshot(*frame, opt->page);
   int status = 1;
-  auto shoot = [&] {
-    if (SaveScreenshot(*frame, opt->screenshot)) {
+  auto save = [&](bool saved) {
+    if (saved) {
       status = 0;
     } else {
       std::fprintf(stderr, "rb482-editor: cannot write %s\n", qPrintable(opt->screenshot));
@@ -368,7 +442,42 @@ int RunEditor(int argc, char** argv, const PageTable& pages) {
     frame->ShutdownLink();
     app.quit();
   };
-  if (opt->simulate) {
+  auto shoot = [&] {
+    if (opt->dialog == 0) {
+      save(SaveScreenshot(*frame, opt->screenshot));
+      return;
+    }
+    // The dialog is shot once it has settled; a modal one (the information box) is closed
+    // again by the same timer, from inside its own event loop.
+    QTimer::singleShot(kScreenshotSettleMs, &app, [&] {
+      QWidget* dlg = QApplication::activeModalWidget();
+      if (!dlg) dlg = frame->Dialogs().Find(opt->dialog);
+      if (!dlg) {
+        std::fprintf(stderr, "rb482-editor: command %d opened no dialog\n", opt->dialog);
+        frame->ShutdownLink();
+        app.quit();
+        return;
+      }
+      QCoreApplication::processEvents();
+      const bool saved = dlg->grab().save(opt->screenshot, "PNG");
+      if (dlg == QApplication::activeModalWidget()) dlg->close();
+      save(saved);
+    });
+    frame->OnCommand(opt->dialog);
+  };
+  if (!opt->connect_address.empty()) {
+    bool done = false;
+    QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {
+      if (done) return;
+      done = true;
+      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+    });
+    ConnectFromCommandLine(*frame, *opt);
+    if (!editor.Dev().link.connected.load()) {
+      done = true;
+      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+    }
+  } else if (opt->simulate) {
     bool done = false;
     QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {
       if (done) return;

@@ -29,9 +29,13 @@ struct EditorOptions {
   QString screenshot;     // render the main window to this PNG and exit
   int page = 0;           // with --screenshot: the editor page to show (template number)
   int lang = -1;          // with --screenshot: 0 Chinese, 1 English; -1 the stored setting
+  bool gallery = false;   // with --screenshot: the sheet of shared controls, not the window
   int sim_cmd_version = kAcceptedCommandSet;  // --sim-cmd-version: what the simulator reports
-  QString settings_file;  // --settings FILE: another profile (tests, demonstrations)
-  QStringList files;      // mode files to open (the desktop's "Open with")
+  QString settings_file;        // --settings FILE: another profile (tests, demonstrations)
+  QStringList files;            // mode files to open (the desktop's "Open with")
+  std::string connect_address;  // --connect ADDR[:PORT]: the processor on the network
+  uint16_t connect_port = 0;
+  int dialog = 0;  // with --screenshot: the command (or key row) whose dialog is shot
 };
 
 // Parses the arguments after the program name. Nothing, with `error` set, on bad input.
@@ -98,6 +102,9 @@ class QuitOnSignals {
 // The editor's own use: a signal closes the frame's link (with the notice) and quits.
 std::unique_ptr<QuitOnSignals> QuitOnSignalsFor(MainFrame& frame);
 
+// --connect: the network connection dialog's connect with the target of the command line.
+void ConnectFromCommandLine(MainFrame& frame, const EditorOptions& opt);
+
 // Mode files handed over by the desktop, from the command line or from a later start. They
 // are opened with the rules of the recent-file list once the first connection attempt is
 // over and while no read-back or write-back runs; one file at a time, in their order.
@@ -125,6 +132,8 @@ void ShowPageForScreenshot(MainFrame& frame, int template_id);
 bool SaveScreenshot(MainFrame& frame, const QString& path);
 
 // The whole program with the pages of `pages`: returns the exit status.
-int RunEditor(int argc, char** argv, const PageTable& pages);
+// `gallery` builds the sheet of shared controls that --gallery shoots (in the language).
+using SheetFactory = std::function<QWidget*(int lang)>;
+int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory& gallery = {});
 
 }  // namespace rb482

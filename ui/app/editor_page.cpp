@@ -19,6 +19,15 @@ void EditorPage::changeEvent(QEvent* ev) {
   QWidget::changeEvent(ev);
 }
 
+void SetupDialogWindow(QWidget* w) {
+  w->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window,
+               QColor(kPageBackground[0], kPageBackground[1], kPageBackground[2]));
+  w->setPalette(pal);
+}
+
 bool EditorPage::HasEq() const { return ctx_.pages.HasEq(template_); }
 
 void EditorPage::paintEvent(QPaintEvent*) {

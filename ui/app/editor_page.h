@@ -49,4 +49,7 @@ class EditorPage : public QWidget {
 // Background of every editor page and dialog: RGB(240, 250, 255).
 inline constexpr int kPageBackground[3] = {240, 250, 255};
 
+// A dialog of the editor: the page background and no context-help button in its title bar.
+void SetupDialogWindow(QWidget* dialog);
+
 }  // namespace rb482

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 
@@ -12,11 +13,7 @@ InfoDlg::InfoDlg(int lang, QWidget* parent) : QDialog(parent) {
   SetTemplateId(this, kTplInfo);
   setObjectName(QStringLiteral("infoDlg"));
   setModal(false);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 250, 255));
-  setPalette(pal);
+  SetupDialogWindow(this);
   text_ = new QLabel(this);
   SetCtrlId(text_, kIdInfoText);
   text_->setAlignment(Qt::AlignCenter);

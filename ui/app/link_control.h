@@ -28,6 +28,10 @@ class LinkControl {
   // "SynchronizeData" and SynchronizeWriteThreadProc; each ends with message 1002.
   virtual void StartReadBack() = 0;
   virtual void StartWriteBack() = 0;
+  // SynchronizeResetThreadProc: the plug controller back to defaults, the scenes cleared and
+  // the plugs read again; ends with message 3025 wParam 8. False (nothing started) without
+  // a link.
+  virtual bool StartPlugReset() { return false; }
 
   // Hot-plug events for the editor's socket notifier; -1 when there is no watch.
   virtual int HotPlugFd() const { return -1; }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -75,6 +76,8 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
 
   connect(ribbon_, &Ribbon::command, this, &MainFrame::OnCommand);
   connect(ribbon_, &Ribbon::categoryChanged, this, &MainFrame::OnCategoryChanged);
+  ctx_.hub.Subscribe(kUiVolumesChanged, this,
+                     [this](intptr_t, intptr_t) { volume_->RefreshFromDevice(); });
   connect(view_, &MainView::deviceRefreshed, this, [this] {
     volume_->RefreshFromDevice();
     UpdateCommandUi();
@@ -88,7 +91,8 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   // The view's creation: the language table first, then the microphone page.
   LoadLanguage();
   view_->ShowEditorPage(kTplMusic, 0);
-  volume_->RefreshFromDevice();
+  // The ribbon keeps its initial captions and slider positions until the first refresh
+  // from a processor (deviceRefreshed).
   update_ui_.setInterval(kUpdateUiMs);
   connect(&update_ui_, &QTimer::timeout, this, &MainFrame::UpdateCommandUi);
   update_ui_.start();
@@ -121,7 +125,8 @@ void MainFrame::BuildStatusBar() {
   SetCtrlId(reset_eq_, kIdEqReset);
   bar->addPermanentWidget(bypass_);
   bar->addPermanentWidget(reset_eq_);
-  connect(bypass_, &QCheckBox::clicked, this, [this] { OnCommand(kIdEqBypass); });
+  // toggled, not clicked: a key or an accessibility action toggles the box just as a click.
+  connect(bypass_, &QCheckBox::toggled, this, [this] { OnCommand(kIdEqBypass); });
   connect(reset_eq_, &QPushButton::clicked, this, [this] { OnCommand(kIdEqReset); });
 }
 
@@ -319,7 +324,10 @@ void MainFrame::UpdateCommandUi() {
   EditorPage* page = view_->CurrentPage();
   const bool has_eq = page && page->HasEq();
   bypass_->setEnabled(has_eq);
-  bypass_->setChecked(has_eq && page->EqBypassed());
+  {
+    const QSignalBlocker block(bypass_);
+    bypass_->setChecked(has_eq && page->EqBypassed());
+  }
   reset_eq_->setEnabled(has_eq);
   volume_->UpdateMuteBoxes();
 }
@@ -345,6 +353,17 @@ bool MainFrame::HandleWheel(QObject* obj, QEvent* ev) {
 
 bool MainFrame::eventFilter(QObject* obj, QEvent* ev) {
   if (ev->type() == QEvent::Wheel) return HandleWheel(obj, ev);
+  // Releasing F7 in the main window opens the machine settings dialog (the key has no
+  // ribbon command; its dialog row is keyed by the template).
+  if (ev->type() == QEvent::KeyRelease) {
+    auto* ke = static_cast<QKeyEvent*>(ev);
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (ke->key() == Qt::Key_F7 && !ke->isAutoRepeat() && w && w->window() == this &&
+        (w == QApplication::focusWidget() || (!QApplication::focusWidget() && w == this))) {
+      OnCommand(kTplMachineSet);
+      return true;
+    }
+  }
   if (ev->type() == QEvent::MouseButtonDblClick && obj == ribbon_->Tabs()) {
     auto* me = static_cast<QMouseEvent*>(ev);
     const int tab = ribbon_->Tabs()->tabAt(me->position().toPoint());

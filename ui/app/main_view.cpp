@@ -64,6 +64,7 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
   setObjectName(QStringLiteral("mainView"));
   ctx_.view = this;
   ctx_.nav = this;
+  ctx_.control = this;
   ctx_.dev.view = this;
   timer_connect_.setSingleShot(true);
   connect(&timer_connect_, &QTimer::timeout, this, &MainView::OnConnectTimer);
@@ -100,6 +101,7 @@ MainView::~MainView() {
   if (ctx_.dev.view == this) ctx_.dev.view = nullptr;
   if (ctx_.view == this) ctx_.view = nullptr;
   if (ctx_.nav == this) ctx_.nav = nullptr;
+  if (ctx_.control == this) ctx_.control = nullptr;
 }
 
 void MainView::SetClosing() { closing_ = true; }
@@ -340,6 +342,24 @@ void MainView::AnnounceConnection(int balloon_ms) {
   timer_status_.start();
   timer_pitch_.start();
   Q_EMIT connectionChanged();
+}
+
+NetConnectResult MainView::ConnectNetwork(const std::string& address, uint16_t port) {
+  Device& dev = ctx_.dev;
+  if (!links_) return {};
+  // A USB processor is let go without the disconnect notice.
+  const bool dropped_usb = dev.link.connected.load() && !dev.link.network_mode.load();
+  if (dropped_usb) links_->Disconnect(false);
+  dev.link.network_mode.store(true);
+  const NetConnectResult r = links_->NetConnect(address, port);
+  if (r.Connected()) {
+    AnnounceConnection();
+  } else if (dropped_usb) {
+    timer_status_.stop();
+    timer_pitch_.stop();
+    Q_EMIT connectionChanged();
+  }
+  return r;
 }
 
 void MainView::AnnounceRemoval() {

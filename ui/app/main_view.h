@@ -19,12 +19,13 @@
 #include "ui/app/message_hub.h"
 #include "ui/app/navigator.h"
 #include "ui/app/syn_dlg.h"
+#include "ui/app/view_control.h"
 
 class QLabel;
 
 namespace rb482 {
 
-class MainView : public QWidget, public ViewSink, public Navigator {
+class MainView : public QWidget, public ViewSink, public Navigator, public ViewControl {
   Q_OBJECT
 
  public:
@@ -76,6 +77,13 @@ class MainView : public QWidget, public ViewSink, public Navigator {
   // The "Peak" box of the information box: status polling runs only while it is on.
   bool PeakEnabled() const { return peak_enabled_; }
   void SetPeakEnabled(bool on) { peak_enabled_ = on; }
+
+  // ViewControl.
+  NetConnectResult ConnectNetwork(const std::string& address, uint16_t port) override;
+  bool StatusPollEnabled() const override { return peak_enabled_; }
+  void SetStatusPollEnabled(bool on) override { peak_enabled_ = on; }
+  void OpenSyncProgress() override { OpenSynDlg(); }
+  bool StartPlugReset() override { return links_ && links_->StartPlugReset(); }
   bool AnnouncePending() const { return announce_pending_; }
 
   // Worker threads waiting in Send or Box for the UI thread right now.

@@ -23,6 +23,9 @@ enum UiMessage : int {
   kUiDeviceRefreshed = 0x7001,
   kUiLanguageChanged = 0x7002,  // wParam: the new language
   kUiPageChanged = 0x7003,      // wParam: the template now shown
+  // A dialog changed live volumes on the processor (the machine settings dialog's start
+  // volumes): the ribbon's volume controls show them again.
+  kUiVolumesChanged = 0x7004,
 };
 
 class MessageHub {

@@ -229,6 +229,13 @@ QAction* Ribbon::MakeAction(QMenu* menu, int id, bool checkable) {
   return a;
 }
 
+QString InitialRibbonCaption(int lang, int index) {
+  if (index >= 0 && index < kLevelCount) {
+    return QString::fromUtf8(kInitialCaption[index][lang == kEnglish ? 1 : 0]);
+  }
+  return Tq(lang, "音乐噪声门:100", "Noisegate:    100");
+}
+
 QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent) {
   auto* s = new QSlider(Qt::Horizontal, parent);
   SetCtrlId(s, id);
@@ -268,18 +275,20 @@ void Ribbon::BuildCategory(int category, QWidget* page) {
     if (p < kLevelCount) {
       auto* caption = new QLabel(frame);
       SetCtrlId(caption, ids.caption[p]);
-      caption->setText(QString::fromUtf8(kInitialCaption[p][lang_ == kEnglish ? 1 : 0]));
+      caption->setText(InitialRibbonCaption(lang_, p));
       lay->addWidget(caption);
       lay->addWidget(MakeSlider(ids.slider[p], 90, 0, 99, frame));
       auto* mute = new QCheckBox(frame);
       SetCtrlId(mute, ids.mute[p]);
       const int mid = ids.mute[p];
-      connect(mute, &QCheckBox::clicked, this, [this, mid] { Q_EMIT command(mid); });
+      // Toggled, not clicked: a key or an accessible toggle has to mute as a click does.
+      // The volume controls block the box's signals while they show the processor's state.
+      connect(mute, &QCheckBox::toggled, this, [this, mid] { Q_EMIT command(mid); });
       lay->addWidget(mute);
     } else if (p == kPanelPitch) {
       auto* caption = new QLabel(frame);
       SetCtrlId(caption, ids.gate_caption);
-      caption->setText(Tq(lang_, "音乐噪声门:100", "Noisegate:    100"));
+      caption->setText(InitialRibbonCaption(lang_, kLevelCount));
       lay->addWidget(caption);
       lay->addWidget(MakeSlider(ids.gate_slider, 100, 0, 100, frame));
       QSlider* pitch = MakeSlider(ids.pitch_slider, 100, -5, 5, frame);

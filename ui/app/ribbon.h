@@ -38,6 +38,9 @@ struct CategoryIds {
   int save_file;
 };
 const CategoryIds& RibbonIds(int category);
+// The captions the ribbon starts with until the first refresh from a processor: the five
+// levels (index 0..4) and the noise gate (index 5).
+QString InitialRibbonCaption(int lang, int index);
 
 // The application looks 205 .. 219 offered by the style menu.
 struct LookDef {

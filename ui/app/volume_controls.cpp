@@ -150,6 +150,7 @@ void VolumeControls::RefreshPitch() {
 }
 
 void VolumeControls::RefreshFromDevice() {
+  refreshed_ = true;
   std::array<int, kLevelCount> levels{};
   int gate, pitch;
   {
@@ -168,6 +169,17 @@ void VolumeControls::RefreshFromDevice() {
 }
 
 void VolumeControls::RefreshCaptions() {
+  if (!refreshed_) {
+    const int lang = Lang();
+    for (int c = 0; c < 2; ++c) {
+      const CategoryIds& ids = RibbonIds(c);
+      for (int i = 0; i < kLevelCount; ++i) {
+        ribbon_.Caption(ids.caption[size_t(i)])->setText(InitialRibbonCaption(lang, i));
+      }
+      ribbon_.Caption(ids.gate_caption)->setText(InitialRibbonCaption(lang, kLevelCount));
+    }
+    return;
+  }
   for (int i = 0; i < kLevelCount; ++i) {
     SetLevelUi(i, ribbon_.Slider(RibbonIds(kCategoryInput).slider[size_t(i)])->value());
   }

@@ -33,8 +33,10 @@ class VolumeControls {
   void UpdateMuteBoxes();
   // Timer 4: both pitch sliders and the active category's panel caption.
   void RefreshPitch();
-  // Captions again in the current language (after a language switch).
+  // Captions again in the current language (after a language switch); until the first
+  // refresh from a processor these are the ribbon's initial captions.
   void RefreshCaptions();
+  bool Refreshed() const { return refreshed_; }
 
   bool Muted(int index) const;
   int MaxMic() const;
@@ -55,6 +57,7 @@ class VolumeControls {
   Ribbon& ribbon_;
   ShowInfoFn show_info_;
   std::function<void()> restart_pitch_timer_;
+  bool refreshed_ = false;  // RefreshFromDevice has run
 };
 
 }  // namespace rb482

@@ -172,6 +172,19 @@ TEST(ConnectUsb, NetworkModeHandsOver) {
   EXPECT_TRUE(rig.backend.Calls().empty());
 }
 
+// Timer 1 or an arrival while a link is up (here: the network one, flag set) must not start
+// a second connect: a network connect would close the link that is up.
+TEST(ConnectUsb, AnOpenLinkIsKeptAlsoInNetworkMode) {
+  UsbRig rig;
+  int net_calls = 0;
+  rig.usb.SetNetConnect([&] { return ++net_calls > 0; });
+  rig.dev.link.network_mode = true;
+  rig.dev.link.connected = true;
+  EXPECT_FALSE(rig.usb.ConnectUsb(&rig.view));
+  EXPECT_EQ(net_calls, 0);
+  rig.dev.link.connected = false;
+}
+
 TEST(WriteUsbData, ReportShapes) {
   UsbRig rig;
   const int fd = rig.PlugProcessor();

@@ -75,6 +75,14 @@ TEST_F(Remote, ApplySendsAllThirtyBytes) {
   EXPECT_EQ(view.Infos()[0].milliseconds, 1100);
 }
 
+TEST_F(Remote, ApplyWithoutAProcessorSaysSoInsteadOfSuccess) {
+  dev.link.connected = false;
+  EXPECT_FALSE(ApplyRemote(dev));
+  EXPECT_TRUE(Sent().empty());
+  ASSERT_EQ(view.Infos().size(), 1u);
+  EXPECT_EQ(view.Infos()[0].text, "Please connect device!");
+}
+
 TEST_F(Remote, ApplyOnTheNetworkCarriesTheChannelByte) {
   RecordingTransport net(true);
   dev.link.transport = &net;

@@ -155,11 +155,28 @@ TEST_F(SettingsEdits, ApplyOnTheNetworkAndWhileDisconnected) {
   ApplySettings(dev);
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(HexBytes(net.Sent()[0].bytes), "81 91 00 00 00 1E 28 63 63 01 00 9A AB 02 10 DC");
+}
+
+// Without a processor the record would be dropped: no success is claimed, nothing is
+// sent and the edit waits in the working copy for the next Apply.
+TEST_F(SettingsEdits, ApplyWithoutAProcessorKeepsTheWorkingCopy) {
+  const SettingsRecord stored = StoredSettings(dev);
+  EditSettings(dev, [](SettingsRecord& r) { SetPowerOnMode(r, 3); });
   dev.link.connected = false;
-  dev.language = kChinese;
-  ApplySettings(dev);  // dropped by the link, the popup still shows
-  EXPECT_EQ(net.Sent().size(), 1u);
-  EXPECT_EQ(view.Infos().back().text, "机器设置已生效!");
+  for (int lang : {kChinese, kEnglish}) {
+    dev.language = lang;
+    EXPECT_FALSE(ApplySettings(dev));
+    EXPECT_EQ(view.Infos().back().text,
+              lang == kChinese ? "请先连接设备!" : "Please connect device!");
+    EXPECT_EQ(view.Infos().back().milliseconds, 1100);
+  }
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(StoredSettings(dev), stored);
+  EXPECT_EQ(PowerOnMode(WorkingSettings(dev)), 3);
+  dev.link.connected = true;
+  EXPECT_TRUE(ApplySettings(dev));
+  EXPECT_EQ(PowerOnMode(StoredSettings(dev)), 3);
+  EXPECT_EQ(Sent().size(), 1u);
 }
 
 TEST_F(SettingsEdits, CloseBoxDiscardsUnappliedEdits) {

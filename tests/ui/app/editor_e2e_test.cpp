@@ -130,7 +130,17 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
       {{"--screenshot", "a.png", "--lang", "2"}, false},
       {{"--screenshot", "a.png", "--page", "x"}, false},
       {{"--page", "385"}, false},
+      {{"--screenshot", "a.png", "--gallery", "--lang", "1"}, true},
+      {{"--gallery"}, false},
       {{"--bogus"}, false},
+      {{"--connect", "192.168.1.20"}, true},
+      {{"--connect", "192.168.1.20:4000"}, true},
+      {{"--connect", "192.168.1.20:0"}, false},
+      {{"--connect"}, false},
+      {{"--connect", "127.0.0.1", "--simulate"}, false},
+      {{"--screenshot", "a.png", "--dialog", "335"}, true},
+      {{"--dialog", "335"}, false},
+      {{"--screenshot", "a.png", "--dialog", "x"}, false},
   };
   for (const auto& c : cases) {
     QString error;
@@ -153,6 +163,22 @@ TEST(EditorProgram, ScreenshotWritesTheMainWindow) {
   QImage img(png);
   ASSERT_FALSE(img.isNull());
   EXPECT_GE(img.width(), kPageMinWidth);
+}
+
+TEST(EditorProgram, GalleryWritesTheSheetOfSharedControls) {
+  const QString program = RB482_BINARY_DIR "/rb482-editor";
+  if (!QFileInfo::exists(program)) GTEST_SKIP() << "rb482-editor is not built";
+  QTemporaryDir dir;
+  const QString png = dir.path() + "/gallery.png";
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(program, {"--screenshot", png, "--gallery", "--lang", "1"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  QImage img(png);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GE(img.width(), 1000);
+  EXPECT_GE(img.height(), 800);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
   };
   const QStringList english = snapshot();
   EXPECT_EQ(english,
-            (QStringList{"Input", "Output", "Connect IP", "Mic Vol", "Mute", "Mic    Vol:  50",
+            (QStringList{"Input", "Output", "Connect IP", "Mic Vol", "Mute", "Mic    Vol: 100",
                          "Disconnected", "Current Mode:M1", "Reset EQ", "Mic CH A"}));
   const QString first_file = lang_.Path();
 
@@ -38,7 +38,7 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
   EXPECT_EQ(dev_.language.load(), kChinese);
   EXPECT_EQ(settings_->Language(), kChinese);
   EXPECT_EQ(snapshot(),
-            (QStringList{"输入控制", "输出调节", "网络连接", "话筒音量", "静音", "话筒音量: 50",
+            (QStringList{"输入控制", "输出调节", "网络连接", "话筒音量", "静音", "话筒音量:100",
                          "未连接", "当前模式:M1", "重置均衡", "话筒通道A"}));
   const QString second_file = lang_.Path();
   EXPECT_NE(second_file, first_file);

@@ -1,5 +1,7 @@
 // The ribbon's volume controls driven as a user drives them: slider moves, wheel notches
 // and mute clicks, with the payloads they send and the texts they show.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QWheelEvent>
 
 #include "support/frame_fixture.h"
@@ -25,6 +27,7 @@ class VolumeTest : public FrameFixture {
 
 TEST_F(VolumeTest, WheelNotchOverMusicPanelMovesBothCopiesByOneAndSendsOnce) {
   MakeFrame();
+  frame_->Volume().RefreshFromDevice();  // as after the first read
   const int before = R()->Slider(In().slider[4])->value();
   ASSERT_EQ(before, 16);  // the default music level
   // Over the panel's caption label, not the slider itself: the whole panel takes the wheel.
@@ -81,6 +84,7 @@ TEST_F(VolumeTest, SliderMovesSendTheirParameterAndShowTheirCaption) {
       {6, 3, kChinese, "09 00 04 2B 01 00 00 00 08", "音乐变调:+3"},
   };
   MakeFrame();
+  frame_->Volume().RefreshFromDevice();
   // Every value differs from the one before, or the slider would not move.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wire);
@@ -122,6 +126,41 @@ TEST_F(VolumeTest, MuteBoxFlipsTheDecodedMuteAndMovingWhileMutedSaysSo) {
   QTest::mouseClick(R()->Check(Out().mute[0]), Qt::LeftButton);
   EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 01 0F 01 3F 80 00 01"});
   EXPECT_FALSE(mic_mute->isChecked());
+}
+
+TEST_F(VolumeTest, CaptionsStartAsBuiltUntilTheFirstRefreshAndFollowTheLanguage) {
+  MakeFrame();
+  EXPECT_EQ(R()->Caption(Out().caption[0])->text(), "Mic    Vol: 100");
+  EXPECT_EQ(R()->Caption(In().caption[1])->text(), "Effect    Vol:100");
+  EXPECT_EQ(R()->Caption(In().gate_caption)->text(), "Noisegate:    100");
+  EXPECT_EQ(R()->Slider(In().slider[4])->value(), 0);
+  frame_->OnCommand(kCmdLanguage);
+  EXPECT_EQ(R()->Caption(In().caption[4])->text(), QString::fromUtf8("音乐音量:100"));
+  frame_->Volume().RefreshFromDevice();
+  EXPECT_EQ(R()->Caption(In().caption[4])->text(), QString::fromUtf8("音乐音量: 16"));
+  EXPECT_EQ(R()->Slider(Out().slider[4])->value(), 16);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(VolumeTest, AccessibleToggleOfAMuteBoxMutesAsAClickDoes) {
+  MakeFrame();
+  QCheckBox* echo_mute = R()->Check(Out().mute[3]);
+  QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(echo_mute);
+  ASSERT_NE(acc, nullptr);
+  ASSERT_NE(acc->actionInterface(), nullptr);
+  acc->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 02 1D 01 00 00 00 00"});
+  EXPECT_TRUE(R()->Check(In().mute[3])->isChecked());
+  // Showing the processor's state again sends nothing.
+  rec_.Clear();
+  frame_->Volume().UpdateMuteBoxes();
+  frame_->Volume().RefreshFromDevice();
+  EXPECT_TRUE(Sent().empty());
+  // The space bar on the focused box unmutes.
+  echo_mute->setFocus();
+  QTest::keyClick(echo_mute, Qt::Key_Space);
+  EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 02 1D 01 3F 80 00 01"});
+  EXPECT_FALSE(echo_mute->isChecked());
 }
 
 TEST_F(VolumeTest, PitchMoveHoldsOffTheRefreshWhichThenFollowsTheProcessor) {

@@ -1,0 +1,244 @@
+#include "core/plugs/plug_procedures.h"
+
+#include <algorithm>
+
+#include "core/model/debug_out.h"
+#include "core/model/texts.h"
+#include "core/plugs/plug_model.h"
+#include "core/plugs/zwave.h"
+
+namespace rb482 {
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kSlice{10};  // how soon a stop or a dropped link ends a long pause
+
+bool Going(const Device& dev, const StopSignal& stop) {
+  return dev.link.connected.load() && !stop.Stopped();
+}
+
+// Sleeps d in short slices; false when the link dropped or the owner stopped first.
+bool Pause(Device& dev, StopSignal& stop, milliseconds d) {
+  const auto end = std::chrono::steady_clock::now() + d;
+  while (Going(dev, stop)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return true;
+    if (!stop.Sleep(std::min(std::chrono::ceil<milliseconds>(end - now), kSlice))) return false;
+  }
+  return false;
+}
+
+// Up to `polls` polls of `poll` until the flag is set.
+bool PollFlag(Device& dev, StopSignal& stop, const std::atomic<bool>& flag, milliseconds poll,
+              int polls) {
+  for (int i = 0; i < polls; ++i) {
+    if (flag.load()) return true;
+    if (!Pause(dev, stop, poll)) return flag.load();
+  }
+  return flag.load();
+}
+
+// Node records of the present plugs 2..232, a pause, the six scenes; then the answers.
+void ReadPlugMemory(Device& dev, const PlugTiming& t, StopSignal& stop) {
+  const uint32_t base = dev.plug.memory_answers.load();
+  uint32_t requested = 0;
+  for (int n : PresentPlugs(dev)) {
+    if (!Going(dev, stop)) return;
+    ReadNodeRecord(dev, n);
+    ++requested;
+  }
+  if (!Pause(dev, stop, t.before_scenes)) return;
+  for (int s = 0; s < kSceneCount; ++s) {
+    ReadSceneRecord(dev, s);
+    ++requested;
+  }
+  // On the network the requests were queued and are still going out one per answer.
+  uint32_t seen = dev.plug.memory_answers.load() - base;
+  auto last_progress = std::chrono::steady_clock::now();
+  while (seen < requested && Going(dev, stop)) {
+    if (std::chrono::steady_clock::now() - last_progress > t.answer_stall) {
+      DebugOut("ZWAVE_ReadAll: %u of %u answers\n", unsigned(seen), unsigned(requested));
+      return;
+    }
+    Pause(dev, stop, kSlice);
+    const uint32_t now_seen = dev.plug.memory_answers.load() - base;
+    if (now_seen != seen) last_progress = std::chrono::steady_clock::now();
+    seen = now_seen;
+  }
+}
+
+void SendProgress(Device& dev, intptr_t w, intptr_t l, bool send) {
+  if (dev.view == nullptr) return;
+  if (send)
+    dev.view->Send(kMsgPlugProgress, w, l);
+  else
+    dev.view->Post(kMsgPlugProgress, w, l);
+}
+
+}  // namespace
+
+bool WaitForNodeList(Device& dev, const PlugTiming& t, StopSignal& stop) {
+  return PollFlag(dev, stop, dev.plug.node_list_done, t.node_list_poll, t.node_list_polls);
+}
+
+bool WaitForStep(Device& dev, const PlugTiming& t, StopSignal& stop) {
+  return PollFlag(dev, stop, dev.plug.step_done, t.step_poll, t.step_polls);
+}
+
+bool SynchronizeReadZWAVEThreadProc(Device& dev, const PlugTiming& t, StopSignal& stop) {
+  dev.plug.node_list_done = false;
+  RequestNodeList(dev);
+  const bool arrived = WaitForNodeList(dev, t, stop);
+  if (arrived && NodePresent(dev, kFirstNode) && Pause(dev, stop, t.before_read)) {
+    DebugOut("ZWAVE_ReadAll\n");
+    ReadPlugMemory(dev, t, stop);
+    if (Going(dev, stop)) {
+      dev.plug.data_valid = true;
+      Pause(dev, stop, t.settle);
+      SendProgress(dev, kPlugProgressRead, 0, true);
+      DebugOut("End thread: SynchronizeReadZWAVEThreadProc\n");
+      return true;
+    }
+  }
+  dev.plug.data_valid = false;
+  SendProgress(dev, kPlugProgressRead, 0, false);
+  return false;
+}
+
+void SynchronizeResetThreadProc(Device& dev, const PlugTiming& t, StopSignal& stop) {
+  dev.plug.step_done = false;
+  ResetController(dev);
+  PollFlag(dev, stop, dev.plug.step_done, t.reset_poll, t.reset_polls);
+  for (int s = 0; s < kSceneCount; ++s) {
+    SetScene(dev, s, Scene{});
+    WriteSceneRecord(dev, s);
+  }
+  dev.plug.node_list_done = false;
+  RequestNodeList(dev);
+  WaitForNodeList(dev, t, stop);
+  ReadPlugMemory(dev, t, stop);
+  Pause(dev, stop, t.settle);
+  SendProgress(dev, kPlugProgressRead, 0, true);
+  DebugOut("End thread: SynchronizeResetThreadProc\n");
+}
+
+SceneRunReport RunScene(Device& dev, int scene, const PlugTiming& t, StopSignal& stop) {
+  SceneRunReport r;
+  const Scene steps = GetScene(dev, scene);
+  for (const SceneStep& step : steps) {
+    if (!Going(dev, stop)) {
+      r.stopped = true;
+      break;
+    }
+    if (step.node == kStepEmpty) continue;
+    if (step.node == kStepHdmi) {
+      DebugOut("正在执行HDMI操作");
+      ++r.skipped_hdmi;
+      continue;
+    }
+    if (step.node == kStepDelay) {
+      r.delay_seconds += step.value;
+      if (!Pause(dev, stop, t.second * step.value)) continue;  // the loop head reports it
+    } else if (!NodePresent(dev, step.node)) {
+      DebugOut("此ID不存在，跳过设置命令");
+      ++r.skipped_absent;
+      continue;
+    } else {
+      dev.plug.step_done = false;
+      if (!SetNodeValue(dev, step.node, step.value)) {
+        ++r.refused;
+        continue;
+      }
+      ++r.sent;
+      if (WaitForStep(dev, t, stop)) {
+        ++r.completed;
+      } else if (Going(dev, stop)) {
+        DebugOut("ZWAVE_LoadMode Time out!\n");
+        ++r.timed_out;
+      }
+    }
+    Pause(dev, stop, t.after_step);
+  }
+  if (!Going(dev, stop)) r.stopped = true;
+  return r;
+}
+
+SceneRunReport SceneThreadProc(Device& dev, int scene, const PlugTiming& t, StopSignal& stop) {
+  SendProgress(dev, kPlugProgressScene, 0, false);
+  const SceneRunReport r = RunScene(dev, scene, t, stop);
+  SendProgress(dev, kPlugProgressScene, 1, false);
+  return r;
+}
+
+std::string PlugReadFailedText(int lang, const std::string& model) {
+  if (model == "6Z482XB") return Tx(lang, "同步失败！该机型无此功能！", "Please don't try.");
+  return Tx(lang, "同步失败！可能智能模块未就绪，请稍等片刻重试！", "Please try again later.");
+}
+
+std::string SceneProgressText(int lang, int scene) {
+  if (scene == kPowerOnScene) return Tx(lang, "调用开机情景……", "Power on ");
+  if (scene == kPowerOffScene) return Tx(lang, "调用关机情景……", "Power off");
+  return Tx(lang, "载入情景中", "Loading scene...");
+}
+
+// ---------------------------------------------------------------------------------------
+
+PlugWorkers::PlugWorkers(Device& dev, PlugTiming timing) : dev_(dev), timing_(timing) {}
+
+PlugWorkers::~PlugWorkers() { Stop(); }
+
+template <class F>
+void PlugWorkers::Start(F body) {
+  std::lock_guard lk(mu_);
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (*it->done) {
+      it->thread.join();
+      it = workers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  workers_.push_back({std::thread([this, body, done] {
+                        body(dev_, timing_, stop_);
+                        *done = true;
+                      }),
+                      done});
+}
+
+void PlugWorkers::StartPlugRead() {
+  Start([](Device& d, const PlugTiming& t, StopSignal& s) {
+    SynchronizeReadZWAVEThreadProc(d, t, s);
+  });
+}
+
+void PlugWorkers::StartPlugReset() { Start(&SynchronizeResetThreadProc); }
+
+void PlugWorkers::StartScene(int scene) {
+  Start(
+      [scene](Device& d, const PlugTiming& t, StopSignal& s) { SceneThreadProc(d, scene, t, s); });
+}
+
+void PlugWorkers::Join() {
+  std::vector<Worker> all;
+  {
+    std::lock_guard lk(mu_);
+    all.swap(workers_);
+  }
+  for (auto& w : all) w.thread.join();
+}
+
+void PlugWorkers::Stop() {
+  stop_.Stop();
+  Join();
+  stop_.Reset();
+}
+
+int PlugWorkers::Running() const {
+  std::lock_guard lk(mu_);
+  int n = 0;
+  for (const auto& w : workers_) n += *w.done ? 0 : 1;
+  return n;
+}
+
+}  // namespace rb482

@@ -1,0 +1,355 @@
+#include "ui/controls/bmp_slider.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/controls/control_accessibility.h"
+#include "ui/controls/control_common.h"
+
+namespace rb482 {
+
+namespace {
+
+constexpr int kThumbLong = 17;   // drawn thumbs: across the travel
+constexpr int kThumbShort = 11;  // along the travel
+constexpr int kDefaultLength = 140;
+
+enum class Role { kTrack, kFill, kThumb, kThumbFocus, kThumbOff };
+
+// The images the program draws itself; their contents are free, their numbers name them.
+QImage DrawImage(Role role, bool vertical, QSize size) {
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (role == Role::kTrack || role == Role::kFill) {
+    const int thick = 6;
+    QRectF groove = vertical ? QRectF((size.width() - thick) / 2.0, 4, thick, size.height() - 8)
+                             : QRectF(4, (size.height() - thick) / 2.0, size.width() - 8, thick);
+    const QColor face = role == Role::kFill ? QColor(0, 150, 230) : QColor(190, 200, 210);
+    const QColor edge = role == Role::kFill ? QColor(0, 90, 160) : QColor(120, 130, 145);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(face);
+    p.drawRoundedRect(groove, 3, 3);
+    return img;
+  }
+  QColor top, bottom, edge;
+  switch (role) {
+    case Role::kThumbFocus:
+      top = QColor(255, 236, 180);
+      bottom = QColor(240, 170, 40);
+      edge = QColor(160, 90, 0);
+      break;
+    case Role::kThumbOff:
+      top = QColor(235, 235, 235);
+      bottom = QColor(200, 200, 200);
+      edge = QColor(160, 160, 160);
+      break;
+    default:
+      top = QColor(250, 252, 255);
+      bottom = QColor(160, 185, 210);
+      edge = QColor(60, 85, 115);
+      break;
+  }
+  QLinearGradient g(0, 0, vertical ? size.width() : 0, vertical ? 0 : size.height());
+  g.setColorAt(0, top);
+  g.setColorAt(1, bottom);
+  p.setPen(QPen(edge, 1));
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 2, 2);
+  // A grip line across the thumb.
+  p.setPen(QPen(edge, 1));
+  if (vertical) {
+    p.drawLine(QPointF(3, size.height() / 2.0), QPointF(size.width() - 3, size.height() / 2.0));
+  } else {
+    p.drawLine(QPointF(size.width() / 2.0, 3), QPointF(size.width() / 2.0, size.height() - 3));
+  }
+  return img;
+}
+
+QImage LoadOrDraw(int resource, Role role, bool vertical, QSize size) {
+  const QString path = QStringLiteral(":/img/%1.png").arg(resource);
+  if (QFile::exists(path)) {
+    QImage img(path);
+    if (!img.isNull()) {
+      // Track images stretch to the control; thumbs keep their size.
+      if (role == Role::kTrack || role == Role::kFill) {
+        return img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      }
+      return img;
+    }
+  }
+  return DrawImage(role, vertical, size);
+}
+
+// The slider seen by assistive technology: a slider with a value to read and set.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit SliderAccessible(CXBmpSlider* s) : QAccessibleWidget(s, QAccessible::Slider) {}
+  CXBmpSlider* S() const { return static_cast<CXBmpSlider*>(widget()); }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return QString::number(S()->GetPos());
+    return QAccessibleWidget::text(t);
+  }
+  QVariant currentValue() const override { return S()->GetPos(); }
+  void setCurrentValue(const QVariant& v) override {
+    if (S()->isEnabled()) S()->UserSetPos(v.toInt());
+  }
+  QVariant maximumValue() const override { return S()->Maximum(); }
+  QVariant minimumValue() const override { return S()->Minimum(); }
+  QVariant minimumStepSize() const override { return 1; }
+};
+
+}  // namespace
+
+CXBmpSlider::CXBmpSlider(int ctrl_id, QWidget* parent) : QWidget(parent), id_(ctrl_id) {
+  InstallControlAccessibility();
+  SetControlId(this, ctrl_id);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  SetupHorizontal();
+}
+
+void CXBmpSlider::SetRange(int minimum, int maximum) {
+  if (maximum < minimum) std::swap(minimum, maximum);
+  min_ = minimum;
+  max_ = maximum;
+  pos_ = std::clamp(pos_, min_, max_);
+  update();
+}
+
+void CXBmpSlider::SetPos(int pos) { Move(pos); }
+
+void CXBmpSlider::Move(int pos) {
+  pos = std::clamp(pos, min_, max_);
+  if (pos == pos_) {
+    update();
+    return;
+  }
+  pos_ = pos;
+  update();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent ev(this, pos_);
+    QAccessible::updateAccessibility(&ev);
+  }
+}
+
+void CXBmpSlider::UserSetPos(int pos) {
+  Move(pos);
+  Q_EMIT positionChanged(id_, pos_);
+  Q_EMIT changeFinished(id_, pos_);
+}
+
+void CXBmpSlider::LoadImages(int track, int fill, int thumb, int thumb_focus, int thumb_disabled) {
+  res_[0] = track;
+  res_[1] = fill;
+  res_[2] = thumb;
+  res_[3] = thumb_focus;
+  res_[4] = thumb_disabled;
+  RebuildImages();
+}
+
+void CXBmpSlider::SetMargins(int left, int right, int top, int bottom) {
+  margin_l_ = left;
+  margin_r_ = right;
+  margin_t_ = top;
+  margin_b_ = bottom;
+  update();
+}
+
+void CXBmpSlider::SetVertical(bool vertical) {
+  vertical_ = vertical;
+  RebuildImages();
+  updateGeometry();
+}
+
+void CXBmpSlider::SetBgColor(QColor c) {
+  bg_ = c;
+  update();
+}
+
+void CXBmpSlider::SetupHorizontal() {
+  vertical_ = false;
+  SetMargins(7, 7, 3, 2);
+  LoadImages(kImgHTrack, kImgHTrack, kImgHThumb, kImgHThumbFocus, kImgHThumbOff);
+  updateGeometry();
+}
+
+void CXBmpSlider::SetupVertical() {
+  vertical_ = true;
+  SetMargins(3, 2, 7, 7);
+  LoadImages(kImgVTrack, kImgVTrack, kImgVThumb, kImgVThumbFocus, kImgVThumbOff);
+  updateGeometry();
+}
+
+void CXBmpSlider::RebuildImages() {
+  const QSize thumb = vertical_ ? QSize(kThumbLong, kThumbShort) : QSize(kThumbShort, kThumbLong);
+  const QSize whole = size().isEmpty() ? sizeHint() : size();
+  track_ = LoadOrDraw(res_[0], Role::kTrack, vertical_, whole);
+  fill_ = LoadOrDraw(res_[1], Role::kFill, vertical_, whole);
+  thumb_ = LoadOrDraw(res_[2], Role::kThumb, vertical_, thumb);
+  thumb_focus_ = LoadOrDraw(res_[3], Role::kThumbFocus, vertical_, thumb);
+  thumb_off_ = LoadOrDraw(res_[4], Role::kThumbOff, vertical_, thumb);
+  update();
+}
+
+QSize CXBmpSlider::sizeHint() const {
+  const int across = kThumbLong + (vertical_ ? margin_l_ + margin_r_ : margin_t_ + margin_b_);
+  return vertical_ ? QSize(across, kDefaultLength) : QSize(kDefaultLength, across);
+}
+
+QSize CXBmpSlider::ThumbSize() const { return thumb_.size(); }
+
+int CXBmpSlider::Travel() const {
+  return vertical_ ? height() - thumb_.height() - margin_t_ - margin_b_
+                   : width() - thumb_.width() - margin_l_ - margin_r_;
+}
+
+QPoint CXBmpSlider::ThumbPos() const {
+  const int range = max_ - min_;
+  const double step = range > 0 ? double(Travel()) / range : 0.0;
+  if (vertical_) return QPoint(margin_l_, int(step * (max_ - pos_) + margin_t_));
+  return QPoint(int(step * (pos_ - min_) + margin_l_), margin_t_);
+}
+
+int CXBmpSlider::PosFromPointer(int p) const {
+  const int range = max_ - min_;
+  const double step = range > 0 ? double(Travel()) / range : 0.0;
+  if (step <= 0.0) return pos_;
+  const int v = vertical_ ? max_ - int(std::trunc((p - margin_t_) / step))
+                          : int(std::trunc((p - margin_l_) / step)) + min_;
+  return std::clamp(v, min_, max_);
+}
+
+int CXBmpSlider::Along(const QPointF& p) const {
+  return vertical_ ? int(p.y()) - thumb_.height() / 2 : int(p.x()) - thumb_.width() / 2;
+}
+
+void CXBmpSlider::paintEvent(QPaintEvent*) {
+  QPainter p(this);  // Qt widgets paint into the window's back buffer
+  p.fillRect(rect(), bg_);
+  p.drawImage(0, 0, track_);
+  const QPoint t = ThumbPos();
+  if (vertical_) {
+    p.drawImage(QRect(0, t.y(), width(), height() - t.y()), fill_,
+                QRect(0, t.y(), width(), height() - t.y()));
+  } else {
+    p.drawImage(QRect(0, 0, t.x(), height()), fill_, QRect(0, 0, t.x(), height()));
+  }
+  const QImage& thumb = !isEnabled() ? thumb_off_ : hasFocus() ? thumb_focus_ : thumb_;
+  p.drawImage(t, thumb);
+}
+
+void CXBmpSlider::mousePressEvent(QMouseEvent* ev) {
+  if (!isEnabled() || ev->button() != Qt::LeftButton) {
+    ev->ignore();
+    return;
+  }
+  setFocus(Qt::MouseFocusReason);
+  pressed_ = true;
+  const QPoint t = ThumbPos();
+  const QRect thumb(t, thumb_.size());
+  const QPoint at = ev->position().toPoint();
+  const bool on_thumb = vertical_ ? at.y() >= thumb.top() && at.y() <= thumb.bottom()
+                                  : at.x() >= thumb.left() && at.x() <= thumb.right();
+  if (on_thumb) {
+    dragging_ = true;  // the press grabs the mouse until the release
+  } else {
+    const QPoint c = thumb.center();
+    const int step = vertical_ ? (at.y() > c.y() ? -1 : 1) : (at.x() < c.x() ? -1 : 1);
+    Move(pos_ + step);
+  }
+  Q_EMIT positionChanged(id_, pos_);
+}
+
+void CXBmpSlider::mouseMoveEvent(QMouseEvent* ev) {
+  if (!dragging_) return;
+  Move(PosFromPointer(Along(ev->position())));
+  Q_EMIT positionChanged(id_, pos_);
+}
+
+void CXBmpSlider::mouseReleaseEvent(QMouseEvent* ev) {
+  if (!pressed_ || ev->button() != Qt::LeftButton) return;
+  pressed_ = false;
+  dragging_ = false;
+  Q_EMIT changeFinished(id_, pos_);
+}
+
+void CXBmpSlider::wheelEvent(QWheelEvent* ev) {
+  if (!isEnabled()) {
+    ev->ignore();
+    return;
+  }
+  int delta = ev->angleDelta().y();
+  if (delta == 0) delta = ev->angleDelta().x();
+  if (delta == 0) return;
+  Move(pos_ + (delta < 0 ? -1 : 1));
+  Q_EMIT positionChanged(id_, pos_);
+  Q_EMIT changeFinished(id_, pos_);
+}
+
+void CXBmpSlider::keyPressEvent(QKeyEvent* ev) {
+  int step = 0;
+  switch (ev->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+      step = 1;
+      break;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+      step = -1;
+      break;
+    default:
+      QWidget::keyPressEvent(ev);
+      return;
+  }
+  if (!isEnabled()) return;
+  Move(pos_ + step);
+  Q_EMIT positionChanged(id_, pos_);
+  Q_EMIT changeFinished(id_, pos_);
+}
+
+void CXBmpSlider::focusInEvent(QFocusEvent* ev) {
+  QWidget::focusInEvent(ev);
+  update();
+  Q_EMIT focusGained(id_, 0);
+}
+
+void CXBmpSlider::focusOutEvent(QFocusEvent* ev) {
+  QWidget::focusOutEvent(ev);
+  dragging_ = false;
+  update();
+}
+
+void CXBmpSlider::changeEvent(QEvent* ev) {
+  QWidget::changeEvent(ev);
+  if (ev->type() == QEvent::EnabledChange) {
+    if (!isEnabled()) dragging_ = pressed_ = false;
+    update();
+  }
+}
+
+void CXBmpSlider::resizeEvent(QResizeEvent* ev) {
+  QWidget::resizeEvent(ev);
+  RebuildImages();
+}
+
+QAccessibleInterface* MakeSliderAccessible(QObject* object) {
+  auto* s = qobject_cast<CXBmpSlider*>(object);
+  return s ? new SliderAccessible(s) : nullptr;
+}
+
+}  // namespace rb482

@@ -1,0 +1,37 @@
+// Small things every shared control needs: the control-id property the language tables look
+// controls up by, the code-side text pairs as QString, and the page background colour.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include "core/model/texts.h"
+
+namespace rb482 {
+
+// The same dynamic property the pages and ApplyLanguage use ("ctrlId").
+inline constexpr const char* kControlIdProperty = "ctrlId";
+inline void SetControlId(QObject* o, int id) { o->setProperty(kControlIdProperty, id); }
+inline int ControlId(const QObject* o) {
+  const QVariant v = o->property(kControlIdProperty);
+  return v.isValid() ? v.toInt() : 0;
+}
+
+inline QString TextPair(int lang, const char* zh, const char* en) {
+  return QString::fromUtf8(Tx(lang, zh, en));
+}
+
+// Background of the editor pages: RGB(240, 250, 255).
+inline QColor PageBackground() { return QColor(240, 250, 255); }
+
+// The numbered messages of the shared controls.
+inline constexpr int kMsgSliderMoved = 3025;
+inline constexpr int kMsgSliderFocus = 3026;
+inline constexpr int kMsgSliderDone = 3027;
+inline constexpr int kMsgBandChanged = 5153;
+inline constexpr int kMsgEmptyClick = 5154;
+inline constexpr int kMsgCopyPaste = 5155;
+inline constexpr int kMsgBandPicked = 5156;
+
+}  // namespace rb482

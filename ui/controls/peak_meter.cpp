@@ -1,0 +1,191 @@
+#include "ui/controls/peak_meter.h"
+
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPalette>
+#include <algorithm>
+
+#include "ui/controls/control_accessibility.h"
+
+namespace rb482 {
+
+namespace {
+constexpr int kDefaultBands = 8;
+constexpr int kDefaultIntervalMs = 10;
+
+// A level indicator for assistive technology: its value is the highest band's level.
+class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit MeterAccessible(CPeakMeterCtrl* m) : QAccessibleWidget(m, QAccessible::ProgressBar) {}
+  CPeakMeterCtrl* M() const { return static_cast<CPeakMeterCtrl*>(widget()); }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QVariant currentValue() const override {
+    int v = 0;
+    for (int i = 0; i < M()->BandCount(); ++i) v = std::max(v, M()->BandAt(i).level);
+    return v;
+  }
+  void setCurrentValue(const QVariant&) override {}  // the processor sets the levels
+  QVariant maximumValue() const override { return M()->Range(); }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+};
+
+}  // namespace
+
+QAccessibleInterface* MakeMeterAccessible(QObject* object) {
+  auto* m = qobject_cast<CPeakMeterCtrl*>(object);
+  return m ? new MeterAccessible(m) : nullptr;
+}
+
+CPeakMemDC::CPeakMemDC(QPainter& target, const QRect& rect, QPixmap& buffer)
+    : target_(target), rect_(rect), buffer_(buffer) {
+  const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
+  if (buffer_.size() != rect.size() * dpr) {
+    buffer_ = QPixmap(rect.size() * dpr);
+    buffer_.setDevicePixelRatio(dpr);
+  }
+  painter_.begin(&buffer_);
+}
+
+CPeakMemDC::~CPeakMemDC() {
+  painter_.end();
+  target_.drawPixmap(rect_.topLeft(), buffer_);
+}
+
+CPeakMeterCtrl::CPeakMeterCtrl(QWidget* parent) : QWidget(parent) {
+  InstallControlAccessibility();
+  bands_.resize(kDefaultBands);
+  bg_ = QApplication::palette().color(QPalette::Button);  // the system's button face
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setInterval(kDefaultIntervalMs);
+  connect(&timer_, &QTimer::timeout, this, &CPeakMeterCtrl::Tick);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAccessibleName(QStringLiteral("Peak meter"));
+}
+
+void CPeakMeterCtrl::SetData(const int* levels, int first, int count) {
+  if (levels == nullptr || first < 0) return;
+  for (int i = 0; i < count && first + i < BandCount(); ++i) {
+    Band& b = bands_[size_t(first + i)];
+    b.level = std::clamp(levels[i], 0, range_);
+    if (b.level > b.peak) {
+      b.peak = b.level;
+      b.hold = hold_ticks_;
+    }
+  }
+  if (!timer_.isActive()) timer_.start();
+  update();
+}
+
+void CPeakMeterCtrl::SetMeterBands(int bands, int segments) {
+  bands_.assign(size_t(std::max(bands, 0)), Band{});
+  segments_ = std::max(segments, 0);
+  update();
+}
+
+void CPeakMeterCtrl::SetRangeValue(int range, int medium, int high) {
+  range_ = std::max(range, 1);
+  medium_ = medium;
+  high_ = high;
+  update();
+}
+
+void CPeakMeterCtrl::SetVertical(bool vertical) {
+  vertical_ = vertical;
+  update();
+}
+
+void CPeakMeterCtrl::SetRefreshInterval(int ms) { timer_.setInterval(std::max(ms, 1)); }
+
+void CPeakMeterCtrl::SetFalloffDelay(int ticks) { hold_ticks_ = std::max(ticks, 0); }
+
+void CPeakMeterCtrl::SetBgColor(QColor c) {
+  bg_ = c;
+  update();
+}
+
+void CPeakMeterCtrl::SetColors(QColor lo, QColor mid, QColor hi, QColor lo_off, QColor mid_off,
+                               QColor hi_off) {
+  lit_[0] = lo;
+  lit_[1] = mid;
+  lit_[2] = hi;
+  unlit_[0] = lo_off;
+  unlit_[1] = mid_off;
+  unlit_[2] = hi_off;
+  update();
+}
+
+int CPeakMeterCtrl::FallStep() const {
+  return segments_ <= 1 ? range_ * 10 / 100 : range_ / segments_;
+}
+
+void CPeakMeterCtrl::Tick() {
+  update();
+  const int step = FallStep();
+  const int peak_step = segments_ <= 1 ? 5 : step / 2;
+  bool idle = true;
+  for (Band& b : bands_) {
+    if (b.level > 0) b.level = std::max(b.level - step, 0);
+    if (b.hold <= 1 && b.peak > 0) b.peak = std::max(b.peak - peak_step, 0);
+    if (b.hold > 0) --b.hold;
+    // The peak is drawn too, so the timer runs until it has fallen as well; stopping with a
+    // peak left up would leave it standing on the meter.
+    if (b.level != 0 || b.hold != 0 || b.peak != 0) idle = false;
+  }
+  if (idle) timer_.stop();
+}
+
+QSize CPeakMeterCtrl::sizeHint() const {
+  const int n = std::max(BandCount(), 1);
+  return vertical_ ? QSize(n * 10, 120) : QSize(120, n * 10);
+}
+
+void CPeakMeterCtrl::DrawBand(QPainter& p, const QRect& strip, const Band& b) const {
+  const int segs = segments_ <= 1 ? range_ * 10 / 100 : segments_;
+  if (segs <= 0) return;
+  const int lit = segs * b.level / range_;
+  const int peak_seg = b.peak > 0 ? std::max(segs * b.peak / range_ - 1, 0) : -1;
+  const int green_end = segs * medium_ / range_;
+  const int yellow_end = segs * high_ / range_;
+  const bool gaps = BandCount() > 1 || segs > 1;
+  const int length = vertical_ ? strip.height() : strip.width();
+  const QColor line(std::max(bg_.red() - 15, 0), std::max(bg_.green() - 15, 0),
+                    std::max(bg_.blue() - 15, 0));
+  for (int i = 0; i < segs; ++i) {
+    const int zone = i < green_end ? 0 : i < yellow_end ? 1 : 2;
+    const bool on = i < lit || i == peak_seg;
+    const int a = length * i / segs;
+    const int z = length * (i + 1) / segs;
+    QRect r = vertical_ ? QRect(strip.left(), strip.bottom() + 1 - z, strip.width(), z - a)
+                        : QRect(strip.left() + a, strip.top(), z - a, strip.height());
+    if (gaps) r.adjust(0, 0, vertical_ ? 0 : -1, vertical_ ? -1 : 0);
+    p.fillRect(r, on ? lit_[zone] : unlit_[zone]);
+  }
+  p.setPen(line);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(strip.adjusted(0, 0, -1, -1));
+}
+
+void CPeakMeterCtrl::paintEvent(QPaintEvent*) {
+  QPainter target(this);
+  CPeakMemDC dc(target, rect(), buffer_);
+  QPainter& p = dc.Painter();
+  p.fillRect(QRect(QPoint(0, 0), size()), bg_);
+  const int n = BandCount();
+  if (n == 0) return;
+  const bool gaps = n > 1 || segments_ > 1;
+  const int across = vertical_ ? width() : height();
+  for (int i = 0; i < n; ++i) {
+    const int a = across * i / n;
+    const int z = across * (i + 1) / n - (gaps && i + 1 < n ? 1 : 0);
+    const QRect strip = vertical_ ? QRect(a, 0, z - a, height()) : QRect(0, a, width(), z - a);
+    DrawBand(p, strip, bands_[size_t(i)]);
+  }
+}
+
+}  // namespace rb482

@@ -1,0 +1,97 @@
+// CPeakMeterCtrl: a row of level bands shown as lit segments in three colour zones (green,
+// yellow, red) with a peak that holds and then falls. CPeakMemDC is its off-screen buffer.
+//
+// Use on a page:
+//   auto* m = new CPeakMeterCtrl(this);
+//   m->SetMeterBands(6, 8);          // bands, segments per band
+//   m->SetRangeValue(60, 40, 50);    // range, medium and high thresholds
+//   m->SetVertical(true);
+//   m->setAccessibleName(ctx.T("输入电平", "Input level"));
+//   ...on every status record: const int lv[6] = {...}; m->SetData(lv, 0, 6);
+// SetData clamps each level to 0..range, raises the peaks and starts the fall-off timer
+// (10 ms, precise, on the UI thread); the timer stops by itself once every band, peak and
+// hold counter is back at zero. No signals.
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+namespace rb482 {
+
+// Paints into an off-screen pixmap and copies it to the target when it goes out of scope.
+class CPeakMemDC {
+ public:
+  CPeakMemDC(QPainter& target, const QRect& rect, QPixmap& buffer);
+  ~CPeakMemDC();
+  CPeakMemDC(const CPeakMemDC&) = delete;
+  CPeakMemDC& operator=(const CPeakMemDC&) = delete;
+  QPainter& Painter() { return painter_; }
+
+ private:
+  QPainter& target_;
+  QRect rect_;
+  QPixmap& buffer_;
+  QPainter painter_;
+};
+
+class CPeakMeterCtrl : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Band {
+    int level = 0;
+    int peak = 0;
+    int hold = 0;  // ticks the peak still holds
+  };
+
+  explicit CPeakMeterCtrl(QWidget* parent = nullptr);
+
+  // New levels for bands first .. first + count - 1; levels are clamped to 0..range.
+  void SetData(const int* levels, int first, int count);
+
+  void SetMeterBands(int bands, int segments);  // resizes the band table
+  void SetRangeValue(int range, int medium, int high);
+  void SetVertical(bool vertical);
+  void SetRefreshInterval(int ms);
+  void SetFalloffDelay(int ticks);  // peak hold
+  void SetBgColor(QColor c);
+  void SetColors(QColor lo, QColor mid, QColor hi, QColor lo_off, QColor mid_off, QColor hi_off);
+
+  int BandCount() const { return int(bands_.size()); }
+  const Band& BandAt(int i) const { return bands_[size_t(i)]; }
+  int Range() const { return range_; }
+  int Segments() const { return segments_; }
+  bool TimerRunning() const { return timer_.isActive(); }
+  // The fall step per tick: range / segments, or range / 10 with one segment or none.
+  int FallStep() const;
+
+  // One fall-off tick (the timer's work); public so a test can step time itself.
+  void Tick();
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* ev) override;
+
+ private:
+  void DrawBand(QPainter& p, const QRect& strip, const Band& b) const;
+
+  std::vector<Band> bands_;
+  int range_ = 60;
+  int medium_ = 40;
+  int high_ = 50;
+  int segments_ = 8;
+  bool vertical_ = false;
+  int hold_ticks_ = 10;
+  QColor bg_;
+  QColor lit_[3] = {QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0)};
+  QColor unlit_[3] = {QColor(2, 60, 2), QColor(60, 60, 2), QColor(60, 2, 2)};
+  QTimer timer_;
+  QPixmap buffer_;
+};
+
+}  // namespace rb482
