@@ -29,7 +29,7 @@ max_len() {
     profile_fuzz) echo 2048 ;;
     usb_report_fuzz) echo 976 ;;  # 16 reports
     remote_file_fuzz) echo 64 ;;
-    eq_text_fuzz) echo 4096 ;;
+    eq_text_fuzz | key_file_fuzz) echo 4096 ;;
     *) echo 300 ;;
   esac
 }
