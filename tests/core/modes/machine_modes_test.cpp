@@ -167,6 +167,27 @@ TEST_F(MachineModes, RefusedFileShowsTheVersionBoxAndDesignatesNothing) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// A truncated copy of a good file would push a mix of two settings: refused whole.
+TEST_F(MachineModes, ShortFileIsRefusedAsIncompleteInBothLanguages) {
+  TempDir dir;
+  ASSERT_TRUE(WriteModeFile(dev, dir.File("m3.mode")));
+  auto bytes = ReadBytes(dir.File("m3.mode"));
+  bytes.resize(160);
+  WriteBytes(dir.File("m3.mode"), bytes);
+  const auto block = dev.param.block;
+  for (int lang : {kEnglish, kChinese}) {
+    dev.language = lang;
+    EXPECT_EQ(OpenModeFile(dev, dir.File("m3.mode")), FileOutcome::kRefused);
+  }
+  EXPECT_EQ(dev.param.block, block);
+  EXPECT_EQ(dev.designated_mode, -1);
+  ASSERT_EQ(view.Boxes().size(), 2u);
+  EXPECT_EQ(view.Boxes()[0].text, "Mode file is incomplete");
+  EXPECT_EQ(view.Boxes()[1].text, "模式文件不完整");
+  EXPECT_EQ(view.Boxes()[1].caption, "Info");
+  EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(MachineModes, SaveModeFileStoresIntoTheCurrentModeThenWrites) {
   TempDir dir;
   dev.current_mode = 3;
