@@ -212,7 +212,8 @@ class Comparison {
     }
     std::string s;
     for (int i = 0; i < r.count; ++i) {
-      s += (i ? " " : "") + JsonNumber(double(LoadBeFloat(words + 4 * i)));
+      if (i) s += ' ';
+      s += JsonNumber(double(LoadBeFloat(words + 4 * i)));
     }
     return s;
   }

@@ -46,7 +46,11 @@ Payload Control(uint8_t b) { return Payload{+Cmd::kZWave, 0x01, b}; }
 }  // namespace
 
 Payload ZWaveFrame(uint8_t type, uint8_t function, std::span<const uint8_t> data) {
-  Payload f{kZWaveSof, uint8_t(data.size() + 3), type, function};
+  // Reserved, then appended: g++ 12 at -O3 warns (wrongly) about inserting into a vector
+  // built from a brace list.
+  Payload f;
+  f.reserve(data.size() + 5);
+  for (uint8_t b : {kZWaveSof, uint8_t(data.size() + 3), type, function}) f.push_back(b);
   f.insert(f.end(), data.begin(), data.end());
   uint8_t sum = 0xFF;
   for (size_t i = 1; i < f.size(); ++i) sum ^= f[i];
@@ -65,7 +69,10 @@ Payload ZWaveModule::Out(Payload frame) {
     frame.back() ^= 0x5A;
   }
   log_.push_back("M " + HexBytes(frame));
-  Payload p{+Cmd::kZWave, uint8_t(frame.size())};
+  Payload p;
+  p.reserve(frame.size() + 2);
+  p.push_back(+Cmd::kZWave);
+  p.push_back(uint8_t(frame.size()));
   p.insert(p.end(), frame.begin(), frame.end());
   return p;
 }
