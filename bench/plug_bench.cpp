@@ -44,7 +44,7 @@ struct Rig {
     InstallZWaveHook(dev);
     dev.link.network_mode = true;
     dev.link.transport = &net;
-    ok = net.NetConnect("127.0.0.1", server.Port()) == 1;
+    ok = net.NetConnect("127.0.0.1", server.Port()).Connected();
   }
   ~Rig() {
     net.NetDisconnect(false);

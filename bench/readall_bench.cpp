@@ -39,7 +39,7 @@ struct Rig {
     }
     dev.link.network_mode = true;
     dev.link.transport = &net;
-    ok = net.NetConnect("127.0.0.1", server.Port()) == 1;
+    ok = net.NetConnect("127.0.0.1", server.Port()).Connected();
   }
   ~Rig() {
     net.NetDisconnect(false);

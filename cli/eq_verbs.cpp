@@ -12,6 +12,7 @@
 #include "core/dsp_math/eq_model.h"
 #include "core/eq/eq_bank_ops.h"
 #include "core/link/commands.h"
+#include "core/link/senders.h"
 #include "core/link/sync.h"
 
 namespace rb482::cli {
@@ -125,16 +126,19 @@ int ParseBank(const std::string& s, const char* what, int& bank) {
   return kExitOk;
 }
 
-// Opens the link (or takes the batch's), runs `op` on its device, and on a real link waits
-// for the last answer before closing.
+// Opens the link (or takes the batch's), runs `op` on its device and, on a real link,
+// checks that every command it sent was answered before closing. `op` may move the mark
+// past work of its own (a read).
 template <typename Op>
 int WithLink(const Options& opt, Op op) {
   Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
-  const int rc = op(s.dev);
-  if (!opt.dry_run) s.dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));
-  // The next command of a batch must not wait for an answer already consumed.
-  if (opt.shared != nullptr) s.dev.link.ack.Set();
+  AnswerMark mark = MarkAnswers(s.dev);
+  int rc = op(s.dev, mark);
+  if (rc == kExitOk && !opt.dry_run && !AwaitAnswers(s.dev, mark)) {
+    std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
+    rc = kExitFailed;
+  }
   return rc;
 }
 
@@ -154,7 +158,7 @@ int RunEq(const Options& opt, std::span<const std::string> args) {
     return UsageError("GAIN must be -15 to 15 dB: " + args[4]);
   if (!ParseDouble(args[5], q) || !InRange(q, 0.001, 65.535))
     return UsageError("Q must be 0.001 to 65.535: " + args[5]);
-  const int rc = WithLink(opt, [&](Device& dev) {
+  const int rc = WithLink(opt, [&](Device& dev, AnswerMark&) {
     return ApplyEqBand(dev, bank, int(band), int(type), int(freq), float(gain), float(q), 0.0f)
                ? kExitOk
                : kExitFailed;
@@ -168,8 +172,9 @@ int RunEqReset(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1) return UsageError("eq-reset needs BANK");
   int bank = 0;
   if (int rc = ParseBank(args[0], "BANK", bank); rc != kExitOk) return rc;
-  const int rc =
-      WithLink(opt, [&](Device& dev) { return ResetEqBank(dev, bank) ? kExitOk : kExitFailed; });
+  const int rc = WithLink(opt, [&](Device& dev, AnswerMark&) {
+    return ResetEqBank(dev, bank) ? kExitOk : kExitFailed;
+  });
   if (rc == kExitOk && !opt.dry_run) std::printf("%s reset\n", EqBankName(bank, 1));
   return rc;
 }
@@ -179,12 +184,15 @@ int RunEqCopy(const Options& opt, std::span<const std::string> args) {
   int src = 0, dst = 0;
   if (int rc = ParseBank(args[0], "SRC", src); rc != kExitOk) return rc;
   if (int rc = ParseBank(args[1], "DST", dst); rc != kExitOk) return rc;
-  const int rc = WithLink(opt, [&](Device& dev) {
+  const int rc = WithLink(opt, [&](Device& dev, AnswerMark& mark) {
     // The source records must be the processor's own, not the defaults.
     if (!opt.dry_run && !ReadAll(dev)) {
-      std::fprintf(stderr, "rb482ctl: could not read the processor's settings\n");
+      std::fprintf(stderr, "rb482ctl: could not read the processor's settings: %s\n",
+                   dev.read.Complete() ? "the processor speaks another command set"
+                                       : ("no answer for " + dev.read.Describe()).c_str());
       return kExitFailed;
     }
+    mark = MarkAnswers(dev);
     return CopyEqBank(dev, src, dst) == 1 ? kExitOk : kExitFailed;
   });
   if (rc == kExitOk && !opt.dry_run)

@@ -10,10 +10,10 @@ namespace rb482::cli {
 
 bool Answered(Session& s, const Options& opt) {
   if (opt.dry_run) return true;
-  const bool answered = s.dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));
-  // The next command waits for this same signal before it goes out.
-  if (answered) s.dev.link.ack.Set();
-  if (!answered || !s.dev.link.connected) {
+  // Counted per command written: an acknowledgement left over from earlier work (the
+  // signalled state a connect starts with, a read's last answer) never passes for this one.
+  const bool answered = AwaitAnswers(s.dev, MarkAnswers(s.dev));
+  if (!answered) {
     std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
     return false;
   }

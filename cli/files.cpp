@@ -19,7 +19,8 @@ constexpr size_t kMaxText = 1 << 20;
 bool RegularFile(const std::string& path, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
+    error = errno == ENOENT ? path + ": no such file"
+                            : "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
   if (!S_ISREG(st.st_mode)) {

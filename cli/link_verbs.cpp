@@ -50,6 +50,9 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
       {"--merge", &faults.merge_answers},
       {"--silent-after", &faults.silent_after},
       {"--close-after", &faults.close_after},
+      {"--lose-piece", &faults.lose_piece},
+      {"--lose-piece-times", &faults.lose_piece_times},
+      {"--no-answers", &faults.no_answers},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -207,8 +210,7 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
   const bool acked = s.dev.link.settings_changed;
   s.Close();
   if (!acked) {
-    if (!s.view.BoxShown())
-      std::fprintf(stderr, "rb482ctl: the processor did not acknowledge the write\n");
+    if (!s.view.BoxShown()) std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
     return kExitFailed;
   }
   std::printf("(%ld, %ld) = %g: acknowledged\n", module, param, value);
@@ -224,7 +226,11 @@ const Verb kLinkVerbs[] = {
      "  --split N         write answers in pieces of at most N bytes\n"
      "  --merge N         write up to N answers in one chunk\n"
      "  --silent-after N  send nothing after N requests, heartbeats included\n"
-     "  --close-after N   hang up after answering N requests",
+     "  --close-after N   hang up after answering N requests\n"
+     "  --lose-piece N    lose the answers to requests for block piece N (1..70) ...\n"
+     "  --lose-piece-times K  ... the first K of them (default 1)\n"
+     "  --no-answers 1    answer nothing, send heartbeats only\n"
+     "A host that sends nothing for 5 s (not even a heartbeat answer) is dropped.",
      RunSim},
     {"info", "--host ADDR [--port N] info",
      "Connects, runs the read-back and prints the model, command-set version, MCU and DSP\n"

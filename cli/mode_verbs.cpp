@@ -1,10 +1,13 @@
 // Verbs on whole parameter sets: mode files, machine modes and the remote data.
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/files.h"
@@ -27,15 +30,20 @@ bool OutPath(std::span<const std::string> args, std::string& path) {
   return true;
 }
 
-// Whether the processor took everything sent so far: the last command is acknowledged and
-// the link is still there. The acknowledgement is signalled again for the disconnect
-// notice that follows. A dry run has nobody to answer.
-bool ProcessorTookIt(Session& s, const Options& opt) {
-  if (opt.dry_run) return true;
-  const bool acked = AwaitAcknowledgement(s.dev, "rb482ctl: last command not acknowledged\n");
-  if (acked) s.dev.link.ack.Set();
-  if (acked && s.dev.link.connected) return true;
-  std::fprintf(stderr, "rb482ctl: the processor went away before it took everything\n");
+// A local input file, read before anything is connected: false, with a message naming the
+// reason, when it is missing, not a regular file (a FIFO would block, a folder or a device
+// is no file to load) or unreadable.
+bool ReadInput(const std::string& path, size_t max_bytes, std::vector<uint8_t>& out) {
+  int err = 0;
+  auto bytes = ReadFileHead(path, max_bytes, &err);
+  if (bytes) {
+    out = std::move(*bytes);
+    return true;
+  }
+  const std::string why = err == ENOENT               ? "no such file"
+                          : err == kErrNotRegularFile ? "not a regular file"
+                                                      : std::strerror(err);
+  std::fprintf(stderr, "rb482ctl: %s: %s\n", path.c_str(), why.c_str());
   return false;
 }
 
@@ -68,15 +76,23 @@ int RunRead(const Options& opt, std::span<const std::string> args) {
 int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1 || args[0].empty()) return UsageError("write needs FILE.mode");
   const std::string& path = args[0];
+  std::vector<uint8_t> file;
+  if (!ReadInput(path, kModeFileSize, file)) return kExitFailed;
   Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
-  // The processor's identity names the model the file is clamped for, and its block keeps
-  // whatever a short file does not reach. A dry run has no processor to ask.
+  // The processor's identity names the model the file is fitted to. A dry run has no
+  // processor to ask.
   if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
-  if (!ReadModeFile(s.dev, path)) {
-    std::fprintf(stderr, "rb482ctl: Mode file version not support!\n");
+  ModeFileCheck check;
+  {
+    std::lock_guard lk(s.dev.model_mutex);
+    check = ApplyModeFileBytes(s.dev.param, s.dev.identity.ModelName(), file);
+  }
+  if (check != ModeFileCheck::kApplied) {
+    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalText(kEnglish, check).c_str());
     return kExitFailed;
   }
+  s.MarkSends();
   StopSignal stop;
   SynchronizeWriteThreadProc(s.dev, SyncTiming{}, stop);
   s.dev.designated_mode = DesignatedModeFromPath(path);
@@ -84,7 +100,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (opt.dry_run || s.dev.identity.CommandSetVersion() == kAcceptedCommandSet) {
     StoreIntoDesignatedMode(s.dev);
   }
-  if (!ProcessorTookIt(s, opt)) return kExitFailed;
+  if (!s.TookIt()) return kExitFailed;
   if (designated >= 0)
     std::printf("%s written and stored as %s\n", path.c_str(), ModeName(designated).c_str());
   else
@@ -101,9 +117,13 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   const int mode = int(n) - 1;
   Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
+  // As read and write do: a processor of another command set is refused before anything
+  // is stored or loaded.
+  if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
+  s.MarkSends();
   if (args[0] == "save") {
     SaveMachineMode(s.dev, mode);
-    if (!ProcessorTookIt(s, opt)) return kExitFailed;
+    if (!s.TookIt()) return kExitFailed;
     std::printf("stored into %s\n", ModeName(mode).c_str());
     return kExitOk;
   }
@@ -115,11 +135,8 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   }
   if (opt.dry_run) return kExitOk;
   // The processor answers when the mode is active, which starts the read-back.
-  if (!s.view.WaitForReadBack()) {
-    std::fprintf(stderr, "rb482ctl: the processor did not confirm the mode change\n");
-    return kExitFailed;
-  }
-  s.workers.Join();
+  if (!s.TookIt()) return kExitFailed;
+  if (!s.ReadBackComplete(s.view.WaitForReadBack())) return kExitFailed;
   std::printf("%s %s\n", args[0] == "load" ? "loaded" : "factory content in",
               ModeName(s.dev.current_mode).c_str());
   return kExitOk;
@@ -136,14 +153,28 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     path = args[1];
   }
   if (get && !RequireProcessor(opt, "remote get")) return kExitUsage;
+  RemoteData data{};
+  if (!get) {
+    std::vector<uint8_t> bytes;
+    // One byte more than a remote file holds, to see that a file is too long.
+    if (!ReadInput(path, kRemoteSize + 1, bytes)) return kExitFailed;
+    const auto parsed = ParseRemoteFile(bytes);
+    if (!parsed) {
+      std::fprintf(stderr, "rb482ctl: %s: a remote file holds exactly %zu bytes, not %zu\n",
+                   path.c_str(), kRemoteSize,
+                   bytes.size() > kRemoteSize ? kRemoteSize + 1 : bytes.size());
+      return kExitFailed;
+    }
+    data = *parsed;
+  }
   Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
-  // The full read fetches the processor's remote data; a short file keeps the rest of it.
   if (!opt.dry_run && !s.ReadBack()) return kExitFailed;
-  RemoteData data;
-  {
-    std::lock_guard lk(s.dev.model_mutex);
-    data = s.dev.remote;
+  if (get) {
+    {
+      std::lock_guard lk(s.dev.model_mutex);
+      data = s.dev.remote;
+    }
   }
   if (get && path == "-") {
     std::string error;
@@ -161,16 +192,13 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
     std::printf("%zu bytes of remote data written to %s\n", data.size(), path.c_str());
     return kExitOk;
   }
-  if (!ReadRemoteFile(path, data)) {
-    std::fprintf(stderr, "rb482ctl: cannot read %s\n", path.c_str());
-    return kExitFailed;
-  }
   {
     std::lock_guard lk(s.dev.model_mutex);
     s.dev.remote = data;
   }
+  s.MarkSends();
   SendRemoteData(s.dev);
-  if (!ProcessorTookIt(s, opt)) return kExitFailed;
+  if (!s.TookIt()) return kExitFailed;
   if (!opt.dry_run) std::printf("remote data from %s sent\n", path.c_str());
   return kExitOk;
 }
@@ -178,23 +206,28 @@ int RunRemote(const Options& opt, std::span<const std::string> args) {
 constexpr Verb kVerbs[] = {
     {"read", "[--host ADDR | --usb] read --out FILE.mode",
      "Reads everything from the processor and saves it as a mode file (the header carries\n"
-     "the processor's identity). An existing file is replaced only once the new one is\n"
-     "complete.",
+     "the processor's identity). Every part of the read is checked: a part that does not\n"
+     "arrive is asked for once more, and when it is still missing the verb exits with\n"
+     "status 1 naming what was lost and leaves an existing FILE as it was.",
      RunRead},
     {"write", "[--dry-run | --host ADDR | --usb] write FILE.mode",
      "Loads a mode file into the processor: the input source is fitted to the connected\n"
      "model, the whole block is written, and a file named M1..M4 (for example\n"
-     "\"M3 party.mode\") is also stored as that machine mode. A file of another command\n"
+     "\"M3 party.mode\") is also stored as that machine mode. Only a complete regular file\n"
+     "of 3970 bytes is loaded. A file of another command\n"
      "set is refused with exit status 1.",
      RunWrite},
     {"mode", "[--dry-run | --host ADDR | --usb] mode load|save|reset N",
      "Machine mode N (1..4): load it into the working parameters, store the working\n"
-     "parameters into it, or restore its factory content. Load and reset wait for the\n"
-     "processor's read-back.",
+     "parameters into it, or restore its factory content. The processor is read first and\n"
+     "refused when it speaks another command set; load and reset wait for its read-back.\n"
+     "Exit status 1 with \"no answer from the processor\" when a command is not answered.",
      RunMode},
     {"remote", "[--host ADDR | --usb] remote get --out FILE.remo | remote put FILE.remo",
-     "Saves the processor's 30 bytes of remote-control data to FILE, or sends FILE's bytes\n"
-     "to the processor (a file shorter than 30 bytes replaces only what it holds).",
+     "get: saves 30 bytes of remote-control data to FILE. The processor returns bytes 0..15\n"
+     "(answer 0x62); bytes 16..29 are not returned and are saved as zeros.\n"
+     "put: sends the 30 bytes of FILE to the processor (0x63); a file of any other size is\n"
+     "refused with exit status 1.",
      RunRemote},
 };
 

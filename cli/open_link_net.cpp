@@ -1,6 +1,7 @@
 #include "cli/open_link_net.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/link/net_transport.h"
@@ -9,16 +10,30 @@
 namespace rb482::cli {
 namespace {
 
+// The program's time constants, unless RB482_ANSWER_TIMEOUT_MS shortens how long a command
+// waits for its answer (the tests of lost answers set it).
+NetTiming Timing() {
+  NetTiming t;
+  if (const char* v = std::getenv("RB482_ANSWER_TIMEOUT_MS")) {
+    const long ms = std::strtol(v, nullptr, 10);
+    if (ms >= 20 && ms <= 2000) {
+      t.ack_timeout = std::chrono::milliseconds(ms);
+      t.writer_max_steps = int(ms / t.writer_step.count());
+    }
+  }
+  return t;
+}
+
 class NetLink : public Link {
  public:
-  explicit NetLink(Device& dev) : dev_(dev), net_(dev) {}
+  explicit NetLink(Device& dev) : dev_(dev), net_(dev, Timing()) {}
   ~NetLink() override { Close(); }
 
-  int Connect(const std::string& host, int port) {
+  NetConnectResult Connect(const std::string& host, int port) {
     dev_.link.network_mode = true;
     dev_.link.transport = &net_;
-    const int r = net_.NetConnect(host, uint16_t(port));
-    if (r != 1) Detach();
+    const NetConnectResult r = net_.NetConnect(host, uint16_t(port));
+    if (!r.Connected()) Detach();
     return r;
   }
 
@@ -41,15 +56,26 @@ class NetLink : public Link {
 
 std::unique_ptr<Link> OpenNetLink(const Options& opt, Device& dev, std::string& error) {
   auto link = std::make_unique<NetLink>(dev);
-  const int r = link->Connect(opt.host, opt.port);
-  if (r == 1) return link;
-  if (r == 0) {
-    error = "cannot create a socket";
-  } else if (r == EADDRNOTAVAIL) {
-    error = Format("cannot connect to %s:%d: unknown host or address", opt.host.c_str(), opt.port);
-  } else {
-    error = Format("cannot connect to %s:%d: %s (error %d)", opt.host.c_str(), opt.port,
-                   std::strerror(r), r);
+  const NetConnectResult r = link->Connect(opt.host, opt.port);
+  switch (r.outcome) {
+    case NetConnectOutcome::kConnected:
+      return link;
+    case NetConnectOutcome::kNoSocket:
+      error = Format("cannot create a socket: %s", std::strerror(r.error));
+      break;
+    case NetConnectOutcome::kLookupFailed:
+      error = r.error == ETIMEDOUT
+                  ? Format("cannot look up %s: no answer from the name service within 3 s",
+                           opt.host.c_str())
+                  : Format("cannot look up %s: unknown host", opt.host.c_str());
+      break;
+    case NetConnectOutcome::kConnectFailed:
+      error =
+          r.error == ETIMEDOUT
+              ? Format("cannot connect to %s:%d: no answer within 3 s", opt.host.c_str(), opt.port)
+              : Format("cannot connect to %s:%d: %s (error %d)", opt.host.c_str(), opt.port,
+                       std::strerror(r.error), r.error);
+      break;
   }
   return nullptr;
 }

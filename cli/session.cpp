@@ -23,9 +23,11 @@ void CliView::ExpectReadBack() {
   read_back_done_ = false;
 }
 
-bool CliView::WaitForReadBack(std::chrono::milliseconds limit) {
+CliView::ReadBackEnd CliView::WaitForReadBack(std::chrono::milliseconds limit) {
   std::unique_lock lk(mu_);
-  return cv_.wait_for(lk, limit, [&] { return read_back_done_ || link_lost_; }) && read_back_done_;
+  if (!cv_.wait_for(lk, limit, [&] { return read_back_done_ || link_lost_; }))
+    return ReadBackEnd::kTimedOut;
+  return read_back_done_ ? ReadBackEnd::kEnded : ReadBackEnd::kLinkLost;
 }
 
 bool CliView::BoxShown() const {
@@ -76,6 +78,7 @@ void Session::Close() {
 }
 
 bool Session::Open(const Options& opt) {
+  dry_run = opt.dry_run;
   if (c_.link && dev.link.connected) return true;
   if (c_.link) {
     std::fprintf(stderr, "rb482ctl: the processor went away\n");
@@ -95,17 +98,33 @@ bool Session::ReadBack() {
   c_.read_back = false;
   view.ExpectReadBack();
   workers.StartReadBack();
-  const bool ended = view.WaitForReadBack();
-  if (ended) workers.Join();
+  return ReadBackComplete(view.WaitForReadBack());
+}
+
+bool Session::ReadBackComplete(CliView::ReadBackEnd end) {
+  if (end == CliView::ReadBackEnd::kEnded) workers.Join();
   int version;
   std::string model;
+  ReadRecord got;
   {
     std::lock_guard lk(dev.model_mutex);
     version = dev.identity.CommandSetVersion();
     model = dev.identity.ModelName();
+    got = dev.read;
   }
-  if (!ended || !dev.link.connected) {
+  if (end == CliView::ReadBackEnd::kTimedOut) {
+    std::fprintf(stderr, "rb482ctl: the read-back did not finish within %lld s\n",
+                 static_cast<long long>(kReadBackLimit.count() / 1000));
+    return false;
+  }
+  if (end == CliView::ReadBackEnd::kLinkLost || !dev.link.connected) {
     std::fprintf(stderr, "rb482ctl: the processor went away during the read-back\n");
+    return false;
+  }
+  // A peer that sends nothing useful (garbage, heartbeats only) never says which command
+  // set it speaks: that is no answer, not another version.
+  if (!got.Has(ReadItem::kCmdVersion)) {
+    std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
     return false;
   }
   if (version != kAcceptedCommandSet) {
@@ -113,12 +132,22 @@ bool Session::ReadBack() {
                  Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version)).c_str());
     return false;
   }
-  if (!dev.link.synchronised) {
-    std::fprintf(stderr, "rb482ctl: the read-back did not complete\n");
+  if (!got.Complete() || !dev.link.synchronised) {
+    std::fprintf(stderr, "rb482ctl: the read is incomplete, %d part%s did not arrive: %s\n",
+                 got.Missing(), got.Missing() == 1 ? "" : "s", got.Describe().c_str());
     return false;
   }
   c_.read_back = true;
   return true;
+}
+
+void Session::MarkSends() { sends = MarkAnswers(dev); }
+
+bool Session::TookIt() {
+  if (dry_run) return true;
+  if (AwaitAnswers(dev, sends)) return true;
+  std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
+  return false;
 }
 
 bool RequireProcessor(const Options& opt, const char* verb) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "cli/cli.h"
+#include "core/link/senders.h"
 #include "core/link/sync.h"
 
 namespace rb482::cli {
@@ -27,9 +28,10 @@ class CliView : public ViewSink {
 
   // Forgets an earlier read-back, before starting the operation that leads to the next.
   void ExpectReadBack();
-  // Waits for the end of a read-back (1002 with wParam 0); false when the link was lost
-  // or refused first, or on time-out.
-  bool WaitForReadBack(std::chrono::milliseconds limit = kReadBackLimit);
+  enum class ReadBackEnd { kEnded, kLinkLost, kTimedOut };
+  // Waits for the end of a read-back (1002 with wParam 0), the link being lost or refused
+  // first, or the time limit.
+  ReadBackEnd WaitForReadBack(std::chrono::milliseconds limit = kReadBackLimit);
   bool BoxShown() const;
 
  private:
@@ -71,8 +73,19 @@ struct Session {
   // Opens the link the options name; the error goes to stderr.
   bool Open(const Options& opt);
   // The read-back the program runs after connecting. False, with the reason on stderr, when
-  // the link goes away or the processor speaks another command set.
+  // the link goes away, the processor speaks another command set or does not answer, or
+  // some part of the read did not arrive (the message names what was lost).
   bool ReadBack();
+  // After a read-back that something else started (a mode load): the same verdict.
+  bool ReadBackComplete(CliView::ReadBackEnd end);
+
+  // Where the answers stood before a verb's commands; TookIt then tells whether every one
+  // of them was answered, saying "no answer from the processor" when one was not. A dry
+  // run has nobody to answer and always passes.
+  void MarkSends();
+  bool TookIt();
+  AnswerMark sends;
+  bool dry_run = false;
   bool OpenAndReadBack(const Options& opt) { return Open(opt) && ReadBack(); }
 
  private:

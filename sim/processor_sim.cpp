@@ -68,6 +68,7 @@ std::vector<Payload> ProcessorSim::Handle(std::span<const uint8_t> payload) {
   std::lock_guard lk(mu_);
   ++request_count_;
   requests_.emplace_back(payload.begin(), payload.end());
+  if (requests_.size() > kSimRequestHistory) requests_.pop_front();
   if (payload.empty()) return {};
   return HandleLocked(payload);
 }
@@ -295,7 +296,7 @@ void ProcessorSim::SetCmdVersion(int v) {
 
 std::vector<Payload> ProcessorSim::Requests() const {
   std::lock_guard lk(mu_);
-  return requests_;
+  return std::vector<Payload>(requests_.begin(), requests_.end());
 }
 
 int ProcessorSim::RequestCount() const {

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -48,7 +49,13 @@ struct SimFaults {
   int merge_answers = 0;     // up to n answers (and a due heartbeat) share one write
   int silent_after = 0;      // after n requests nothing more is sent, heartbeats included
   int close_after = 0;       // the connection is closed once n requests were answered
+  int lose_piece = 0;        // the answers to requests for block piece n (1..70) are lost,
+  int lose_piece_times = 1;  // the first this many of them
+  int no_answers = 0;        // when set, nothing but heartbeats is ever sent
 };
+
+// How many requests the simulator remembers for Requests(): the latest ones.
+inline constexpr size_t kSimRequestHistory = 4096;
 
 class ProcessorSim {
  public:
@@ -78,7 +85,8 @@ class ProcessorSim {
   // The Z-Wave controller module and the plug memory (thread-safe on its own).
   ZWaveModule& ZWave() { return zwave_; }
 
-  // Every request handled so far, as received (command byte first).
+  // The requests handled since the last ClearRequests, as received (command byte first):
+  // the latest kSimRequestHistory of them.
   std::vector<Payload> Requests() const;
   int RequestCount() const;
   void ClearRequests();
@@ -103,7 +111,7 @@ class ProcessorSim {
     Payload payload;
   };
   std::vector<Delayed> delayed_;
-  std::vector<Payload> requests_;
+  std::deque<Payload> requests_;
   int request_count_ = 0;
 };
 

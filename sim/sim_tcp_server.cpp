@@ -14,6 +14,7 @@
 
 #include "core/link/commands.h"
 #include "core/link/net_transport.h"
+#include "core/link/socket_io.h"
 
 namespace rb482::sim {
 
@@ -58,14 +59,14 @@ bool SimTcpServer::Start(uint16_t port, std::string& error) {
   ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&sa), &len);
   port_ = ntohs(sa.sin_port);
   wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  stop_ = false;
+  stop_.Reset();
   thread_ = std::thread([this] { Serve(); });
   return true;
 }
 
 void SimTcpServer::Stop() {
   if (!thread_.joinable()) return;
-  stop_ = true;
+  stop_.Stop();
   Wake();
   thread_.join();
   CloseHost();
@@ -83,15 +84,7 @@ void SimTcpServer::Wake() {
 
 bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
   std::lock_guard lk(host_mu_);
-  if (host_fd_ < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::send(host_fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
+  return SendAll(host_fd_, bytes);
 }
 
 bool SimTcpServer::SendRaw(std::span<const uint8_t> bytes) { return WriteHost(bytes); }
@@ -140,16 +133,18 @@ void SimTcpServer::AcceptHost() {
   host_cv_.notify_all();
   rx_.clear();
   next_heartbeat_ = Clock::now() + timing_.heartbeat;
+  last_heard_ = Clock::now();
   ++hosts_served_;
 }
 
 void SimTcpServer::Serve() {
   std::array<uint8_t, 4096> buf;
-  while (!stop_) {
+  while (!stop_.Stopped()) {
     const auto now = Clock::now();
     int timeout = 1000;
     if (host_connected_) {
       timeout = std::min(timeout, MsUntil(next_heartbeat_, now));
+      timeout = std::min(timeout, MsUntil(last_heard_ + timing_.host_silence, now));
       if (merged_count_ > 0)
         timeout = std::min(timeout, MsUntil(merged_since_ + timing_.merge_hold, now));
     }
@@ -164,7 +159,7 @@ void SimTcpServer::Serve() {
     fds[2].fd = host_fd;
     const int r = ::poll(fds, host_fd >= 0 ? 3 : 2, timeout);
     if (r < 0 && errno != EINTR) break;
-    if (stop_) break;
+    if (stop_.Stopped()) break;
     if (r > 0) {
       if (fds[1].revents & POLLIN) {
         uint64_t v;
@@ -176,6 +171,7 @@ void SimTcpServer::Serve() {
         if (n <= 0) {
           CloseHost();
         } else {
+          last_heard_ = Clock::now();
           rx_.insert(rx_.end(), buf.begin(), buf.begin() + n);
           ReadHost();
         }
@@ -199,6 +195,10 @@ void SimTcpServer::Serve() {
       }
     }
     if (merged_count_ > 0 && t >= merged_since_ + timing_.merge_hold) FlushMerged();
+    if (host_connected_ && t >= last_heard_ + timing_.host_silence) {
+      ++hosts_dropped_;
+      CloseHost();
+    }
     if (close_pending_) {
       FlushMerged();
       CloseHost();
@@ -254,7 +254,15 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
   }
   const auto answers = sim_.Handle(zwave.empty() ? payload.subspan(1) : std::span(zwave));
   if (faults_.close_after > 0 && requests_ >= faults_.close_after) close_pending_ = true;
-  if (!silent_ && requests_ != faults_.drop_answer) {
+  bool lost = requests_ == faults_.drop_answer || faults_.no_answers != 0;
+  const auto req = payload.subspan(1);
+  if (faults_.lose_piece > 0 && req.size() >= 4 && req[0] == +Cmd::kReadBlock &&
+      size_t(req[1]) * 256 + req[2] == size_t(faults_.lose_piece - 1) * 56 &&
+      piece_losses_ < faults_.lose_piece_times) {
+    ++piece_losses_;
+    lost = true;
+  }
+  if (!silent_ && !lost) {
     for (const Payload& a : answers) EmitAnswer(a);
   }
   // The n-th request is still answered; from then on nothing, heartbeats included.

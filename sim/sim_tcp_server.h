@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/link/stop_signal.h"
 #include "sim/processor_sim.h"
 
 namespace rb482::sim {
@@ -21,6 +22,9 @@ struct SimServerTiming {
   std::chrono::milliseconds heartbeat{1000};
   std::chrono::milliseconds merge_hold{15};  // how long merged answers wait for company
   std::chrono::milliseconds split_gap{2};    // pause between the pieces of a split answer
+  // A host that sends nothing (no heartbeat answer, no request) for this long is dropped,
+  // so that it cannot keep every other host out.
+  std::chrono::milliseconds host_silence{5000};
 };
 
 class SimTcpServer {
@@ -50,6 +54,7 @@ class SimTcpServer {
   int HeartbeatsReceived() const { return heartbeats_received_; }
   int BadFrames() const { return bad_frames_; }  // checksum errors seen
   int AnswersSent() const { return answers_sent_; }
+  int HostsDropped() const { return hosts_dropped_; }  // silent hosts dropped
 
  private:
   void Serve();
@@ -70,7 +75,7 @@ class SimTcpServer {
   int wake_fd_ = -1;  // eventfd: Stop wakes the server thread
   uint16_t port_ = 0;
   std::thread thread_;
-  std::atomic<bool> stop_{false};
+  StopSignal stop_;  // the eventfd wakes the poll; this says why
 
   mutable std::mutex host_mu_;  // host_fd_ and every write to it
   std::condition_variable host_cv_;
@@ -83,6 +88,8 @@ class SimTcpServer {
   int merged_count_ = 0;
   std::chrono::steady_clock::time_point merged_since_{};
   std::chrono::steady_clock::time_point next_heartbeat_{};
+  std::chrono::steady_clock::time_point last_heard_{};
+  int piece_losses_ = 0;
   int requests_ = 0;
   int answers_ = 0;
   bool silent_ = false;
@@ -94,6 +101,7 @@ class SimTcpServer {
   std::atomic<int> heartbeats_received_{0};
   std::atomic<int> bad_frames_{0};
   std::atomic<int> answers_sent_{0};
+  std::atomic<int> hosts_dropped_{0};
 };
 
 }  // namespace rb482::sim

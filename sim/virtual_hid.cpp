@@ -185,7 +185,7 @@ VirtualHidFrontEnd::VirtualHidFrontEnd(ProcessorSim& sim, int device_fd, SimFaul
 }
 
 VirtualHidFrontEnd::~VirtualHidFrontEnd() {
-  stop_.store(true);
+  stop_.Stop();
   thread_.join();
 }
 
@@ -204,7 +204,7 @@ void VirtualHidFrontEnd::SendAnswer(const Payload& answer) {
 void VirtualHidFrontEnd::Serve() {
   constexpr int kTickMs = 10;  // how soon stop_ and due answers are noticed
   bool silent = false;
-  while (!stop_.load() && !gone_.load()) {
+  while (!stop_.Stopped() && !gone_.load()) {
     pollfd p{fd_, POLLIN, 0};
     const int r = ::poll(&p, 1, kTickMs);
     if (r > 0) {

@@ -16,6 +16,7 @@
 
 #include "core/link/commands.h"
 #include "core/link/hid_backend.h"
+#include "core/link/stop_signal.h"
 #include "sim/processor_sim.h"
 
 namespace rb482::sim {
@@ -107,7 +108,7 @@ class VirtualHidFrontEnd {
   ProcessorSim& sim_;
   const int fd_;
   const SimFaults faults_;  // drop_answer and silent_after; the others are TCP matters
-  std::atomic<bool> stop_{false};
+  StopSignal stop_;
   std::atomic<bool> gone_{false};
   mutable std::mutex mu_;
   std::vector<std::vector<uint8_t>> reports_;

@@ -10,15 +10,6 @@ namespace rb482 {
 
 namespace {
 
-// The graph's default bands before the owner loads a bank's records.
-constexpr std::array<float, 32> kGraph32{20,   25,   32,   40,    50,    63,    80,    100,
-                                         125,  160,  200,  250,   315,   400,   500,   640,
-                                         800,  1000, 1250, 1600,  2000,  2500,  3150,  4000,
-                                         5000, 6400, 8000, 10000, 12000, 14000, 18000, 20000};
-constexpr std::array<float, 7> kGraph7{50, 100, 200, 400, 800, 1600, 3200};
-constexpr std::array<float, 5> kGraph5{50, 100, 200, 400, 800};
-constexpr std::array<float, 13> kGraph13{31,   62,   125,   250,   500,   1000, 2000,
-                                         4000, 8000, 16000, 16000, 16000, 16000};
 constexpr std::array<float, 7> kSevenBandLayout{31, 62, 125, 250, 500, 1000, 2000};
 
 constexpr float kQMin = 0.1f;
@@ -57,15 +48,15 @@ const CurveGrid& EqPanelModel::Grid() {
 
 void EqPanelModel::SetEqType(int bank) {
   bank_type = bank;
-  std::span<const float> freqs;
+  std::span<const int> freqs;
   if (bank == 0 || bank == 1 || bank == kMusicBank) {
-    freqs = kGraph32;
+    freqs = kGraphBandFreqs32;
   } else if (bank >= 2 && bank <= 5) {
-    freqs = kGraph7;
+    freqs = kBandFreqs7;
   } else if (bank == kRecordBank) {
-    freqs = kGraph5;
+    freqs = kBandFreqs5;
   } else {
-    freqs = kGraph13;
+    freqs = kBandFreqs13;
   }
   band_count = int(freqs.size());
   for (EqBandSlot& b : bands) {
@@ -77,7 +68,7 @@ void EqPanelModel::SetEqType(int bank) {
     EqBandSlot& b = bands[i];
     b.index = i;
     b.type = kFilterPeaking;
-    b.freq = freqs[i];
+    b.freq = float(freqs[size_t(i)]);
     b.gain = 0.0f;
     b.q = kPeakingDefaultQ;
   }

@@ -14,16 +14,6 @@ namespace rb482 {
 
 namespace {
 
-// Default frequencies of ResetEqBank.
-constexpr std::array<int, 32> kReset32{20,   25,   32,   40,    50,    63,    80,    100,
-                                       125,  160,  200,  250,   315,   400,   500,   640,
-                                       800,  1000, 1250, 1600,  2000,  2500,  3150,  4000,
-                                       5000, 6400, 8000, 10000, 12000, 14200, 17100, 20000};
-constexpr std::array<int, 7> kReset7{50, 100, 200, 400, 800, 1600, 3200};
-constexpr std::array<int, 5> kReset5{50, 100, 200, 400, 800};
-constexpr std::array<int, 13> kReset13{31,   62,   125,   250,   500,   1000, 2000,
-                                       4000, 8000, 16000, 16000, 16000, 16000};
-
 // The output channel reset: nine peaking bands and a Butterworth 24 dB low-pass at 100 Hz.
 struct ChannelResetBand {
   int freq;
@@ -89,10 +79,10 @@ bool ResendEqBank(Device& dev, int bank) {
 
 std::span<const int> ResetFrequencies(int bank) {
   if (!IsEqBank(bank)) return {};
-  if (IsChannelBank(bank)) return kReset13;
-  if (bank == kRecordBank) return kReset5;
-  if (bank >= 2 && bank <= 5) return kReset7;
-  return kReset32;
+  if (IsChannelBank(bank)) return kBandFreqs13;
+  if (bank == kRecordBank) return kBandFreqs5;
+  if (bank >= 2 && bank <= 5) return kBandFreqs7;
+  return kResetBandFreqs32;
 }
 
 bool ResetEqBank(Device& dev, int bank) {

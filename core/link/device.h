@@ -10,6 +10,7 @@
 #include <span>
 
 #include "core/link/ack_event.h"
+#include "core/link/read_record.h"
 #include "core/link/transport.h"
 #include "core/link/view_sink.h"
 #include "core/model/identity.h"
@@ -57,6 +58,20 @@ struct LinkState {
   // around writes to the same parameters whose order matters.
   std::atomic<bool> coalescing{true};
   AckEvent ack;
+  // Answer bookkeeping. Commands that the processor answers (stop-and-wait sends and queued
+  // writes; not the tunnel or heartbeats) go out one at a time, each after the answer to the
+  // one before or its time-out, so an answer belongs to the latest command written.
+  // `awaited` numbers the commands written, `answered_seq` is the number of the latest one
+  // answered, `unanswered` counts commands followed by another before any answer came.
+  std::atomic<uint64_t> awaited{0};
+  std::atomic<uint64_t> answered_seq{0};
+  std::atomic<uint64_t> unanswered{0};
+  void NoteCommandWritten() {
+    const uint64_t prev = awaited.load();
+    if (answered_seq.load() < prev) ++unanswered;
+    awaited.store(prev + 1);
+  }
+  void NoteAnswer() { answered_seq.store(awaited.load()); }
   std::mutex lock;  // around every transport write and its debug dump
   std::atomic<Transport*> transport{nullptr};
 };
@@ -84,6 +99,10 @@ struct Device {
   ParamModel param;
   Identity identity;
   StatusRecord status{};
+  ReadRecord read;  // what the last full read received
+  // Set when the last full read missed parts, so the image holds defaults where the
+  // processor's values did not arrive; cleared by a complete read and by loading a mode file.
+  bool image_incomplete = false;
   SettingsRecords settings;
   std::array<uint8_t, kRemoteSize> remote{};
   std::array<uint8_t, kPlugMemorySize> plugs{};

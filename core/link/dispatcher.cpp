@@ -97,6 +97,8 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
     dev.link.ack.Set();
     return;
   }
+  // Frames the plug controller sends on its own answer no command of ours.
+  if (buf[1] != +Ans::kZWave) dev.link.NoteAnswer();
   auto arg = [&](size_t i) -> uint8_t { return i < buf.size() ? buf[i] : 0; };
   const uint8_t a = arg(2), b = arg(3), c = arg(4);
   switch (buf[1]) {
@@ -107,9 +109,12 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       DebugOut("Start thread:SynchronizeData\n");
       if (dev.hooks.start_read_back) dev.hooks.start_read_back();
       return;
-    case +Ans::kMode:
+    case +Ans::kMode: {
       dev.current_mode.store(a);
+      std::lock_guard lk(dev.model_mutex);
+      if (buf.size() >= 3) dev.read.Mark(ReadItem::kMode);
       break;
+    }
     case +Ans::kDspAccepted:
       dev.link.settings_changed.store(true);
       break;
@@ -147,6 +152,10 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       const size_t addr = size_t(a) * 256 + b;
       std::lock_guard lk(dev.model_mutex);
       CopyBounded(buf, 5, c, dev.param.block.data(), dev.param.block.size(), addr);
+      // A piece counts as read only when every byte it asked for came with the answer.
+      if (buf.size() >= 5 + size_t(c)) {
+        if (const auto piece = BlockPieceOf(addr, c)) dev.read.MarkPiece(*piece);
+      }
       break;
     }
     case +Ans::kLearnedKey: {
@@ -161,26 +170,31 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
     case +Ans::kRemote: {
       std::lock_guard lk(dev.model_mutex);
       CopyBounded(buf, 2, 16, dev.remote.data(), dev.remote.size(), 0);
+      if (buf.size() >= 2 + 16) dev.read.Mark(ReadItem::kRemote);
       break;
     }
     case +Ans::kDspVersion: {
       std::lock_guard lk(dev.model_mutex);
       CopyText(buf, dev.identity.bytes.data() + kIdentityDspOffset, kIdentityVersionTextSize);
+      dev.read.Mark(ReadItem::kDspVersion);
       break;
     }
     case +Ans::kMcuVersion: {
       std::lock_guard lk(dev.model_mutex);
       CopyText(buf, dev.identity.bytes.data() + kIdentityMcuOffset, kIdentityVersionTextSize);
+      dev.read.Mark(ReadItem::kMcuVersion);
       break;
     }
     case +Ans::kModel: {
       std::lock_guard lk(dev.model_mutex);
       CopyText(buf, dev.identity.bytes.data() + kIdentityModelOffset, kIdentityModelSize);
+      dev.read.Mark(ReadItem::kModel);
       break;
     }
     case +Ans::kCmdVersion: {
       std::lock_guard lk(dev.model_mutex);
       dev.identity.SetCommandSetVersion(a);
+      if (buf.size() >= 3) dev.read.Mark(ReadItem::kCmdVersion);
       dev.identity.extra.fill(0);
       // The six extra bytes follow one reserved byte; only the bytes that arrived are taken.
       if (length >= 9)
@@ -197,6 +211,7 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       std::lock_guard lk(dev.model_mutex);
       CopyBounded(buf, 2, kSettingsSize, dev.settings.received.data(), kSettingsSize, 0);
       CopyBounded(buf, 2, kSettingsSize, dev.settings.working.data(), kSettingsSize, 0);
+      if (buf.size() >= 2 + kSettingsSize) dev.read.Mark(ReadItem::kSettings);
       break;
     }
     default:

@@ -1,11 +1,8 @@
 #include "core/link/net_transport.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +12,7 @@
 
 #include "core/link/commands.h"
 #include "core/link/dispatcher.h"
+#include "core/link/socket_io.h"
 #include "core/model/debug_out.h"
 
 namespace rb482 {
@@ -140,12 +138,7 @@ void NetTransport::MarkAlive() {
   missed_ = 0;
 }
 
-bool NetTransport::StopWait(std::chrono::milliseconds d) {
-  std::unique_lock lk(stop_mu_);
-  return stop_cv_.wait_for(lk, d, [&] { return stopping_.load(); });
-}
-
-int NetTransport::NetConnect(const std::string& address, uint16_t port) {
+NetConnectResult NetTransport::NetConnect(const std::string& address, uint16_t port) {
   // A previous link is closed and its threads are gone before anything is reused.
   NetDisconnect(false);
   {
@@ -161,50 +154,19 @@ int NetTransport::NetConnect(const std::string& address, uint16_t port) {
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(port);
-  if (inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* res = nullptr;
-    if (getaddrinfo(address.c_str(), nullptr, &hints, &res) != 0 || res == nullptr) {
-      DebugOut("NetConnect: unknown host %s\n", address.c_str());
-      return EADDRNOTAVAIL;
-    }
-    sa.sin_addr = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr;
-    freeaddrinfo(res);
+  if (const int err = ResolveIpv4(address, timing_.connect_timeout, sa.sin_addr); err != 0) {
+    DebugOut("NetConnect: cannot resolve %s\n", address.c_str());
+    return {NetConnectOutcome::kLookupFailed, err};
   }
 
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (s < 0) {
     DebugOut("Socket() error:%d", errno);
-    return 0;
+    return {NetConnectOutcome::kNoSocket, errno};
   }
-  // Bounded connect: non-blocking, then wait for the outcome at most connect_timeout.
-  int err = 0;
-  if (::connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    if (errno != EINPROGRESS) {
-      err = errno;
-    } else {
-      pollfd pfd{s, POLLOUT, 0};
-      int r;
-      do {
-        r = ::poll(&pfd, 1, int(timing_.connect_timeout.count()));
-      } while (r < 0 && errno == EINTR);
-      if (r == 0) {
-        err = ETIMEDOUT;
-      } else if (r < 0) {
-        err = errno;
-      } else {
-        socklen_t len = sizeof err;
-        if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
-      }
-    }
-  }
-  if (err != 0) {
+  if (const int err = ConnectWithTimeout(s, sa, timing_.connect_timeout); err != 0) {
     ::close(s);
-    // 1 means "connected" to the caller: EPERM (a local firewall rule) is reported as the
-    // other permission error instead.
-    return err == 1 ? EACCES : err;
+    return {NetConnectOutcome::kConnectFailed, err};
   }
   const int flags = ::fcntl(s, F_GETFL);
   ::fcntl(s, F_SETFL, flags & ~O_NONBLOCK);
@@ -216,23 +178,19 @@ int NetTransport::NetConnect(const std::string& address, uint16_t port) {
     std::lock_guard lk(socket_mu_);
     fd_ = s;
   }
-  stopping_ = false;
+  stop_.Reset();
   MarkAlive();
   dev_.link.connected = true;
   std::lock_guard lk(threads_mu_);
   recv_thread_ = std::thread([this] { RecvThreadProc(); });
   write_thread_ = std::thread([this] { NetWriteThreadProc(); });
   timeout_thread_ = std::thread([this] { NetTimeoutThreadProc(); });
-  return 1;
+  return {NetConnectOutcome::kConnected, 0};
 }
 
 bool NetTransport::Teardown() {
   if (!dev_.link.connected.exchange(false)) return false;
-  {
-    std::lock_guard lk(stop_mu_);
-    stopping_ = true;
-  }
-  stop_cv_.notify_all();
+  stop_.Stop();
   {
     std::lock_guard lk(queue_mu_);
     queue_.clear();
@@ -286,7 +244,7 @@ void NetTransport::NetDisconnect(bool send_notice) {
     const auto deadline = std::chrono::steady_clock::now() + timing_.ack_timeout;
     std::unique_lock lk(queue_mu_);
     queue_cv_.wait_until(lk, deadline,
-                         [&] { return (queue_.empty() && !awaiting_) || stopping_.load(); });
+                         [&] { return (queue_.empty() && !awaiting_) || stop_.Stopped(); });
     lk.unlock();
     const uint8_t notice[] = {kNetChannel, +Cmd::kDisconnect};
     NetSendSync(notice);
@@ -299,15 +257,7 @@ void NetTransport::NetDisconnect(bool send_notice) {
 
 bool NetTransport::WriteSocket(std::span<const uint8_t> bytes) {
   std::lock_guard lk(socket_mu_);
-  if (fd_ < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
+  return SendAll(fd_, bytes);
 }
 
 int NetTransport::NetSendSync(std::span<const uint8_t> payload) {
@@ -320,6 +270,8 @@ int NetTransport::NetSendSync(std::span<const uint8_t> payload) {
   const auto frame = BuildNetFrame(payload);
   if (frame.empty()) return 0;
   std::lock_guard lk(dev_.link.lock);
+  // Counted before the bytes go out: the answer may arrive before the write returns.
+  dev_.link.NoteCommandWritten();
   WriteSocket(frame);
   DebugDump("Write:", payload);
   return 0;
@@ -352,6 +304,11 @@ void NetTransport::NetQueueWrite(std::span<const uint8_t> payload) {
   queue_cv_.notify_all();
 }
 
+size_t NetTransport::Pending() const {
+  std::lock_guard lk(queue_mu_);
+  return queue_.size() + (awaiting_ ? 1 : 0);
+}
+
 size_t NetTransport::QueueSize() const {
   std::lock_guard lk(queue_mu_);
   return queue_.size();
@@ -365,7 +322,7 @@ void NetTransport::RecvThreadProc() {
     fd = fd_;
   }
   std::array<uint8_t, kNetRxBufferSize> chunk;
-  while (dev_.link.connected && !stopping_) {
+  while (dev_.link.connected && !stop_.Stopped()) {
     const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -408,19 +365,20 @@ void NetTransport::OnData() { MarkAlive(); }
 
 void NetTransport::NetWriteThreadProc() {
   const auto answer_wait = timing_.writer_step * timing_.writer_max_steps;
-  while (!stopping_) {
+  while (!stop_.Stopped()) {
     QueueEntry e;
     {
       std::unique_lock lk(queue_mu_);
       // One frame per answer: wait for the answer to the last one, 2 s at most. An answer
       // that did not come in that time is given up, so it delays only the next frame.
       if (awaiting_) {
-        queue_cv_.wait_for(lk, answer_wait, [&] { return !awaiting_ || stopping_; });
+        queue_cv_.wait_for(lk, answer_wait, [&] { return !awaiting_ || stop_.Stopped(); });
         awaiting_ = false;
       }
-      if (stopping_) break;
+      if (stop_.Stopped()) break;
       if (queue_.empty()) {
-        queue_cv_.wait_for(lk, timing_.writer_step, [&] { return !queue_.empty() || stopping_; });
+        queue_cv_.wait_for(lk, timing_.writer_step,
+                           [&] { return !queue_.empty() || stop_.Stopped(); });
         continue;
       }
       e = std::move(queue_.front());
@@ -428,6 +386,8 @@ void NetTransport::NetWriteThreadProc() {
       awaiting_ = true;
     }
     const auto frame = BuildNetFrame(e.payload);
+    // Counted before the bytes go out: the answer may arrive before the write returns.
+    dev_.link.NoteCommandWritten();
     WriteSocket(frame);
     DebugDump("Write:", e.payload);
   }
@@ -435,7 +395,7 @@ void NetTransport::NetWriteThreadProc() {
 }
 
 void NetTransport::NetTimeoutThreadProc() {
-  while (!StopWait(timing_.check_period)) {
+  while (stop_.Sleep(timing_.check_period)) {
     if (NowMs() - last_alive_ms_ <= timing_.silence.count()) continue;
     if (++missed_ > timing_.max_missed) {
       if (Teardown()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/link/device.h"
+#include "core/link/stop_signal.h"
 #include "core/link/transport.h"
 
 namespace rb482 {
@@ -39,6 +40,16 @@ struct NetTiming {
   std::chrono::milliseconds writer_step{20};        // writer pacing step
   int writer_max_steps = 100;                       // 2 s waiting for an answer at most
   std::chrono::milliseconds connect_timeout{3000};  // bounded connect
+};
+
+// How a connect ended. `error` is the errno of a failed lookup (ETIMEDOUT when it ran out of
+// time, EADDRNOTAVAIL for an unknown host) or of a failed connect (ETIMEDOUT after the
+// connect time-out).
+enum class NetConnectOutcome { kConnected, kNoSocket, kLookupFailed, kConnectFailed };
+struct [[nodiscard]] NetConnectResult {
+  NetConnectOutcome outcome = NetConnectOutcome::kNoSocket;
+  int error = 0;
+  bool Connected() const { return outcome == NetConnectOutcome::kConnected; }
 };
 
 // What the receive path reports while it takes a chunk apart.
@@ -77,11 +88,9 @@ class NetTransport : public Transport, private NetRxEvents {
   NetTransport(const NetTransport&) = delete;
   NetTransport& operator=(const NetTransport&) = delete;
 
-  // 1 = connected; 0 = no socket could be created; otherwise the errno of the failed
-  // connect (ETIMEDOUT after timing.connect_timeout, EADDRNOTAVAIL for an unknown host,
-  // EACCES for EPERM, whose value 1 would read as success).
   // Sets dev.link.connected; the caller attaches the transport to dev.link beforehand.
-  int NetConnect(const std::string& address, uint16_t port);
+  // The name lookup and the connect are each bounded by timing.connect_timeout.
+  NetConnectResult NetConnect(const std::string& address, uint16_t port);
   // With notice: the pending queue is given up to the ack time-out to drain, then 0x8A
   // goes out stop-and-wait before the socket closes. Joins the link threads unless called
   // from one of them. Safe to call when already disconnected.
@@ -92,6 +101,8 @@ class NetTransport : public Transport, private NetRxEvents {
   int SendSync(std::span<const uint8_t> bytes) override { return NetSendSync(bytes); }
   int SendAsync(std::span<const uint8_t> bytes) override { return NetSendFrame(bytes); }
   void QueueWrite(std::span<const uint8_t> bytes) override { NetQueueWrite(bytes); }
+  size_t Pending() const override;
+  std::chrono::milliseconds AnswerTimeout() const override { return timing_.ack_timeout; }
 
   int NetSendSync(std::span<const uint8_t> payload);
   int NetSendFrame(std::span<const uint8_t> payload);
@@ -121,8 +132,6 @@ class NetTransport : public Transport, private NetRxEvents {
   bool WriteSocket(std::span<const uint8_t> bytes);
   int64_t NowMs() const;
   void MarkAlive();
-  // Waits up to `d` unless the link is stopping; true when stopping.
-  bool StopWait(std::chrono::milliseconds d);
 
   // NetRxEvents, on the receive thread.
   void OnHeartbeat() override;
@@ -137,9 +146,7 @@ class NetTransport : public Transport, private NetRxEvents {
   std::mutex socket_mu_;  // every write and the closing of the socket
   int fd_ = -1;
 
-  std::atomic<bool> stopping_{false};
-  std::mutex stop_mu_;
-  std::condition_variable stop_cv_;
+  StopSignal stop_;
 
   mutable std::mutex queue_mu_;
   std::condition_variable queue_cv_;  // entry added, answer arrived or stopping

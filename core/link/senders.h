@@ -17,6 +17,18 @@ namespace rb482 {
 bool AwaitAcknowledgement(Device& dev, const char* timeout_text,
                           std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
 
+// Where the answer bookkeeping stood when an operation began to send.
+struct AnswerMark {
+  uint64_t unanswered = 0;
+};
+AnswerMark MarkAnswers(const Device& dev);
+// Whether every command written since `mark` was answered: waits for the write queue to
+// empty and then up to the transport's answer time-out for the answer to the last command.
+// False when an answer is missing or the link went down. Only an answer that arrives after
+// a command was written counts for it, so an acknowledgement left over from earlier work (a
+// read's last answer, the signalled state a connect starts with) never passes for one.
+bool AwaitAnswers(Device& dev, const AnswerMark& mark);
+
 // The 61-byte USB output report of a payload: report id 2, the payload, zeros.
 std::array<uint8_t, 61> UsbReport(std::span<const uint8_t> payload);
 

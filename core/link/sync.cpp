@@ -10,9 +10,6 @@ namespace rb482 {
 
 namespace {
 
-constexpr size_t kLastPieceAddr = (kBlockPieces - 1) * kBlockPiece;  // 3864 = page 0x0F, 0x18
-constexpr size_t kLastPieceSize = kBlockSize - kLastPieceAddr;       // 46
-
 bool Connected(const Device& dev) { return dev.link.connected.load(); }
 
 int CommandSetVersion(const Device& dev) {
@@ -43,36 +40,56 @@ bool QueryIdentity(Device& dev) {
   return Connected(dev);
 }
 
+void RequestPiece(Device& dev, size_t i) {
+  const size_t addr = BlockPieceAddr(i);
+  SendCommand(dev,
+              {+Cmd::kReadBlock, int(addr >> 8), int(addr & 0xFF), int(BlockPieceLength(i)), -1});
+}
+
+// After the first pass: each piece or answer that did not arrive is asked for once more, and
+// the answers are waited for. True when the read is complete now.
+bool AskAgainForMissing(Device& dev) {
+  ReadRecord got;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    got = dev.read;
+  }
+  if (got.Complete()) {
+    std::lock_guard lk(dev.model_mutex);
+    dev.image_incomplete = false;
+    return true;
+  }
+  const AnswerMark mark = MarkAnswers(dev);
+  for (size_t i = 0; i < kReadItems; ++i) {
+    const auto item = ReadItem(i);
+    if (!got.Has(item)) SendCommand(dev, {ReadItemCommand(item), -1});
+  }
+  bool pieces = false;
+  for (size_t i = 0; i < kBlockPieces; ++i) {
+    if (got.HasPiece(i)) continue;
+    RequestPiece(dev, i);
+    pieces = true;
+  }
+  AwaitAnswers(dev, mark);
+  std::lock_guard lk(dev.model_mutex);
+  if (pieces) DecodeDeviceBlock(dev.param);
+  dev.image_incomplete = !dev.read.Complete();
+  if (!dev.read.Complete()) DebugOut("ReadAll: %d parts missing\n", dev.read.Missing());
+  return dev.read.Complete();
+}
+
 }  // namespace
 
-bool StopSignal::Sleep(std::chrono::milliseconds d) {
-  std::unique_lock lk(mu_);
-  return !cv_.wait_for(lk, d, [&] { return stopped_.load(); });
-}
-
-void StopSignal::Stop() {
-  {
-    std::lock_guard lk(mu_);
-    stopped_ = true;
-  }
-  cv_.notify_all();
-}
-
-void StopSignal::Reset() {
-  std::lock_guard lk(mu_);
-  stopped_ = false;
-}
-
 void ReadBlock(Device& dev) {
-  for (size_t i = 0; i < kBlockPieces; ++i) {
-    const size_t addr = i * kBlockPiece;
-    const size_t len = i + 1 < kBlockPieces ? kBlockPiece : kLastPieceSize;
-    SendCommand(dev, {+Cmd::kReadBlock, int(addr >> 8), int(addr & 0xFF), int(len), -1});
-  }
+  for (size_t i = 0; i < kBlockPieces; ++i) RequestPiece(dev, i);
 }
 
 bool ReadAll(Device& dev, const SyncTiming& timing, StopSignal* stop) {
   dev.link.synchronised = false;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    dev.read.Clear();
+  }
   if (!QueryIdentity(dev)) return false;
   if (CommandSetVersion(dev) != kAcceptedCommandSet) {
     // One more try: an answer may have been lost.
@@ -90,7 +107,12 @@ bool ReadAll(Device& dev, const SyncTiming& timing, StopSignal* stop) {
     DecodeDeviceBlock(dev.param);
   }
   if (!Connected(dev)) return false;
+  // The remote data's answer is the last of the pass: wait for it before looking at what
+  // is missing, so that it is not asked for twice.
+  const AnswerMark last = MarkAnswers(dev);
   SendCommand(dev, {+Cmd::kReadRemote, -1});
+  AwaitAnswers(dev, last);
+  if (!AskAgainForMissing(dev) || !Connected(dev)) return false;
   dev.link.settings_changed = false;
   dev.link.synchronised = true;
   Pause(stop, timing.after);
@@ -104,8 +126,8 @@ void WriteAll(Device& dev) {
     block = dev.param.block;
   }
   for (size_t i = 0; i < kBlockPieces; ++i) {
-    const size_t addr = i * kBlockPiece;
-    const size_t len = i + 1 < kBlockPieces ? kBlockPiece : kLastPieceSize;
+    const size_t addr = BlockPieceAddr(i);
+    const size_t len = BlockPieceLength(i);
     WritePage(dev, +Cmd::kWriteBlock, uint8_t(addr >> 8), uint8_t(addr & 0xFF),
               std::span<const uint8_t>(block.data() + addr, len));
   }

@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "core/link/device.h"
+#include "core/link/stop_signal.h"
 
 namespace rb482 {
-
-inline constexpr size_t kBlockPiece = 56;
-inline constexpr size_t kBlockPieces = 70;  // 69 of 56 bytes and one of 46
 
 // Pauses that let the processor settle around a read-back or write-back.
 struct SyncTiming {
@@ -24,25 +22,12 @@ struct SyncTiming {
   std::chrono::milliseconds after{50};    // after the last command of a full read / write
 };
 
-// Waits that end early when the owner shuts down. A default one never ends early.
-class StopSignal {
- public:
-  // Sleeps up to d; false when stopped.
-  bool Sleep(std::chrono::milliseconds d);
-  void Stop();
-  void Reset();
-  bool Stopped() const { return stopped_; }
-
- private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::atomic<bool> stopped_{false};
-};
-
 // The 70 requests 0x30, page, offset, length covering addresses 0..3909. Always all 70.
 void ReadBlock(Device& dev);
-// Identity, mode, block, settings and remote data; decodes the block. True when the whole
-// sequence ran (the link stayed up and the command-set version is 23).
+// Identity, mode, block, settings and remote data; decodes the block. Records in dev.read
+// which pieces and answers arrived; after the pass, asks once more for each one missing.
+// True when the whole sequence ran (the link stayed up, the command-set version is 23)
+// and everything arrived; only then is the link marked synchronised.
 bool ReadAll(Device& dev, const SyncTiming& timing = {}, StopSignal* stop = nullptr);
 // The whole block back in 70 pieces (0x31), then 0x32.
 void WriteAll(Device& dev);

@@ -2,6 +2,8 @@
 // the command line's --dry-run use a recording one.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +21,12 @@ class Transport {
   virtual int SendAsync(std::span<const uint8_t> bytes) = 0;
   // The network write queue, used while synchronised; keyed by the first five bytes.
   virtual void QueueWrite(std::span<const uint8_t> bytes) { SendSync(bytes); }
+  // Writes still waiting in the queue or for their answer.
+  virtual size_t Pending() const { return 0; }
+  // How long a written command may wait for its answer.
+  virtual std::chrono::milliseconds AnswerTimeout() const {
+    return std::chrono::milliseconds(2000);
+  }
 };
 
 }  // namespace rb482

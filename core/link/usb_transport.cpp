@@ -214,6 +214,8 @@ int UsbTransport::WriteUsbData(std::span<const uint8_t> payload, bool synchronou
     std::lock_guard ll(dev_.link.lock);
     // The link may have closed during the wait: the handle is gone then, and so is the count.
     if (handle_ >= 0) {
+      // Counted before the report goes out: the answer may arrive before the write returns.
+      if (synchronous) dev_.link.NoteCommandWritten();
       const int n = backend_.WriteReport(handle_, report);
       count = n < 0 ? 0 : n;
     }

@@ -101,9 +101,17 @@ int WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
 
 std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, size_t max_bytes,
                                                  int* err) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO with no writer does not wait for one; only
+  // regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (err != nullptr) *err = errno;
+    return std::nullopt;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (err != nullptr) *err = kErrNotRegularFile;
+    ::close(fd);
     return std::nullopt;
   }
   std::vector<uint8_t> out(max_bytes);

@@ -16,8 +16,12 @@ namespace rb482 {
 // may not write is refused (EACCES), as opening it for writing would be.
 int WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 
-// At most `max_bytes` from the start of the file; nullopt (and *err) when it cannot be
-// opened or read.
+// The error ReadFileHead reports for a path that is not a regular file (a folder, a FIFO, a
+// device): never an errno.
+inline constexpr int kErrNotRegularFile = -1;
+
+// At most `max_bytes` from the start of a regular file; nullopt (and *err) when it cannot be
+// opened or read, or is not a regular file.
 std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, size_t max_bytes,
                                                  int* err = nullptr);
 

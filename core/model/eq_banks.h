@@ -19,6 +19,27 @@ inline constexpr int kChannelCopyBands = 9;  // peaking bands only, for copies t
 inline constexpr int kMusicSpareBand = 32;   // the record at 868 after the music bank
 inline constexpr int kSpareRecordOffset = 868;
 
+// Centre frequencies (Hz) a bank starts from: the equaliser graph shows them before a bank's
+// records are loaded, and resetting a bank writes them back as flat peaking bands.
+inline constexpr std::array<int, 7> kBandFreqs7{50, 100, 200, 400, 800, 1600, 3200};  // 2..5
+inline constexpr std::array<int, 5> kBandFreqs5{50, 100, 200, 400, 800};  // record output
+inline constexpr std::array<int, 13> kBandFreqs13{31,   62,   125,   250,   500,   1000, 2000,
+                                                  4000, 8000, 16000, 16000, 16000, 16000};
+// The 32-band banks have two tables that differ on purpose in two of their top bands, and
+// both are kept as they are: a reset writes 14200 and 17100 Hz to the processor (what a
+// reset bank has always held, so files saved after a reset stay comparable), while the
+// graph, before a bank's records arrive, starts from the rounded 14000 and 18000 Hz of its
+// own scale. Making them one table would change either what the processor stores or what
+// the graph first shows.
+inline constexpr std::array<int, 32> kResetBandFreqs32{
+    20,   25,   32,   40,   50,   63,    80,    100,   125,   160,  200,
+    250,  315,  400,  500,  640,  800,   1000,  1250,  1600,  2000, 2500,
+    3150, 4000, 5000, 6400, 8000, 10000, 12000, 14200, 17100, 20000};
+inline constexpr std::array<int, 32> kGraphBandFreqs32{
+    20,   25,   32,   40,   50,   63,    80,    100,   125,   160,  200,
+    250,  315,  400,  500,  640,  800,   1000,  1250,  1600,  2000, 2500,
+    3150, 4000, 5000, 6400, 8000, 10000, 12000, 14000, 18000, 20000};
+
 struct EqBankInfo {
   const char* name_en;
   const char* name_zh;

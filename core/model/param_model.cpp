@@ -52,8 +52,6 @@ constexpr int kBigBankFreqs[32] = {20,   25,   31,   39,   49,    61,    76,    
                                    119,  149,  186,  232,  290,   362,   453,   566,
                                    707,  883,  1104, 1380, 1724,  2154,  2692,  3364,
                                    4203, 5253, 6564, 8202, 10250, 12808, 16005, 20000};
-constexpr int kChannelFreqs[13] = {31,   62,   125,   250,   500,   1000, 2000,
-                                   4000, 8000, 16000, 16000, 16000, 16000};
 void BuildDefaultBands(ParamModel& m) {
   const float kQ = 1.414f, kQHalf = 0.707f;
   for (size_t first : {size_t(0), size_t(224), size_t(644)})
@@ -81,7 +79,8 @@ void BuildDefaultBands(ParamModel& m) {
   // Output channels: 15 slots each.
   for (int k = 7; k <= 14; ++k) {
     const size_t first = size_t(15 * k + 20) * 7;
-    for (int b = 0; b < 13; ++b) PutBand(m, first + 7 * size_t(b), 0, kChannelFreqs[b], kQ, 1);
+    for (int b = 0; b < 13; ++b)
+      PutBand(m, first + 7 * size_t(b), 0, kBandFreqs13[size_t(b)], kQ, 1);
     PutBand(m, first + 7 * 13, 0, 500, kQHalf, 1);
     PutBand(m, first + 7 * 14, 0, 1000, kQHalf, 1);
     if (k == 12) {

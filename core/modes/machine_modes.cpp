@@ -73,9 +73,10 @@ std::string Extension(const std::string& path) {
 template <typename F>
 FileOutcome LoadModeFile(Device& dev, const std::string& path, SyncWorkers* workers,
                          F&& designate) {
-  if (!ReadModeFile(dev, path)) {
+  ModeFileCheck why = ModeFileCheck::kUnreadable;
+  if (!ReadModeFile(dev, path, &why)) {
     if (dev.view != nullptr) {
-      dev.view->Box("Mode file version not support!", "Info", BoxButtons::kOk, BoxIcon::kInfo);
+      dev.view->Box(ModeFileRefusalText(Lang(dev), why), "Info", BoxButtons::kOk, BoxIcon::kInfo);
     }
     return FileOutcome::kRefused;
   }
@@ -196,6 +197,21 @@ ExitChoice ExitPrompt(Device& dev) {
 }
 
 bool SaveOnExit(Device& dev, const std::string& path) {
+  bool incomplete;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    incomplete = dev.image_incomplete;
+  }
+  // An image with parts missing from the last read holds defaults there: saving it as a
+  // file is the user's call.
+  if (incomplete) {
+    const int lang = Lang(dev);
+    const std::string text =
+        Tx(lang, "上次读取不完整，部分参数为默认值而非机器的值。仍要保存吗?",
+           "The last read was incomplete: some values are defaults, not the processor's. "
+           "Save anyway?");
+    if (Ask(dev, text, InformationTitle(lang), BoxButtons::kYesNo) != BoxAnswer::kYes) return false;
+  }
   StoreIntoCurrentMode(dev);
   return WriteModeFile(dev, path);
 }

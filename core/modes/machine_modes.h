@@ -78,7 +78,8 @@ enum class ExitChoice {
   kCancel,  // keep the window open
 };
 ExitChoice ExitPrompt(Device& dev);
-// Stores into the current machine mode and writes the file (no recent-file entry).
+// Stores into the current machine mode and writes the file (no recent-file entry). When the
+// last read was incomplete, asks first; No saves nothing and returns false.
 bool SaveOnExit(Device& dev, const std::string& path);
 
 }  // namespace rb482

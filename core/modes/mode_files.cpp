@@ -9,6 +9,7 @@
 #include "core/model/byte_order.h"
 #include "core/model/model_rules.h"
 #include "core/model/param_model.h"
+#include "core/model/texts.h"
 
 namespace rb482 {
 
@@ -47,20 +48,30 @@ ModeFileCheck ApplyModeFileBytes(ParamModel& param, const std::string& model,
       LoadLe32(file.data() + kIdentityVersionOffset) != kAcceptedCommandSet) {
     return ModeFileCheck::kWrongVersion;
   }
-  if (file.size() > kIdentitySize) {
-    const size_t n = std::min(file.size(), kModeFileSize) - kIdentitySize;
-    std::memcpy(param.block.data(), file.data() + kIdentitySize, n);
-  }
+  if (file.size() < kModeFileSize) return ModeFileCheck::kIncomplete;
+  std::memcpy(param.block.data(), file.data() + kIdentitySize, kBlockSize);
   param.block[kInputSourceAddr] = ClampInputSource(model, param.block[kInputSourceAddr]);
   DecodeDeviceBlock(param);
   return ModeFileCheck::kApplied;
 }
 
-bool ReadModeFile(Device& dev, const std::string& path) {
-  const auto file = ReadFileHead(path, kModeFileSize);
-  if (!file) return false;
+std::string ModeFileRefusalText(int lang, ModeFileCheck check) {
+  if (check == ModeFileCheck::kIncomplete)
+    return Tx(lang, "模式文件不完整", "Mode file is incomplete");
+  return "Mode file version not support!";
+}
+
+bool ReadModeFile(Device& dev, const std::string& path, ModeFileCheck* why, int* err) {
+  const auto file = ReadFileHead(path, kModeFileSize, err);
+  if (!file) {
+    if (why != nullptr) *why = ModeFileCheck::kUnreadable;
+    return false;
+  }
   std::lock_guard<std::mutex> lock(dev.model_mutex);
-  return ApplyModeFileBytes(dev.param, dev.identity.ModelName(), *file) == ModeFileCheck::kApplied;
+  const ModeFileCheck r = ApplyModeFileBytes(dev.param, dev.identity.ModelName(), *file);
+  if (r == ModeFileCheck::kApplied) dev.image_incomplete = false;
+  if (why != nullptr) *why = r;
+  return r == ModeFileCheck::kApplied;
 }
 
 int DesignatedModeFromPath(const std::string& path) {

@@ -26,19 +26,29 @@ std::array<uint8_t, kModeFileSize> BuildModeFile(const Identity& header,
 bool WriteModeFile(Device& dev, const std::string& path);
 
 // What checking and applying a file's bytes found.
-enum class ModeFileCheck { kApplied, kWrongVersion };
+// kIncomplete: the version is right but the file is shorter than 3970 bytes; applying it
+// would mix two settings, so nothing is applied. kUnreadable: no such file, not a regular
+// file, or a read error.
+enum class ModeFileCheck { kApplied, kWrongVersion, kIncomplete, kUnreadable };
+
+// The box text for a refused file: "Mode file is incomplete" for a short file, otherwise
+// "Mode file version not support!" (the text the editor has always shown).
+std::string ModeFileRefusalText(int lang, ModeFileCheck check);
 
 // Applies file bytes to a model: refused unless the header's command-set version is 23
-// (a file shorter than 4 bytes cannot show it); otherwise the bytes after the header
-// overwrite the block as far as they reach, the input source is clamped for `model` and the
-// block is decoded into the image. Bytes past 3970 are not part of the file's content.
+// (a file shorter than 4 bytes cannot show it) and unless the whole 3970 bytes are there;
+// then the block is replaced, the input source is clamped for `model` and the block is
+// decoded into the image. Bytes past 3970 are not part of the file's content.
 ModeFileCheck ApplyModeFileBytes(ParamModel& param, const std::string& model,
                                  std::span<const uint8_t> file);
 
 // Reads a file into dev's block and image, clamping the input source for the connected
 // model. False when the file cannot be opened or read, or its version is not 23; then the
 // block and the image stay as they were. The header is not applied to the identity.
-bool ReadModeFile(Device& dev, const std::string& path);
+// `why` (when given) says what was found; `err` the errno or kErrNotRegularFile of an
+// unreadable file.
+bool ReadModeFile(Device& dev, const std::string& path, ModeFileCheck* why = nullptr,
+                  int* err = nullptr);
 
 // The machine mode (0..3) named by a file name beginning with m1..m4 in either case, after
 // the folder and the last extension are taken off; -1 when the name designates none.

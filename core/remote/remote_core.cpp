@@ -104,10 +104,21 @@ std::string WithRemoteExtension(const std::string& path) {
   return (has_ext ? path.substr(0, dot) : path) + "." + kRemoteFileExtension;
 }
 
-bool ReadRemoteFile(const std::string& path, RemoteData& remote) {
-  const auto bytes = ReadFileHead(path, kRemoteSize);
+std::optional<RemoteData> ParseRemoteFile(std::span<const uint8_t> bytes) {
+  if (bytes.size() != kRemoteSize) return std::nullopt;
+  RemoteData data;
+  std::copy(bytes.begin(), bytes.end(), data.begin());
+  return data;
+}
+
+bool ReadRemoteFile(const std::string& path, RemoteData& remote, int* err) {
+  if (err != nullptr) *err = 0;
+  // One byte more than a remote file holds, to see that a file is too long.
+  const auto bytes = ReadFileHead(path, kRemoteSize + 1, err);
   if (!bytes) return false;
-  std::copy(bytes->begin(), bytes->end(), remote.begin());
+  const auto data = ParseRemoteFile(*bytes);
+  if (!data) return false;
+  remote = *data;
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,9 +44,12 @@ bool ApplyRemote(Device& dev);
 
 // The chosen path with its extension replaced by "remo" (added when it has none).
 std::string WithRemoteExtension(const std::string& path);
-// Reads up to 30 bytes over the start of `remote`; a shorter file replaces only what it
-// holds. False (remote unchanged) when the file cannot be opened or read.
-bool ReadRemoteFile(const std::string& path, RemoteData& remote);
+// A remote file's bytes: exactly the 30 bytes of remote data; any other size is refused.
+std::optional<RemoteData> ParseRemoteFile(std::span<const uint8_t> bytes);
+// Reads a remote file into `remote`. False (remote unchanged) when the file cannot be
+// opened or read, is not a regular file (`err` then holds kErrNotRegularFile) or does not
+// hold exactly 30 bytes (`err` 0).
+bool ReadRemoteFile(const std::string& path, RemoteData& remote, int* err = nullptr);
 // 0 or the errno; the old file survives a failed save.
 int WriteRemoteFile(const std::string& path, const RemoteData& remote);
 

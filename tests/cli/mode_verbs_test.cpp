@@ -127,12 +127,21 @@ TEST_F(ModeVerbs, RemoteGetAndPut) {
   const auto remote = processor.Remote();
   EXPECT_TRUE(std::equal(got.begin(), got.begin() + 16, remote.begin()));
 
-  WriteBytes(path, {0xA0, 0xA1, 0xA2});  // a short file replaces only its bytes
+  std::vector<uint8_t> keys(30);
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = uint8_t(0xA0 + i);
+  WriteBytes(path, keys);
   ASSERT_EQ(Ctl("remote put '" + path + "'").status, 0);
   const auto after = processor.Remote();
-  EXPECT_EQ(HexBytes(std::span(after).first(4)),
-            "A0 A1 A2 " + HexBytes(std::span(remote).subspan(3, 1)));
-  EXPECT_EQ(Ctl("remote put '" + dir.File("none.remo") + "'").status, 1);
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), keys.begin()));
+  // Refused before anything is sent: a missing file, and a file of the wrong size.
+  const Result missing = Ctl("remote put '" + dir.File("none.remo") + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("no such file"), std::string::npos) << missing.out;
+  WriteBytes(path, {0xA0, 0xA1, 0xA2});
+  const Result short_file = Ctl("remote put '" + path + "'");
+  EXPECT_EQ(short_file.status, 1);
+  EXPECT_NE(short_file.out.find("exactly 30 bytes"), std::string::npos) << short_file.out;
+  EXPECT_TRUE(processor.Remote() == after);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The TCP transport against the simulated processor over 127.0.0.1: framing on a real
 // socket, heartbeat, busy notice, write queue, silence and disconnection.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "core/link/commands.h"
 #include "core/link/senders.h"
@@ -20,7 +25,7 @@ const char* const kModelX = "55 05 81 80 58 00 A3";  // model name "X"
 struct Connected : Loopback {
   using Loopback::Loopback;
   void SetUpLink() {
-    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(Connect());
     ASSERT_TRUE(server.WaitForHost(2000ms));
   }
   std::string Model() const {
@@ -82,7 +87,7 @@ TEST(NetLink, BusyNoticeFromTheProcessorPostsPeerBusy) {
   NetTransport net2(dev2, FastTiming());
   dev2.link.network_mode = true;
   dev2.link.transport = &net2;
-  ASSERT_EQ(net2.NetConnect("127.0.0.1", first.server.Port()), 1);
+  ASSERT_TRUE(net2.NetConnect("127.0.0.1", first.server.Port()).Connected());
   ASSERT_TRUE(WaitFor([&] {
     for (const auto& m : view2.Messages())
       if (m.msg == kMsgPeerBusy) return true;
@@ -93,6 +98,41 @@ TEST(NetLink, BusyNoticeFromTheProcessorPostsPeerBusy) {
   EXPECT_EQ(first.server.BusyNotices(), 1);
   EXPECT_TRUE(first.dev.link.connected);
   EXPECT_TRUE(first.server.HostConnected());
+}
+
+// A client that connects and never answers the heartbeat would keep every other host out:
+// the processor drops it after its silence time-out, and the next host is served.
+TEST(NetLink, ASilentClientIsDroppedAndTheNextHostServed) {
+  sim::ProcessorSim sim;
+  sim::SimServerTiming st;
+  st.heartbeat = std::chrono::milliseconds(20);
+  st.host_silence = std::chrono::milliseconds(150);
+  sim::SimTcpServer server(sim, {}, st);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  const int mute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(server.Port());
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(mute, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  ASSERT_TRUE(server.WaitForHost(std::chrono::seconds(2)));
+  ASSERT_TRUE(server.WaitForNoHost(std::chrono::seconds(2)));
+  EXPECT_EQ(server.HostsDropped(), 1);
+  ::close(mute);
+
+  Device dev;
+  NetTransport net(dev, FastTiming());
+  dev.link.network_mode = true;
+  dev.link.transport = &net;
+  ASSERT_TRUE(net.NetConnect("127.0.0.1", server.Port()).Connected());
+  ASSERT_TRUE(server.WaitForHost(std::chrono::seconds(2)));
+  // A host that answers the heartbeat stays.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(server.HostConnected());
+  EXPECT_EQ(server.BusyNotices(), 0);
+  net.NetDisconnect(false);
+  server.Stop();
 }
 
 TEST(NetLink, QueueKeepsTheNewestValueOfEachTargetUnlessCoalescingIsSuspended) {
@@ -204,7 +244,7 @@ TEST(NetLink, DisconnectWithNoticeSendsQueuedWritesThen8A) {
   EXPECT_EQ(h.Requests(), (Strings{"09 00 01 05 01 3F 80 00 00", "0E", "8A"}));
   EXPECT_TRUE(h.server.WaitForNoHost(2000ms));
   // Reconnecting works on the same transport.
-  ASSERT_EQ(h.Connect(), 1);
+  ASSERT_TRUE(h.Connect());
   EXPECT_TRUE(h.dev.link.connected);
 }
 
@@ -220,13 +260,17 @@ TEST(NetLink, ConnectFailuresReturnTheSocketError) {
   ASSERT_TRUE(server.Start(0, error));
   const uint16_t port = server.Port();
   server.Stop();
-  EXPECT_EQ(net.NetConnect("127.0.0.1", port), ECONNREFUSED);
+  const NetConnectResult refused = net.NetConnect("127.0.0.1", port);
+  EXPECT_EQ(refused.outcome, NetConnectOutcome::kConnectFailed);
+  EXPECT_EQ(refused.error, ECONNREFUSED);
   EXPECT_FALSE(dev.link.connected);
-  EXPECT_EQ(net.NetConnect("no-such-host.invalid", port), EADDRNOTAVAIL);
+  const NetConnectResult unknown = net.NetConnect("no-such-host.invalid", port);
+  EXPECT_EQ(unknown.outcome, NetConnectOutcome::kLookupFailed);
+  EXPECT_TRUE(unknown.error == EADDRNOTAVAIL || unknown.error == ETIMEDOUT) << unknown.error;
   // An address that normally does not answer (some sandboxes do answer it): whatever
   // happens, the caller is not held longer than the connect time-out.
   const auto t0 = std::chrono::steady_clock::now();
-  net.NetConnect("10.255.255.1", 30303);
+  (void)net.NetConnect("10.255.255.1", 30303);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
   net.NetDisconnect(false);
 }

@@ -37,7 +37,7 @@ struct ReadBack : Loopback {
   }
   // Connects and runs the read-back as the program does after connecting.
   void Run() {
-    ASSERT_EQ(Connect(), 1);
+    ASSERT_TRUE(Connect());
     workers.StartReadBack();
     ASSERT_TRUE(WaitMessage(kMsgSyncDone, 0, 1, 10000ms));
     workers.Join();
@@ -87,13 +87,15 @@ TEST(FullRead, SurvivesSplitAndMergedAnswers) {
   }
 }
 
-TEST(FullRead, DroppedAnswerCostsOneWaitAndNoMore) {
+TEST(FullRead, DroppedAnswerCostsOneWaitAndIsAskedForOnceMore) {
   sim::SimFaults f;
   f.drop_answer = 5;  // the answer to 0x07
   ReadBack h({}, f);
   h.Run();
   EXPECT_EQ(h.net.SyncTimeouts(), 1);
-  EXPECT_EQ(h.Requests(), FullReadRequests());
+  Strings expected = FullReadRequests();
+  expected.push_back("07");
+  EXPECT_EQ(h.Requests(), expected);
   EXPECT_EQ(h.HostBlock(), h.sim.Block());
   EXPECT_TRUE(h.dev.link.synchronised);
 }
@@ -110,6 +112,25 @@ TEST(FullRead, DroppedAnswerCostsOneRealTwoSecondWait) {
   EXPECT_EQ(h.HostBlock(), h.sim.Block());
   EXPECT_GE(took, 2000ms);
   EXPECT_LT(took, 3900ms);  // not two waits
+}
+
+// A piece whose answer is lost twice leaves the read incomplete: the piece is named, the
+// link is not marked synchronised and the image is known to hold defaults there.
+TEST(FullRead, PieceLostTwiceLeavesTheReadIncomplete) {
+  sim::SimFaults f;
+  f.lose_piece = 20;
+  f.lose_piece_times = 2;
+  ReadBack h({}, f);
+  h.Run();
+  std::lock_guard lk(h.dev.model_mutex);
+  EXPECT_EQ(h.dev.read.Missing(), 1);
+  EXPECT_FALSE(h.dev.read.HasPiece(19));
+  EXPECT_EQ(h.dev.read.Describe(), "block piece 20 (bytes 1064..1119)");
+  EXPECT_FALSE(h.dev.link.synchronised);
+  EXPECT_TRUE(h.dev.image_incomplete);
+  Strings expected = FullReadRequests();
+  expected.push_back("30 04 28 38");  // asked once more
+  EXPECT_EQ(h.Requests(), expected);
 }
 
 TEST(FullRead, CorruptVersionAnswerIsMadeGoodByTheRepeatedIdentityQueries) {
@@ -196,7 +217,7 @@ TEST(Workers, StoppingEndsAReadBackWhoseProcessorFellSilent) {
   NetTiming t = FastTiming();
   t.silence = 5000ms;  // the silence rule does not step in; the owner shuts down
   ReadBack h({}, f, t);
-  ASSERT_EQ(h.Connect(), 1);
+  ASSERT_TRUE(h.Connect());
   h.workers.StartReadBack();
   ASSERT_TRUE(WaitFor([&] { return h.sim.RequestCount() >= 4; }));
   const auto t0 = std::chrono::steady_clock::now();

@@ -55,7 +55,7 @@ class DialogRig {
   // The network link to the simulated processor, announced and read back.
   bool ConnectNet() {
     QSignalSpy refreshed(frame_->View(), &MainView::deviceRefreshed);
-    if (links_->NetConnect("127.0.0.1", server_.Port()) != 1) return false;
+    if (!links_->NetConnect("127.0.0.1", server_.Port()).Connected()) return false;
     frame_->View()->AnnounceConnection();
     return refreshed.wait(15000);
   }

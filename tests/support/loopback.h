@@ -72,7 +72,7 @@ struct Loopback {
     UninstallReadBackHook(dev);
     server.Stop();
   }
-  int Connect() { return net.NetConnect("127.0.0.1", server.Port()); }
+  bool Connect() { return net.NetConnect("127.0.0.1", server.Port()).Connected(); }
 
   // Requests the simulator saw, as hex, channel byte stripped.
   std::vector<std::string> Requests() const {

@@ -88,7 +88,7 @@ struct PlugRig {
       net = std::make_unique<NetTransport>(dev, nt);
       dev.link.network_mode = true;
       dev.link.transport = net.get();
-      connected = net->NetConnect("127.0.0.1", server->Port()) == 1;
+      connected = net->NetConnect("127.0.0.1", server->Port()).Connected();
     }
     EXPECT_TRUE(connected);
   }

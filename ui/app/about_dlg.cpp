@@ -27,6 +27,8 @@ AboutDlg::AboutDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
   SetCtrlId(mcu_, kIdAboutMcu);
   SetCtrlId(dsp_, kIdAboutDsp);
   SetCtrlId(chips_, kIdAboutChips);
+  // The processor's own texts: shown as they are, never read as markup.
+  for (QLabel* l : {program_, module_, mcu_, dsp_, chips_}) l->setTextFormat(Qt::PlainText);
   peak_ = new QCheckBox(QStringLiteral("Peak"), this);
   SetCtrlId(peak_, kIdAboutPeak);
   peak_->setChecked(ctx_.view ? ctx_.view->PeakEnabled() : true);

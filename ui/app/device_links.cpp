@@ -35,7 +35,7 @@ DeviceLinks::DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid, NetTiming
     // network dialog's), nor replaces a link that came up meanwhile.
     std::unique_lock cl(connect_mu_, std::try_to_lock);
     if (!cl.owns_lock() || dev_.link.connected.load()) return false;
-    return ConnectNetLocked(address, port) == 1;
+    return ConnectNetLocked(address, port).Connected();
   });
 }
 
@@ -49,12 +49,12 @@ void DeviceLinks::SetNetTarget(const std::string& address, uint16_t port) {
 
 bool DeviceLinks::ConnectUsb(ViewSink* view) { return usb_.ConnectUsb(view); }
 
-int DeviceLinks::NetConnect(const std::string& address, uint16_t port) {
+NetConnectResult DeviceLinks::NetConnect(const std::string& address, uint16_t port) {
   std::lock_guard cl(connect_mu_);
   return ConnectNetLocked(address, port);
 }
 
-int DeviceLinks::ConnectNetLocked(const std::string& address, uint16_t port) {
+NetConnectResult DeviceLinks::ConnectNetLocked(const std::string& address, uint16_t port) {
   if (dev_.link.connected.load() && !dev_.link.network_mode.load()) usb_.DisconnectUsb(false);
   SetNetTarget(address, port);
   dev_.link.network_mode.store(true);

@@ -24,7 +24,7 @@ class DeviceLinks : public LinkControl {
   ~DeviceLinks() override;
 
   bool ConnectUsb(ViewSink* view) override;
-  int NetConnect(const std::string& address, uint16_t port) override;
+  NetConnectResult NetConnect(const std::string& address, uint16_t port) override;
   void NetDisconnect(bool notify) override;
   void Disconnect(bool notify) override;
   DeviceChangeResult OnDeviceChange(intptr_t wparam, intptr_t lparam) override;
@@ -44,7 +44,7 @@ class DeviceLinks : public LinkControl {
   NetTransport& Net() { return net_; }
 
  private:
-  int ConnectNetLocked(const std::string& address, uint16_t port);
+  NetConnectResult ConnectNetLocked(const std::string& address, uint16_t port);
 
   Device& dev_;
   // One network connect at a time: the dialog's and the one timer 1 or an arrival hands over.

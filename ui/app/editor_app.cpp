@@ -1,5 +1,8 @@
 #include "ui/app/editor_app.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -7,8 +10,11 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "core/link/net_target.h"
@@ -50,6 +56,17 @@ void AddDemoPlugs(sim::ProcessorSim& sim) {
   scene[3] = {4, kValueEmitBase};
   const auto bytes = EncodeScene(scene);
   sim.ZWave().SetMemory(SceneOffset(0), bytes);
+}
+
+// The write end of the signal pipe; the handler may touch nothing else.
+std::atomic<int> g_signal_fd{-1};
+
+void WriteSignalByte(int sig) {
+  const int fd = g_signal_fd.load();
+  const char c = char(sig);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(fd, &c, 1);
+  }
 }
 
 bool ParseIntArg(const QString& s, int& out) {
@@ -114,6 +131,10 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       o.simulate = true;
     } else if (a == QLatin1String("--screenshot")) {
       if (!value(o.screenshot)) return std::nullopt;
+      if (o.screenshot.isEmpty()) {
+        error = QStringLiteral("--screenshot needs a file name");
+        return std::nullopt;
+      }
     } else if (a == QLatin1String("--settings")) {
       if (!value(o.settings_file)) return std::nullopt;
     } else if (a == QLatin1String("--page")) {
@@ -165,6 +186,40 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
     return std::nullopt;
   }
   return o;
+}
+
+QuitOnSignals::QuitOnSignals(std::function<void()> on_signal) : on_signal_(std::move(on_signal)) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0) return;
+  g_signal_fd = fds_[1];
+  struct sigaction sa {};
+  sa.sa_handler = WriteSignalByte;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+  notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+    char buf[16];
+    while (::read(fds_[0], buf, sizeof buf) > 0) {
+    }
+    if (on_signal_) on_signal_();
+  });
+}
+
+QuitOnSignals::~QuitOnSignals() {
+  ::signal(SIGTERM, SIG_DFL);
+  ::signal(SIGINT, SIG_DFL);
+  g_signal_fd = -1;
+  notifier_.reset();
+  for (int fd : fds_)
+    if (fd >= 0) ::close(fd);
+}
+
+std::unique_ptr<QuitOnSignals> QuitOnSignalsFor(MainFrame& frame) {
+  return std::make_unique<QuitOnSignals>([&frame] {
+    frame.ShutdownLink();
+    QCoreApplication::quit();
+  });
 }
 
 void SetApplicationIdentity() {
@@ -271,7 +326,11 @@ void ConnectFromCommandLine(MainFrame& frame, const EditorOptions& opt) {
                               Q_ARG(int, int(opt.connect_port)));
     return;
   }
-  frame.View()->ConnectNetwork(opt.connect_address, opt.connect_port);
+  const NetConnectResult r = frame.View()->ConnectNetwork(opt.connect_address, opt.connect_port);
+  if (!r.Connected()) {
+    std::fprintf(stderr, "rb482-editor: cannot connect to %s:%u: %s\n", opt.connect_address.c_str(),
+                 unsigned(opt.connect_port), std::strerror(r.error));
+  }
 }
 
 void ShowPageForScreenshot(MainFrame& frame, int template_id) {
@@ -387,6 +446,9 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     });
   }
 
+  // A signal ends the editor as leaving it does: the processor is told (0x8A) and the
+  // link closed before the event loop ends.
+  const auto quit_on_signals = QuitOnSignalsFor(*frame);
   if (!screenshot) {
     frame->show();
     if (!opt->connect_address.empty()) ConnectFromCommandLine(*frame, *opt);

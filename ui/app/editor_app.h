@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -79,6 +80,27 @@ class Editor {
   std::unique_ptr<DeviceLinks> links_;
   std::unique_ptr<MainFrame> frame_;
 };
+
+// SIGTERM and SIGINT end the editor through its event loop, as closing the window does
+// (the link closes with the disconnect notice), instead of killing it where it stands. The
+// handler only writes a byte to a pipe; `on_signal` runs on the UI thread. One at a time;
+// the default handlers come back when it is destroyed.
+class QuitOnSignals {
+ public:
+  explicit QuitOnSignals(std::function<void()> on_signal);
+  ~QuitOnSignals();
+  QuitOnSignals(const QuitOnSignals&) = delete;
+  QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+  bool Installed() const { return notifier_ != nullptr; }
+
+ private:
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> on_signal_;
+};
+
+// The editor's own use: a signal closes the frame's link (with the notice) and quits.
+std::unique_ptr<QuitOnSignals> QuitOnSignalsFor(MainFrame& frame);
 
 // --connect: the network connection dialog's connect with the target of the command line.
 void ConnectFromCommandLine(MainFrame& frame, const EditorOptions& opt);

@@ -23,8 +23,11 @@ enum Template : int {
   kTplOutput = 385,
   kTplEfx = 421,
   kTplRecord = 522,
-  kTplSyn = 9001,  // the progress dialog has no table entries
+  kTplSyn = 9001,  // the progress dialog: one table entry, the incomplete-read text
 };
+
+// "Read incomplete: %d parts did not arrive": IDD9001_2001 in the language tables.
+inline constexpr int kIdSynReadIncomplete = 2001;
 
 // Controls of the information popup.
 inline constexpr int kIdInfoText = 1223;

@@ -17,6 +17,7 @@ InfoDlg::InfoDlg(int lang, QWidget* parent) : QDialog(parent) {
   text_ = new QLabel(this);
   SetCtrlId(text_, kIdInfoText);
   text_->setAlignment(Qt::AlignCenter);
+  text_->setTextFormat(Qt::PlainText);  // texts may carry file names and processor texts
   text_->setWordWrap(true);
   text_->setMinimumWidth(280);
   close_ = new QPushButton(this);

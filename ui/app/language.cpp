@@ -62,29 +62,24 @@ QByteArray BuiltInTable(int lang) {
   return f.readAll();
 }
 
-LanguageTables::~LanguageTables() {
-  if (!path_.isEmpty()) QFile::remove(path_);
-}
+LanguageTables::~LanguageTables() = default;
 
 bool LanguageTables::Load(int lang) {
   const QByteArray bytes = BuiltInTable(lang);
   const QString folder = folder_.isEmpty() ? QDir::tempPath() : folder_;
   const auto path = WriteTempTable(std::string_view(bytes.constData(), size_t(bytes.size())),
                                    QFile::encodeName(folder).toStdString());
-  // The previous table file is of no further use once a new one exists (or failed).
-  if (!path_.isEmpty()) QFile::remove(path_);
   path_.clear();
   table_.Clear();
   if (!path || bytes.isEmpty()) {
     if (path) std::remove(path->c_str());
     return false;
   }
-  // Lookups read what was written, not the resource: the file is the active table.
+  // Lookups read what was written, not the resource: the file is the active table. It is
+  // removed as soon as it is read, so that no way of ending the program leaves it behind.
   const auto text = ReadWholeFile(*path);
-  if (!text) {
-    std::remove(path->c_str());
-    return false;
-  }
+  std::remove(path->c_str());
+  if (!text) return false;
   path_ = QFile::decodeName(QByteArray::fromStdString(*path));
   table_.Parse(*text);
   return true;

@@ -31,10 +31,11 @@ class LanguageTables {
   LanguageTables& operator=(const LanguageTables&) = delete;
 
   // Copies the table of `lang` (0 Chinese, 1 English) byte for byte into a new temporary
-  // file named "482…" and makes it the active table. False when the file could not be
-  // written: the active table is then empty, so every lookup keeps the texts as they are.
+  // file named "482…", reads it as the active table and removes it. False when the file could not
+  // be written: the active table is then empty, so every lookup keeps the texts as they are.
   bool Load(int lang);
   const LangTable& Table() const { return table_; }
+  // The temporary file the active table was read from (already removed).
   const QString& Path() const { return path_; }
   // Where the temporary files go; the system temporary folder unless set (tests).
   void SetFolder(const QString& folder) { folder_ = folder; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/link/net_transport.h"
 #include "core/link/usb_transport.h"
 #include "core/link/view_sink.h"
 
@@ -17,9 +18,8 @@ class LinkControl {
   // Timer 1 and device arrival: opens the USB processor (or, while the network mode flag
   // is set, the network connection last asked for). True when a link was opened.
   virtual bool ConnectUsb(ViewSink* view) = 0;
-  // Drops a USB link without notice, sets the network mode flag and connects: 1 when
-  // connected, 0 when no socket could be made, otherwise the connect error code.
-  virtual int NetConnect(const std::string& address, uint16_t port) = 0;
+  // Drops a USB link without notice, sets the network mode flag and connects.
+  virtual NetConnectResult NetConnect(const std::string& address, uint16_t port) = 0;
   virtual void NetDisconnect(bool notify) = 0;
   // Closes whichever link is open (network: NetDisconnect, USB: DisconnectUsb).
   virtual void Disconnect(bool notify) = 0;

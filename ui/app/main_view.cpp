@@ -25,6 +25,7 @@ namespace {
 constexpr int kArrivalBalloonMs = 4000;
 constexpr int kRemovalBalloonMs = 5000;
 constexpr int kPeerBusyInfoMs = 3000;
+constexpr int kReadIncompleteInfoMs = 6000;
 constexpr int kResetInfoMs = 10000;
 constexpr int kAnnounceSettleMs = 150;
 
@@ -79,6 +80,7 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
 
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("notice"));
+  notice_->setTextFormat(Qt::PlainText);
   notice_->setStyleSheet(QStringLiteral(
       "QLabel { background: rgb(255, 255, 225); border: 1px solid rgb(120, 120, 120);"
       " padding: 6px; }"));
@@ -194,6 +196,8 @@ BoxAnswer MainView::AskBox(const QString& text, const QString& caption, BoxButto
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  // Box texts carry paths, model names and version texts: plain text, never markup.
+  box.setTextFormat(Qt::PlainText);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return BoxAnswer::kYes;
@@ -340,15 +344,15 @@ void MainView::AnnounceConnection(int balloon_ms) {
   Q_EMIT connectionChanged();
 }
 
-int MainView::ConnectNetwork(const std::string& address, uint16_t port) {
+NetConnectResult MainView::ConnectNetwork(const std::string& address, uint16_t port) {
   Device& dev = ctx_.dev;
-  if (!links_) return 0;
+  if (!links_) return {};
   // A USB processor is let go without the disconnect notice.
   const bool dropped_usb = dev.link.connected.load() && !dev.link.network_mode.load();
   if (dropped_usb) links_->Disconnect(false);
   dev.link.network_mode.store(true);
-  const int r = links_->NetConnect(address, port);
-  if (r == 1) {
+  const NetConnectResult r = links_->NetConnect(address, port);
+  if (r.Connected()) {
     AnnounceConnection();
   } else if (dropped_usb) {
     timer_status_.stop();
@@ -423,7 +427,23 @@ void MainView::OnSyncTimeout() {
   }
 }
 
-void MainView::OnSyncDone(intptr_t /*wparam*/) {
+void MainView::ShowReadIncomplete() {
+  int missing;
+  {
+    std::lock_guard lk(ctx_.dev.model_mutex);
+    missing = ctx_.dev.read.Missing();
+  }
+  if (missing == 0) return;
+  // The text comes from the language table, with the program's own pair as a fallback.
+  const auto table = ctx_.lang.Table().Control(kTplSyn, kIdSynReadIncomplete);
+  QString text =
+      table ? QString::fromStdString(*table)
+            : ctx_.T("读取不完整：%d 个部分未收到", "Read incomplete: %d parts did not arrive");
+  text.replace(QLatin1String("%d"), QString::number(missing));
+  ShowInfoText(text, kReadIncompleteInfoMs);
+}
+
+void MainView::OnSyncDone(intptr_t wparam) {
   Device& dev = ctx_.dev;
   CloseSynDlg();
   int version;
@@ -434,6 +454,7 @@ void MainView::OnSyncDone(intptr_t /*wparam*/) {
     model = dev.identity.ModelName();
   }
   if (version == kAcceptedCommandSet) {
+    if (wparam == 0) ShowReadIncomplete();
     StoreIntoDesignatedMode(dev);
     Q_EMIT deviceRefreshed();
     if (page_) page_->RefreshFromDevice();

@@ -45,6 +45,9 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
 
   // UI thread.
   void ShowInfoText(const QString& text, int milliseconds);
+  // After a read-back that missed parts: "Read incomplete: N parts did not arrive" where
+  // the progress window was.
+  void ShowReadIncomplete();
   BoxAnswer AskBox(const QString& text, const QString& caption, BoxButtons buttons, BoxIcon icon,
                    bool owned = true);
   // Replaces the modal message boxes (tests answer them).
@@ -76,7 +79,7 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   void SetPeakEnabled(bool on) { peak_enabled_ = on; }
 
   // ViewControl.
-  int ConnectNetwork(const std::string& address, uint16_t port) override;
+  NetConnectResult ConnectNetwork(const std::string& address, uint16_t port) override;
   bool StatusPollEnabled() const override { return peak_enabled_; }
   void SetStatusPollEnabled(bool on) override { peak_enabled_ = on; }
   void OpenSyncProgress() override { OpenSynDlg(); }

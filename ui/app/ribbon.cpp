@@ -361,7 +361,9 @@ void Ribbon::RebuildAppMenu() {
   app_menu_->addSection(Tq(lang_, "最近的文档(Last documents)", "Last documents(最近的文档)"));
   for (int i = 0; i < recent_.size(); ++i) {
     QAction* a = MakeAction(app_menu_, kCmdRecentFirst + i);
-    a->setText(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(QFileInfo(recent_[i]).fileName()));
+    // The file name as it stands: an "&" in it is shown, not taken for a shortcut.
+    const QString name = QFileInfo(recent_[i]).fileName().replace(QLatin1Char('&'), "&&");
+    a->setText(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(name));
     a->setToolTip(recent_[i]);
   }
   app_menu_->addSeparator();

@@ -1,8 +1,10 @@
 #include "ui/app/single_instance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -12,6 +14,24 @@ namespace rb482 {
 namespace {
 constexpr int kAnswerWaitMs = 1000;
 constexpr char kRaiseRequest[] = "raise\n";
+
+// A folder only this user can enter: ours, and no access for group or others.
+bool IsPrivateFolder(const QString& dir) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// The user's runtime folder (XDG_RUNTIME_DIR, mode 0700). Without one, a folder of our own
+// under the temporary folder, created 0700; a name someone else holds there is not used.
+QString PrivateRuntimeFolder() {
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty() && IsPrivateFolder(runtime)) return runtime;
+  const QString own = QDir::tempPath() + QStringLiteral("/rb482-%1").arg(uint(::getuid()));
+  ::mkdir(QFile::encodeName(own).constData(), 0700);
+  return IsPrivateFolder(own) ? own : QString();
+}
+
 constexpr char kOpenPrefix[] = "open ";
 // A request longer than this is not from a start of ours: the connection is dropped.
 constexpr qsizetype kMaxRequestBytes = 1 << 20;
@@ -44,11 +64,13 @@ void HandleRequestBytes(SingleInstance& self, QLocalSocket& sock, QByteArray& pe
 SingleInstance::SingleInstance(const QString& key, const QString& folder) {
   QString safe = key;
   safe.replace(QLatin1Char(' '), QLatin1Char('_'));
-  name_ = QStringLiteral("%1-%2").arg(safe).arg(uint(getuid()));
-  QString dir = folder;
-  if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  lock_path_ = dir + QLatin1Char('/') + name_ + QStringLiteral(".lock");
+  const QString base = QStringLiteral("%1-%2").arg(safe).arg(uint(getuid()));
+  // The lock and the socket live side by side in a folder nobody else can write, so no
+  // other user can take the name and keep the editor from starting.
+  const QString dir = folder.isEmpty() ? PrivateRuntimeFolder() : folder;
+  lock_path_ = dir + QLatin1Char('/') + base + QStringLiteral(".lock");
+  name_ = dir + QLatin1Char('/') + base + QStringLiteral(".socket");
+  usable_ = !dir.isEmpty();
 }
 
 SingleInstance::~SingleInstance() {
@@ -56,6 +78,7 @@ SingleInstance::~SingleInstance() {
 }
 
 SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
+  if (!usable_) return Result::kFailed;
   lock_ = std::make_unique<QLockFile>(lock_path_);
   // Only a lock whose process has died is stale; age alone never is.
   lock_->setStaleLockTime(0);

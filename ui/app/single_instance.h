@@ -1,7 +1,7 @@
-// Only one editor runs per user: a lock file plus a local server named after the
-// application key and the user id. A second start asks the first to raise its window and
-// hands it the files it was given (one line each: "raise", then "open <percent-encoded
-// absolute path>").
+// Only one editor runs per user: a lock file plus a local server socket, named after the
+// application key and the user id, in the user's private runtime folder. A second start asks the
+// first to raise its window and hands it the files it was given (one line each: "raise", then "open
+// <percent-encoded absolute path>").
 #pragma once
 
 #include <QLocalServer>
@@ -25,13 +25,15 @@ class SingleInstance : public QObject {
     kFailed,       // the lock could not be created
   };
 
-  // `folder` holds the lock file: the runtime folder unless given (tests).
+  // `folder` holds the lock file and the socket: the user's runtime folder unless given
+  // (tests).
   explicit SingleInstance(const QString& key, const QString& folder = QString());
   ~SingleInstance() override;
 
   // `files` go to the running instance when there is one; relative paths are made absolute
   // against this process's working folder.
   Result Acquire(const QStringList& files = {});
+  // The socket's full path.
   QString ServerName() const { return name_; }
 
  Q_SIGNALS:
@@ -42,6 +44,7 @@ class SingleInstance : public QObject {
  private:
   QString name_;
   QString lock_path_;
+  bool usable_ = true;
   std::unique_ptr<QLockFile> lock_;
   QLocalServer* server_ = nullptr;
 };

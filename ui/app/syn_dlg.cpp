@@ -21,6 +21,7 @@ SynDlg::SynDlg(int lang, const QString& text, QWidget* parent, std::function<voi
                          : text,
                      this);
   text_->setAlignment(Qt::AlignCenter);
+  text_->setTextFormat(Qt::PlainText);
   bar_ = new QProgressBar(this);
   bar_->setRange(0, 0);  // marquee
   bar_->setTextVisible(false);

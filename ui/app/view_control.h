@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/link/net_transport.h"
+
 namespace rb482 {
 
 class ViewControl {
@@ -14,10 +16,9 @@ class ViewControl {
   virtual ~ViewControl() = default;
 
   // The network connection dialog's connect: a USB link is dropped without notice, the
-  // network mode flag is set and NetConnect runs. 1 when connected, and then the
-  // connection is announced (popup, read-back with its progress window, timers); 0 when no
-  // socket could be made; otherwise the connect error code.
-  virtual int ConnectNetwork(const std::string& address, uint16_t port) = 0;
+  // network mode flag is set and NetConnect runs. When connected, the connection is
+  // announced (popup, read-back with its progress window, timers).
+  virtual NetConnectResult ConnectNetwork(const std::string& address, uint16_t port) = 0;
   // The status poll runs only while this switch (the information box's "Peak") is on.
   virtual bool StatusPollEnabled() const = 0;
   virtual void SetStatusPollEnabled(bool on) = 0;

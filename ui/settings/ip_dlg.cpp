@@ -142,15 +142,15 @@ bool DialogIP::Connect() {
                         "Enter an IP address such as 192.168.1.100 and a port 1-65535!"));
     return false;
   }
-  int r = 0;
+  NetConnectResult r;
   {
     WaitCursor wait;
     status_->clear();
     if (ctx_.control) r = ctx_.control->ConnectNetwork(address.toStdString(), uint16_t(port));
   }
-  if (r != 1) {
-    status_->setText(QString::fromStdString(
-        Format(Tx(lang, "错误%d，请确认IP地址和端口号正确!", "Connect failed. Error %d"), r)));
+  if (!r.Connected()) {
+    status_->setText(QString::fromStdString(Format(
+        Tx(lang, "错误%d，请确认IP地址和端口号正确!", "Connect failed. Error %d"), r.error)));
     return false;
   }
   ctx_.settings.SetIpAddr(address);

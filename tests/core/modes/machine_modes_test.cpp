@@ -167,6 +167,27 @@ TEST_F(MachineModes, RefusedFileShowsTheVersionBoxAndDesignatesNothing) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// A truncated copy of a good file would push a mix of two settings: refused whole.
+TEST_F(MachineModes, ShortFileIsRefusedAsIncompleteInBothLanguages) {
+  TempDir dir;
+  ASSERT_TRUE(WriteModeFile(dev, dir.File("m3.mode")));
+  auto bytes = ReadBytes(dir.File("m3.mode"));
+  bytes.resize(160);
+  WriteBytes(dir.File("m3.mode"), bytes);
+  const auto block = dev.param.block;
+  for (int lang : {kEnglish, kChinese}) {
+    dev.language = lang;
+    EXPECT_EQ(OpenModeFile(dev, dir.File("m3.mode")), FileOutcome::kRefused);
+  }
+  EXPECT_EQ(dev.param.block, block);
+  EXPECT_EQ(dev.designated_mode, -1);
+  ASSERT_EQ(view.Boxes().size(), 2u);
+  EXPECT_EQ(view.Boxes()[0].text, "Mode file is incomplete");
+  EXPECT_EQ(view.Boxes()[1].text, "模式文件不完整");
+  EXPECT_EQ(view.Boxes()[1].caption, "Info");
+  EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(MachineModes, SaveModeFileStoresIntoTheCurrentModeThenWrites) {
   TempDir dir;
   dev.current_mode = 3;
@@ -235,6 +256,24 @@ TEST_F(MachineModes, ExitSaveStoresAndWritesTheFile) {
   EXPECT_TRUE(SaveOnExit(dev, dir.File("preset.mode")));
   EXPECT_EQ(Sent(), Lines{"04 01"});
   EXPECT_EQ(ReadBytes(dir.File("preset.mode")).size(), 3970u);
+}
+
+// After an incomplete read the image holds defaults where the processor's values did not
+// arrive: saving it as a file asks first, and No saves (and stores) nothing.
+TEST_F(MachineModes, SavingAnIncompleteReadAsksFirst) {
+  TempDir dir;
+  dev.image_incomplete = true;
+  view.QueueAnswer(BoxAnswer::kNo);
+  EXPECT_EQ(SaveModeFile(dev, dir.File("a.mode")), FileOutcome::kFailed);
+  ASSERT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes()[0].text,
+            "The last read was incomplete: some values are defaults, not the processor's. "
+            "Save anyway?");
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(dir.Names().empty());
+  view.QueueAnswer(BoxAnswer::kYes);
+  EXPECT_EQ(SaveModeFile(dev, dir.File("a.mode")), FileOutcome::kDone);
+  EXPECT_EQ(ReadBytes(dir.File("a.mode")).size(), 3970u);
 }
 
 TEST(ModeTexts, StatusPane) {

@@ -15,7 +15,9 @@
 #include "core/model/atomic_file.h"
 #include "core/model/byte_order.h"
 #include "core/model/param_model.h"
+#include "core/model/texts.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace rb482 {
 namespace {
@@ -133,30 +135,41 @@ TEST(ModeFile, MissingOrUnreadableFileIsRefused) {
 
 struct LengthCase {
   size_t size;
-  size_t block_bytes_from_file;
+  bool loads;
 };
 
 class FileLength : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(FileLength, OverwritesTheBlockOnlyAsFarAsTheFileReaches) {
+// A short file would mix two settings: it is refused whole and the block stays as it was.
+TEST_P(FileLength, OnlyACompleteFileReplacesTheBlock) {
   TempDir dir;
   const std::vector<uint8_t> f = ModeFileBytes(23, 0, GetParam().size);
   WriteBytes(dir.File("x.mode"), f);
   Device dev;  // model "Unknown": the source byte is kept
   dev.param.block.fill(0x5A);
-  ASSERT_TRUE(ReadModeFile(dev, dir.File("x.mode")));
-  const size_t n = GetParam().block_bytes_from_file;
+  ModeFileCheck why = ModeFileCheck::kUnreadable;
+  EXPECT_EQ(ReadModeFile(dev, dir.File("x.mode"), &why), GetParam().loads);
+  EXPECT_EQ(why, GetParam().loads ? ModeFileCheck::kApplied : ModeFileCheck::kIncomplete);
   for (size_t i = 0; i < kBlockSize; ++i) {
-    const uint8_t want = i < n ? f[kIdentitySize + i] : 0x5A;
+    const uint8_t want = GetParam().loads ? f[kIdentitySize + i] : 0x5A;
     ASSERT_EQ(dev.param.block[i], want) << "block byte " << i;
   }
-  EXPECT_EQ(dev.param.image[100], dev.param.block[100]);  // decoded into the image
+  if (GetParam().loads) {
+    EXPECT_EQ(dev.param.image[100], dev.param.block[100]);  // decoded into the image
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileLength,
-                         testing::Values(LengthCase{60, 0}, LengthCase{61, 1},
-                                         LengthCase{1000, 940}, LengthCase{3969, 3909},
-                                         LengthCase{3970, 3910}, LengthCase{5000, 3910}));
+                         testing::Values(LengthCase{60, false}, LengthCase{61, false},
+                                         LengthCase{160, false}, LengthCase{3969, false},
+                                         LengthCase{3970, true}, LengthCase{5000, true}));
+
+TEST(ModeFileText, IncompleteAndVersionTextsInBothLanguages) {
+  EXPECT_EQ(ModeFileRefusalText(kEnglish, ModeFileCheck::kIncomplete), "Mode file is incomplete");
+  EXPECT_EQ(ModeFileRefusalText(kChinese, ModeFileCheck::kIncomplete), "模式文件不完整");
+  EXPECT_EQ(ModeFileRefusalText(kChinese, ModeFileCheck::kWrongVersion),
+            "Mode file version not support!");
+}
 
 struct SourceCase {
   const char* connected_model;
@@ -221,18 +234,36 @@ TEST_F(FailingSave, DiskFullMidWriteKeepsTheOldFile) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.mode"});  // temporary removed
 }
 
+// As an ordinary user (as root the save runs in a child that has given up root): the
+// save's result and the warning it showed, one per line.
+std::optional<std::string> SaveUnprivileged(Device& dev, RecordingView& view, TempDir& dir) {
+  return testing_support::RunUnprivileged({dir.path(), dir.File("keep.mode")}, [&] {
+    const bool ok = WriteModeFile(dev, dir.File("keep.mode"));
+    return std::string(ok ? "saved" : "refused") + "\n" +
+           (view.Boxes().empty() ? std::string() : view.Boxes()[0].text);
+  });
+}
+
+std::string Refusal(int err, const std::string& path) {
+  return "refused\nErrcode=" + std::to_string(err) + ",Can't write to file:\n" + path +
+         "\nProbaby it is write protected.";
+}
+
 TEST_F(FailingSave, WriteProtectedFileIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
   chmod(dir.File("keep.mode").c_str(), 0444);
-  EXPECT_FALSE(WriteModeFile(dev, dir.File("keep.mode")));
-  ExpectOldFileKeptAndWarned(EACCES, dir.File("keep.mode"));
+  const auto r = SaveUnprivileged(dev, view, dir);
+  ASSERT_TRUE(r) << "could not run the save as an ordinary user";
+  EXPECT_EQ(*r, Refusal(EACCES, dir.File("keep.mode")));
+  EXPECT_EQ(ReadBytes(dir.File("keep.mode")), old);
 }
 
 TEST_F(FailingSave, ReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
   chmod(dir.path().c_str(), 0555);
-  EXPECT_FALSE(WriteModeFile(dev, dir.File("keep.mode")));
-  ExpectOldFileKeptAndWarned(EACCES, dir.File("keep.mode"));
+  const auto r = SaveUnprivileged(dev, view, dir);
+  ASSERT_TRUE(r) << "could not run the save as an ordinary user";
+  EXPECT_EQ(*r, Refusal(EACCES, dir.File("keep.mode")));
+  EXPECT_EQ(ReadBytes(dir.File("keep.mode")), old);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.mode"});  // no temporary left
 }
 
 TEST_F(FailingSave, MissingFolderIsReported) {

@@ -42,7 +42,7 @@ struct TcpRig {
     dev.view = &view;
     dev.link.network_mode = true;
     dev.link.transport = &net;
-    EXPECT_EQ(net.NetConnect("127.0.0.1", server.Port()), 1);
+    EXPECT_TRUE(net.NetConnect("127.0.0.1", server.Port()).Connected());
   }
   ~TcpRig() {
     workers.Stop();

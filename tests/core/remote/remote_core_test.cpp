@@ -115,18 +115,22 @@ INSTANTIATE_TEST_SUITE_P(Paths, RemoteExtension,
 
 class RemoteFileSize : public Remote, public testing::WithParamInterface<size_t> {};
 
-TEST_P(RemoteFileSize, ReplacesOnlyTheBytesTheFileHolds) {
+// A remote file is exactly the 30 bytes: any other size is refused and nothing is sent.
+TEST_P(RemoteFileSize, OnlyThirtyBytesAreLoaded) {
   const size_t n = GetParam();
   std::vector<uint8_t> file(n);
   for (size_t i = 0; i < n; ++i) file[i] = uint8_t(0xC0 + i);
   WriteBytes(dir.File("k.remo"), file);
   dev.remote = Pattern(0x10);
-  EXPECT_TRUE(LoadRemoteFile(dev, dir.File("k.remo")));
+  const bool loads = n == kRemoteSize;
+  EXPECT_EQ(LoadRemoteFile(dev, dir.File("k.remo")), loads);
   for (size_t i = 0; i < kRemoteSize; ++i)
-    EXPECT_EQ(dev.remote[i], i < n ? uint8_t(0xC0 + i) : uint8_t(0x10 + i)) << i;
-  ASSERT_EQ(link.Sent().size(), 1u);
-  EXPECT_EQ(link.Sent()[0].bytes.size(), 31u);
-  EXPECT_EQ(view.Infos().back().text, "载入遥控文件成功");
+    EXPECT_EQ(dev.remote[i], loads ? uint8_t(0xC0 + i) : uint8_t(0x10 + i)) << i;
+  ASSERT_EQ(link.Sent().size(), loads ? 1u : 0u);
+  if (loads) {
+    EXPECT_EQ(link.Sent()[0].bytes.size(), 31u);
+  }
+  EXPECT_EQ(view.Infos().back().text, loads ? "载入遥控文件成功" : "载入遥控文件失败");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RemoteFileSize, testing::Values(0, 1, 16, 29, 30, 31, 100));

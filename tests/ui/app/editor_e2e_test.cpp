@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 
 #include "core/link/recording_transport.h"
@@ -91,6 +92,18 @@ TEST_F(EditorE2e, AnotherCommandSetIsDisconnectedWithTheMismatchText) {
   EXPECT_FALSE(frame_->View()->StatusTimer().isActive());
 }
 
+// SIGTERM goes through the event loop: the processor is told goodbye (0x8A) as on exit.
+TEST_F(EditorE2e, TerminationSignalClosesTheLinkWithTheNotice) {
+  Start(kAcceptedCommandSet);
+  QSignalSpy refreshed(frame_->View(), &MainView::deviceRefreshed);
+  ASSERT_TRUE(refreshed.wait(15000));
+  const auto quit = QuitOnSignalsFor(*frame_);
+  ASSERT_TRUE(quit->Installed());
+  ::raise(SIGTERM);
+  QTRY_VERIFY_WITH_TIMEOUT(!editor_->Dev().link.connected.load(), 5000);
+  EXPECT_EQ(LastRequest(), "8A");
+}
+
 TEST(EditorArgs, VersionComesFromTheBuild) {
   if (!QFileInfo::exists(RB482_BINARY_DIR "/rb482-editor"))
     GTEST_SKIP() << "rb482-editor is not built";
@@ -113,6 +126,7 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
       {{"--version"}, true},
       {{"--screenshot", "a.png", "--page", "385", "--lang", "0"}, true},
       {{"--screenshot"}, false},
+      {{"--screenshot", ""}, false},
       {{"--screenshot", "a.png", "--lang", "2"}, false},
       {{"--screenshot", "a.png", "--page", "x"}, false},
       {{"--page", "385"}, false},

@@ -83,7 +83,7 @@ TEST(LanguageTables, ReaderSkipsCommentsAndOtherSections) {
   EXPECT_EQ(t.Control(1, 2).value_or(""), "yes  ");
 }
 
-TEST(LanguageTables, EachLoadWritesANewTemporaryFileOfTheTable) {
+TEST(LanguageTables, EachLoadReadsANewTemporaryFileOfTheTableAndRemovesIt) {
   QTemporaryDir dir;
   LanguageTables lt;
   lt.SetFolder(dir.path());
@@ -94,9 +94,10 @@ TEST(LanguageTables, EachLoadWritesANewTemporaryFileOfTheTable) {
   EXPECT_NE(first, second);
   EXPECT_TRUE(QFileInfo(second).fileName().startsWith("482"));
   EXPECT_EQ(QFileInfo(second).absolutePath(), QDir(dir.path()).absolutePath());
-  QFile f(second);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), BuiltInTable(kChinese));  // byte for byte
+  // Gone once read: a program ended by a signal leaves nothing behind.
+  EXPECT_FALSE(QFileInfo::exists(first));
+  EXPECT_FALSE(QFileInfo::exists(second));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(lt.Table().Control(385, 1054).value_or(""), "相位180°");
 }
 

@@ -1,5 +1,7 @@
 // The main view's messages, its waits for worker threads, the progress window's time-out
 // and the single-instance guard.
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "support/frame_fixture.h"
+#include "ui/app/about_dlg.h"
 #include "ui/app/ids.h"
 #include "ui/app/single_instance.h"
 
@@ -31,6 +34,46 @@ TEST_F(ViewTest, LinkMessagesShowTheirTexts) {
   v->Post(kMsgNetSilence, 0, 0);
   QTRY_COMPARE_WITH_TIMEOUT(int(boxes_.size()), 1, 2000);
   EXPECT_EQ(boxes_[0].text, QString::fromUtf8("主机超时，网络断开!"));
+}
+
+// A read-back that missed parts says so where the progress window was, in the table's text.
+TEST_F(ViewTest, IncompleteReadSaysHowManyPartsDidNotArrive) {
+  for (int lang : {kEnglish, kChinese}) {
+    dev_.language = lang;
+    MakeFrame(true);
+    ASSERT_TRUE(lang_.Load(lang));
+    dev_.identity.SetCommandSetVersion(kAcceptedCommandSet);
+    dev_.read.Clear();
+    for (size_t i = 0; i < kBlockPieces; ++i)
+      if (i != 19 && i != 40) dev_.read.MarkPiece(i);
+    for (size_t i = 0; i + 1 < kReadItems; ++i) dev_.read.Mark(ReadItem(i));
+    MainView* v = frame_->View();
+    v->OpenSynDlg();
+    v->Post(kMsgSyncDone, 0, 0);
+    const QString want = lang == kEnglish ? QString("Read incomplete: 3 parts did not arrive")
+                                          : QString::fromUtf8("读取不完整：3 个部分未收到");
+    QTRY_COMPARE_WITH_TIMEOUT(InfoText(), want, 2000);
+    EXPECT_FALSE(v->SynDialog());
+  }
+}
+
+// Texts from the processor or a file are shown as they are, never read as markup.
+TEST_F(ViewTest, ProcessorAndFileTextsArePlainText) {
+  MakeFrame(true);
+  dev_.identity.SetModelName("<b>RB</b>");
+  AboutDlg about(*ctx_, frame_.get());
+  about.Refresh();
+  int labels = 0;
+  for (QLabel* l : about.findChildren<QLabel*>()) {
+    if (!l->text().contains("<b>")) continue;
+    ++labels;
+    EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+  }
+  EXPECT_GE(labels, 1);
+  MainView* v = frame_->View();
+  v->ShowInfoText("<i>a&b.mode</i>", 2000);
+  QTRY_COMPARE_WITH_TIMEOUT(InfoText(), QString("<i>a&b.mode</i>"), 2000);
+  for (QLabel* l : v->Info()->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ViewTest, ProgressWindowGivesUpAfterItsTimeOut) {
@@ -122,6 +165,28 @@ TEST(SingleInstance, ASecondStartRaisesTheFirst) {
   t.join();
   EXPECT_EQ(result.load(), int(SingleInstance::Result::kRaisedOther));
   EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
+}
+
+// The socket lives beside the lock in the user's private runtime folder, never at a name
+// in a shared folder that another user could take.
+TEST(SingleInstance, SocketIsInThePrivateRuntimeFolder) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(QFile::setPermissions(
+      runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  {
+    SingleInstance one("RB482 V1.0 test");
+    EXPECT_TRUE(one.ServerName().startsWith(runtime.path() + "/"))
+        << one.ServerName().toStdString();
+    ASSERT_EQ(one.Acquire(), SingleInstance::Result::kFirst);
+    EXPECT_TRUE(QFileInfo::exists(one.ServerName()));
+  }
+  if (old.isEmpty()) {
+    qunsetenv("XDG_RUNTIME_DIR");
+  } else {
+    qputenv("XDG_RUNTIME_DIR", old);
+  }
 }
 
 }  // namespace

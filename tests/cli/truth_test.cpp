@@ -1,0 +1,155 @@
+// What rb482ctl reports when the processor loses, withholds or never gives answers, and when
+// a local input is no proper file: one table, each case a fault and a verb, run as the user
+// runs them against the simulated processor.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/modes/mode_files.h"
+#include "sim/processor_sim.h"
+#include "sim/sim_tcp_server.h"
+#include "support/ctl_runner.h"
+#include "support/temp_dir.h"
+
+namespace rb482 {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+// Requests of a complete read-back: identity (4), mode, 70 pieces, settings, remote data.
+constexpr int kReadBackRequests = 77;
+
+struct TruthCase {
+  const char* name;
+  sim::SimFaults faults;
+  // The verb and its arguments; "OLD" names a file that exists before the run, "FIFO" a
+  // named pipe, "SHORT" a 160-byte mode file of the right version, "DIR" a folder.
+  const char* verb;
+  bool dry_run;
+  int status;
+  const char* says;        // part of the output
+  const char* never_says;  // not in the output ("" for nothing)
+};
+
+void PrintTo(const TruthCase& c, std::ostream* os) { *os << c.name; }
+
+sim::SimFaults LosePiece(int piece, int times) {
+  sim::SimFaults f;
+  f.lose_piece = piece;
+  f.lose_piece_times = times;
+  return f;
+}
+
+sim::SimFaults SilentAfter(int n) {
+  sim::SimFaults f;
+  f.silent_after = n;
+  return f;
+}
+
+sim::SimFaults NoAnswers() {
+  sim::SimFaults f;
+  f.no_answers = 1;
+  return f;
+}
+
+sim::SimFaults DropAnswer(int n) {
+  sim::SimFaults f;
+  f.drop_answer = n;
+  return f;
+}
+
+const TruthCase kCases[] = {
+    {"IdentityAnswerLostIsAskedAgain", DropAnswer(1), "info", false, 0, "model: RB482", "Unknown"},
+    {"PieceLostOnceIsAskedAgain", LosePiece(20, 1), "read --out OLD", false, 0, "mode M1", ""},
+    {"PieceLostTwiceFailsTheRead", LosePiece(20, 2), "read --out OLD", false, 1,
+     "block piece 20 (bytes 1064..1119)", "mode M1"},
+    {"PieceLostTwiceFailsTheDump", LosePiece(70, 2), "dump-block --out OLD", false, 1,
+     "block piece 70 (bytes 3864..3909)", "bytes written"},
+    {"PieceLostTwiceFailsRemoteGet", LosePiece(1, 2), "remote get --out OLD", false, 1,
+     "block piece 1 ", ""},
+    {"SilentAfterStoreFailsModeSave", SilentAfter(kReadBackRequests), "mode save 2", false, 1,
+     "no answer from the processor", "stored into"},
+    {"SilentAfterReadFailsWrite", SilentAfter(kReadBackRequests), "write 'DIR/M3 x.mode'", false, 1,
+     "no answer from the processor", "written"},
+    {"SilentAfterReadFailsRemotePut", SilentAfter(kReadBackRequests), "remote put REMO", false, 1,
+     "no answer from the processor", ""},
+    {"SilentAfterReadFailsModeLoad", SilentAfter(kReadBackRequests), "mode load 2", false, 1,
+     "no answer from the processor", "loaded"},
+    {"NoAnswersFailEq", NoAnswers(), "eq 0 0 1 1000 3 1.4", false, 1,
+     "no answer from the processor", ""},
+    {"NoAnswersFailEqReset", NoAnswers(), "eq-reset 15", false, 1, "no answer from the processor",
+     ""},
+    {"HeartbeatOnlyPeerIsNoAnswer", NoAnswers(), "info", false, 1, "no answer from the processor",
+     "通信版本不匹配"},
+    {"FifoIsNotARegularFile", {}, "write FIFO", true, 1, "not a regular file", ""},
+    {"FolderIsNotARegularFile", {}, "write DIR", true, 1, "not a regular file", ""},
+    {"MissingFileSaysSo", {}, "write DIR/none.mode", true, 1, "no such file", ""},
+    {"ShortModeFileIsIncomplete", {}, "write SHORT", true, 1, "Mode file is incomplete", ""},
+};
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+class Truth : public testing::TestWithParam<TruthCase> {
+ protected:
+  void SetUp() override {
+    // Lost answers cost 200 ms instead of 2 s.
+    setenv("RB482_ANSWER_TIMEOUT_MS", "200", 1);
+    std::vector<uint8_t> mode(kModeFileSize, 0);
+    mode[0] = 23;
+    WriteBytes(dir.File("M3 x.mode"), mode);
+    WriteBytes(dir.File("short.mode"), std::vector<uint8_t>(mode.begin(), mode.begin() + 160));
+    WriteBytes(dir.File("keys.remo"), std::vector<uint8_t>(30, 0x42));
+    WriteBytes(dir.File("old"), old);
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  }
+  void TearDown() override { unsetenv("RB482_ANSWER_TIMEOUT_MS"); }
+
+  std::string Args(const TruthCase& c, uint16_t port) const {
+    std::string verb = c.verb;
+    verb = Replace(verb, "OLD", "'" + dir.File("old") + "'");
+    verb = Replace(verb, "FIFO", "'" + dir.File("fifo") + "'");
+    verb = Replace(verb, "SHORT", "'" + dir.File("short.mode") + "'");
+    verb = Replace(verb, "REMO", "'" + dir.File("keys.remo") + "'");
+    verb = Replace(verb, "DIR", dir.File(""));
+    if (c.dry_run) return "--dry-run " + verb;
+    return "--host 127.0.0.1 --port " + std::to_string(port) + " " + verb;
+  }
+
+  TempDir dir;
+  const std::vector<uint8_t> old = std::vector<uint8_t>(100, 0xEE);
+};
+
+TEST_P(Truth, ExitStatusAndTextSayWhatHappened) {
+  const TruthCase& c = GetParam();
+  sim::ProcessorSim processor;
+  sim::SimTcpServer server(processor, c.faults);
+  std::string error;
+  ASSERT_TRUE(server.Start(0, error)) << error;
+  const auto r = testing_support::RunCtl(Args(c, server.Port()));
+  server.Stop();
+  EXPECT_EQ(r.status, c.status) << r.out;
+  EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  if (*c.never_says != '\0') {
+    EXPECT_EQ(r.out.find(c.never_says), std::string::npos) << r.out;
+  }
+  // A failed verb never touches the file it would have written.
+  if (c.status != 0) {
+    EXPECT_EQ(ReadBytes(dir.File("old")), old);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Truth, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TruthCase>& i) { return i.param.name; });
+
+}  // namespace
+}  // namespace rb482
