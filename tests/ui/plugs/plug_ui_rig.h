@@ -106,7 +106,7 @@ class PlugUiRig {
   // The network link, announced and read back.
   bool Connect() {
     QSignalSpy refreshed(frame_->View(), &MainView::deviceRefreshed);
-    if (links_->NetConnect("127.0.0.1", server_.Port()) != 1) return false;
+    if (!links_->NetConnect("127.0.0.1", server_.Port()).Connected()) return false;
     frame_->View()->AnnounceConnection();
     return refreshed.wait(15000);
   }
