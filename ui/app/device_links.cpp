@@ -47,7 +47,11 @@ void DeviceLinks::SetNetTarget(const std::string& address, uint16_t port) {
   net_port_ = port;
 }
 
-bool DeviceLinks::ConnectUsb(ViewSink* view) { return usb_.ConnectUsb(view); }
+// The plugs are read once per connection: a new link may lead to another processor.
+bool DeviceLinks::ConnectUsb(ViewSink* view) {
+  if (!dev_.link.connected.load()) dev_.plug.data_valid = false;
+  return usb_.ConnectUsb(view);
+}
 
 NetConnectResult DeviceLinks::NetConnect(const std::string& address, uint16_t port) {
   std::lock_guard cl(connect_mu_);
@@ -55,6 +59,7 @@ NetConnectResult DeviceLinks::NetConnect(const std::string& address, uint16_t po
 }
 
 NetConnectResult DeviceLinks::ConnectNetLocked(const std::string& address, uint16_t port) {
+  dev_.plug.data_valid = false;
   if (dev_.link.connected.load() && !dev_.link.network_mode.load()) usb_.DisconnectUsb(false);
   SetNetTarget(address, port);
   dev_.link.network_mode.store(true);

@@ -74,6 +74,23 @@ TEST_F(PlugE2e, TheRibbonButtonOpensOneDialog) {
   EXPECT_TRUE(first->isVisible());
 }
 
+TEST_F(PlugE2e, PlugsAreReadAgainAfterANewConnection) {
+  PlugDlg* dlg = rig_.Open();
+  EXPECT_EQ(rig_.ReadEnds(), 1);
+  dlg->hide();
+  dlg->show();  // same connection: no second read
+  QTest::qWait(50);
+  EXPECT_EQ(rig_.ReadEnds(), 1);
+  dlg->hide();
+  rig_.Links().Disconnect(false);
+  rig_.Sim().ZWave().RemoveNode(3);
+  ASSERT_TRUE(rig_.Connect());
+  EXPECT_FALSE(rig_.Dev().plug.data_valid.load());
+  dlg->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig_.ReadEnds() == 2; }, 10000));
+  EXPECT_EQ(ListTexts(), QStringList{"Fan"});
+}
+
 TEST_F(PlugE2e, AFailedReadSaysSoByModel) {
   rig_.Sim().ZWave().SetFitted(false);
   rig_.Open();

@@ -154,6 +154,7 @@ class PlugUiRig {
   MessageHub& Hub() { return hub_; }
   sim::ProcessorSim& Sim() { return sim_; }
   MainFrame& Frame() { return *frame_; }
+  DeviceLinks& Links() { return *links_; }
   PlugDlg* Dlg() { return dlg_.get(); }
   std::vector<QString>& Boxes() { return boxes_; }
   const std::vector<QUrl>& Opened() const { return opened_; }
