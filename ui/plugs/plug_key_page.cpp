@@ -73,6 +73,9 @@ PlugKeyPage::PlugKeyPage(AppContext& ctx, PlugOps& ops, QWidget* parent)
   connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (row >= 0 && list_->item(row, 1)) name_->setText(list_->item(row, 1)->text());
   });
+  connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
+    if (list_->item(row, 1)) name_->setText(list_->item(row, 1)->text());
+  });
   connect(learn, &QPushButton::clicked, this, &PlugKeyPage::Learn);
   connect(test, &QPushButton::clicked, this, &PlugKeyPage::Test);
   connect(rename, &QPushButton::clicked, this, &PlugKeyPage::Rename);
