@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/cli.h"
+#include "core/model/value_range.h"
 
 namespace rb482::cli {
 
@@ -26,14 +27,6 @@ bool ParseInt(const std::string& s, long& out) {
   return true;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
+bool ParseDouble(const std::string& s, double& out) { return ParseFiniteDouble(s, out); }
 
 }  // namespace rb482::cli

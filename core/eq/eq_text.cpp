@@ -9,6 +9,7 @@
 #include "core/dsp_math/biquad.h"
 #include "core/eq/eq_bank_ops.h"
 #include "core/model/texts.h"
+#include "core/model/value_range.h"
 
 namespace rb482 {
 namespace {
@@ -24,16 +25,6 @@ std::string Lower(std::string_view s) {
   std::string out;
   for (char c : s) out += char(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-bool ParseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-  out = v;
-  return true;
 }
 
 std::vector<std::string> Words(std::string_view line) {
@@ -129,7 +120,7 @@ bool ParseEqText(int bank, std::string_view text, EqTextImport& out, std::string
     };
     if (head == "preamp:") {
       double db = 0;
-      if (w.size() < 2 || !ParseNumber(w[1], db)) return fail("the preamp is not a number");
+      if (w.size() < 2 || !ParseFiniteDouble(w[1], db)) return fail("the preamp is not a number");
       out.has_preamp = true;
       out.preamp_db = db;
       continue;
@@ -180,7 +171,7 @@ bool ParseEqText(int bank, std::string_view text, EqTextImport& out, std::string
       const std::string key = Lower(w[i]);
       if (key == "bw" && i + 2 < w.size() && Lower(w[i + 1]) == "oct") {
         double n = 0;
-        if (!ParseNumber(w[i + 2], n) || !(n > 0) || n > 10)
+        if (!ParseFiniteDouble(w[i + 2], n) || !(n > 0) || n > 10)
           return fail("not a bandwidth in octaves: " + w[i + 2]);
         const double p = std::pow(2.0, n);
         q = std::sqrt(p) / (p - 1);
@@ -190,7 +181,7 @@ bool ParseEqText(int bank, std::string_view text, EqTextImport& out, std::string
       }
       if (i + 1 >= w.size()) return fail("no value after " + w[i]);
       double v = 0;
-      if (!ParseNumber(w[i + 1], v)) return fail("not a number: " + w[i + 1]);
+      if (!ParseFiniteDouble(w[i + 1], v)) return fail("not a number: " + w[i + 1]);
       i += 2;
       std::string unit = i < w.size() ? Lower(w[i]) : "";
       if (key == "fc") {

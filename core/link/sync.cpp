@@ -167,51 +167,14 @@ SyncWorkers::SyncWorkers(Device& dev, SyncTiming timing) : dev_(dev), timing_(ti
 SyncWorkers::~SyncWorkers() { Stop(); }
 
 void SyncWorkers::Start(void (*body)(Device&, const SyncTiming&, StopSignal&)) {
-  std::lock_guard lk(mu_);
-  ReapFinished();
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  workers_.push_back({std::thread([this, body, done] {
-                        body(dev_, timing_, stop_);
-                        *done = true;
-                      }),
-                      done});
+  threads_.Start([this, body](StopSignal& stop) { body(dev_, timing_, stop); });
 }
 
 void SyncWorkers::StartReadBack() { Start(&SynchronizeData); }
 void SyncWorkers::StartWriteBack() { Start(&SynchronizeWriteThreadProc); }
-
-void SyncWorkers::ReapFinished() {
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if (*it->done) {
-      it->thread.join();
-      it = workers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void SyncWorkers::Join() {
-  std::vector<Worker> all;
-  {
-    std::lock_guard lk(mu_);
-    all.swap(workers_);
-  }
-  for (auto& w : all) w.thread.join();
-}
-
-void SyncWorkers::Stop() {
-  stop_.Stop();
-  Join();
-  stop_.Reset();
-}
-
-int SyncWorkers::Running() const {
-  std::lock_guard lk(mu_);
-  int n = 0;
-  for (const auto& w : workers_) n += *w.done ? 0 : 1;
-  return n;
-}
+void SyncWorkers::Join() { threads_.Join(); }
+void SyncWorkers::Stop() { threads_.Stop(); }
+int SyncWorkers::Running() const { return threads_.Running(); }
 
 void InstallReadBackHook(Device& dev, SyncWorkers& workers) {
   dev.hooks.start_read_back = [&workers] { workers.StartReadBack(); };

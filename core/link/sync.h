@@ -13,6 +13,7 @@
 
 #include "core/link/device.h"
 #include "core/link/stop_signal.h"
+#include "core/link/worker_threads.h"
 
 namespace rb482 {
 
@@ -54,18 +55,11 @@ class SyncWorkers {
   int Running() const;
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
   void Start(void (*body)(Device&, const SyncTiming&, StopSignal&));
-  void ReapFinished();
 
   Device& dev_;
   const SyncTiming timing_;
-  StopSignal stop_;
-  mutable std::mutex mu_;
-  std::vector<Worker> workers_;
+  WorkerThreads threads_;
 };
 
 // The thread bodies, runnable on any thread.

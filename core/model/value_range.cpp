@@ -1,6 +1,8 @@
 #include "core/model/value_range.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "core/model/param_table.h"
@@ -34,6 +36,16 @@ std::string ConversionRefusal(uint8_t type, double v) {
     default:
       return "no conversion of that type";
   }
+}
+
+bool ParseFiniteDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
 }
 
 }  // namespace rb482

@@ -10,4 +10,8 @@ namespace rb482 {
 // "" when `value` encodes faithfully under `type` (1..5); otherwise why not, in a few words.
 std::string ConversionRefusal(uint8_t type, double value);
 
+// The whole of `s` as a finite number ("1e3", "-0.5"); false for anything else ("", "1x",
+// "nan", "inf", out of range).
+bool ParseFiniteDouble(const std::string& s, double& out);
+
 }  // namespace rb482

@@ -187,23 +187,8 @@ PlugWorkers::PlugWorkers(Device& dev, PlugTiming timing) : dev_(dev), timing_(ti
 
 PlugWorkers::~PlugWorkers() { Stop(); }
 
-template <class F>
-void PlugWorkers::Start(F body) {
-  std::lock_guard lk(mu_);
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if (*it->done) {
-      it->thread.join();
-      it = workers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  workers_.push_back({std::thread([this, body, done] {
-                        body(dev_, timing_, stop_);
-                        *done = true;
-                      }),
-                      done});
+void PlugWorkers::Start(std::function<void(Device&, const PlugTiming&, StopSignal&)> body) {
+  threads_.Start([this, body = std::move(body)](StopSignal& stop) { body(dev_, timing_, stop); });
 }
 
 void PlugWorkers::StartPlugRead() {
@@ -219,26 +204,8 @@ void PlugWorkers::StartScene(int scene) {
       [scene](Device& d, const PlugTiming& t, StopSignal& s) { SceneThreadProc(d, scene, t, s); });
 }
 
-void PlugWorkers::Join() {
-  std::vector<Worker> all;
-  {
-    std::lock_guard lk(mu_);
-    all.swap(workers_);
-  }
-  for (auto& w : all) w.thread.join();
-}
-
-void PlugWorkers::Stop() {
-  stop_.Stop();
-  Join();
-  stop_.Reset();
-}
-
-int PlugWorkers::Running() const {
-  std::lock_guard lk(mu_);
-  int n = 0;
-  for (const auto& w : workers_) n += *w.done ? 0 : 1;
-  return n;
-}
+void PlugWorkers::Join() { threads_.Join(); }
+void PlugWorkers::Stop() { threads_.Stop(); }
+int PlugWorkers::Running() const { return threads_.Running(); }
 
 }  // namespace rb482

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@
 
 #include "core/link/device.h"
 #include "core/link/sync.h"
+#include "core/link/worker_threads.h"
 
 namespace rb482 {
 
@@ -95,18 +97,11 @@ class PlugWorkers {
   int Running() const;
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  template <class F>
-  void Start(F body);
+  void Start(std::function<void(Device&, const PlugTiming&, StopSignal&)> body);
 
   Device& dev_;
   const PlugTiming timing_;
-  StopSignal stop_;
-  mutable std::mutex mu_;
-  std::vector<Worker> workers_;
+  WorkerThreads threads_;
 };
 
 }  // namespace rb482
