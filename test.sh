@@ -14,6 +14,7 @@ SUMMARY=()
 FAILED=0
 TOTAL_PASSED=0
 TOTAL_FAILED=0
+STEP_START=0
 
 fail_with_log() {  # what, log
   echo "!! $1 failed; the end of $2:"
@@ -39,6 +40,7 @@ build() {
   shift 2
   local log=$LOGS/build-$name.log
   echo "== build: $name"
+  STEP_START=$SECONDS
   if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" && ninja -C "$dir" -j "$JOBS"; } \
     >"$log" 2>&1; then
     SUMMARY+=("$(printf '%-12s' "$name:") FAILED to build (log: $log)")
@@ -64,7 +66,7 @@ suite() {
   passed=$((total - failed - skipped))
   TOTAL_PASSED=$((TOTAL_PASSED + passed))
   TOTAL_FAILED=$((TOTAL_FAILED + failed))
-  SUMMARY+=("$(printf '%-12s' "$name:") $passed passed, $failed failed, $skipped skipped (log: $log)")
+  SUMMARY+=("$(printf '%-12s' "$name:") $passed passed, $failed failed, $skipped skipped, $((SECONDS - STEP_START)) s with its build (log: $log)")
   if [ "$skipped" -gt 0 ]; then
     # The reason each skipped test gave (GTEST_SKIP's message).
     local last="$dir/Testing/Temporary/LastTest.log"
@@ -140,7 +142,7 @@ else
 fi
 
 echo
-echo "== summary"
+echo "== summary ($((SECONDS / 60)) min $((SECONDS % 60)) s in all)"
 printf '%s\n' "${SUMMARY[@]}"
 echo "$TOTAL_PASSED passed, $TOTAL_FAILED failed"
 if [ $FAILED -ne 0 ]; then
