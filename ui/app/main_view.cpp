@@ -80,7 +80,8 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
 
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("notice"));
-  notice_->setTextFormat(Qt::PlainText);
+  // Rich text of our own markup; the title and the text are escaped where they are set.
+  notice_->setTextFormat(Qt::RichText);
   notice_->setStyleSheet(QStringLiteral(
       "QLabel { background: rgb(255, 255, 225); border: 1px solid rgb(120, 120, 120);"
       " padding: 6px; }"));
