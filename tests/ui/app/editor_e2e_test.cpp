@@ -43,6 +43,13 @@ class EditorE2e : public ::testing::Test {
     frame_->show();
     frame_->View()->StartConnectTimer();
   }
+  // The processor received `hex` (the status poll keeps adding requests after it).
+  bool Received(const std::string& hex) const {
+    for (const auto& r : editor_->Sim()->Requests()) {
+      if (HexBytes(r) == hex) return true;
+    }
+    return false;
+  }
   std::string LastRequest() const {
     const auto reqs = editor_->Sim()->Requests();
     return reqs.empty() ? std::string() : HexBytes(reqs.back());
@@ -70,7 +77,7 @@ TEST_F(EditorE2e, SimulateConnectsReadsBackAndShowsConnected) {
   mic->setValue(mic->value() == 80 ? 79 : 80);
   const std::string want =
       mic->value() == 80 ? "09 00 01 0E 01 3F 4C CC CF" : "09 00 01 0E 01 3F 4A 3D 73";
-  QTRY_COMPARE_WITH_TIMEOUT(LastRequest(), want, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(Received(want), 5000);
 
   // The processor acknowledged the write, so closing asks about saving: No, then goodbye.
   QTRY_VERIFY_WITH_TIMEOUT(editor_->Dev().link.settings_changed.load(), 5000);

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 
 #include "core/plugs/plug_handshake.h"
@@ -83,6 +84,9 @@ TEST_F(PlugE2e, PlugsAreReadAgainAfterANewConnection) {
   EXPECT_EQ(rig_.ReadEnds(), 1);
   dlg->hide();
   rig_.Links().Disconnect(false);
+  // The processor serves one host at a time: reconnecting before it has seen the old link go
+  // would get the busy notice.
+  ASSERT_TRUE(rig_.Server().WaitForNoHost(std::chrono::seconds(5)));
   rig_.Sim().ZWave().RemoveNode(3);
   ASSERT_TRUE(rig_.Connect());
   EXPECT_FALSE(rig_.Dev().plug.data_valid.load());
@@ -259,7 +263,14 @@ TEST_F(PlugE2eZh, AddHandshakePromptsInOrderAndColours) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return ListTexts().contains("Heater"); }, 3000));
   const std::vector<int> plugs = PresentPlugs(rig_.Dev());
   ASSERT_EQ(plugs.size(), 3u);
-  const NodeRecord rec = rig_.SimRecord(plugs.back());
+  // The record reaches the processor's memory after the editor's own mirror shows it.
+  NodeRecord rec{};
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        rec = rig_.SimRecord(plugs.back());
+        return Utf16ToUtf8(rec.name) == "Heater";
+      },
+      3000));
   EXPECT_EQ(rec.type, kTypeKnob);
   EXPECT_EQ(Utf16ToUtf8(rec.name), "Heater");
 }

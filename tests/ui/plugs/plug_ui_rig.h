@@ -38,7 +38,8 @@ inline PlugUiTiming FastUiTiming() {
   t.wait_timeout = 3000;
   t.wait_rearm = 3000;
   t.delayed_open = 30;
-  t.result_close = 40;
+  // Long enough that a result is still on screen when a loaded machine gets round to looking.
+  t.result_close = 250;
   return t;
 }
 
@@ -150,6 +151,7 @@ class PlugUiRig {
   }
 
   Device& Dev() { return dev_; }
+  sim::SimTcpServer& Server() { return server_; }
   AppContext& Ctx() { return ctx_; }
   MessageHub& Hub() { return hub_; }
   sim::ProcessorSim& Sim() { return sim_; }
