@@ -10,6 +10,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/plugs/plug_ids.h"
+#include "ui/plugs/report_list.h"
 
 namespace rb482 {
 
@@ -27,18 +28,7 @@ PlugKeyPage::PlugKeyPage(AppContext& ctx, PlugOps& ops, QWidget* parent)
   SetCtrlId(plug_, kIdKeyPlug);
   plug_->setMinimumWidth(160);
   plug_text->setBuddy(plug_);
-  list_ = new QTableWidget(0, 3, this);
-  SetCtrlId(list_, kIdKeyList);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(22);
-  list_->setColumnWidth(0, 45);
-  list_->setColumnWidth(1, 120);
-  list_->setColumnWidth(2, 100);
-  list_->horizontalHeader()->setStretchLastSection(true);
-  list_->setMinimumWidth(45 + 120 + 100 + 24);
+  list_ = MakeReportList(kIdKeyList, {45, 120, 100}, this);
   auto* name_text = new QLabel(this);
   SetCtrlId(name_text, kIdKeyNameText);
   name_ = new QLineEdit(this);

@@ -10,6 +10,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/plugs/plug_ids.h"
+#include "ui/plugs/report_list.h"
 
 namespace rb482 {
 
@@ -37,18 +38,7 @@ ScenePage::ScenePage(AppContext& ctx, PlugOps& ops, QWidget* parent)
   for (int s = 0; s < kSceneCount; ++s) scene_->addItem(QString(), s);
   scene_text->setBuddy(scene_);
 
-  list_ = new QTableWidget(0, 3, this);
-  SetCtrlId(list_, kIdSceneList);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(22);
-  list_->setColumnWidth(0, 36);
-  list_->setColumnWidth(1, 96);
-  list_->setColumnWidth(2, 120);
-  list_->horizontalHeader()->setStretchLastSection(true);
-  list_->setMinimumWidth(36 + 96 + 120 + 24);
+  list_ = MakeReportList(kIdSceneList, {36, 96, 120}, this);
 
   QLabel* plug_text = label(kIdScenePlugText);
   plug_ = new QComboBox(this);
