@@ -69,6 +69,25 @@ std::string BandJson(int n, const BandRecord& r) {
       .Text();
 }
 
+// A mode file long enough to hold the bank's exchanged bands; kExitFailed, said on stderr
+// (with `tail` after the length complaint), otherwise.
+int ReadBankModeFile(const std::string& path, int bank, const char* tail,
+                     std::vector<uint8_t>& file) {
+  std::string error;
+  if (!ReadModeBytes(path, file, error)) {
+    std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  const size_t end = kIdentitySize + size_t(BandRecordOffset(bank, ExchangedBandCount(bank) - 1)) +
+                     kBandRecordSize;
+  if (file.size() < end) {
+    std::fprintf(stderr, "rb482ctl: %s is too short to hold %s%s\n", path.c_str(),
+                 EqBankName(bank, 1), tail);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
 int RunExport(const Options& opt, std::span<const std::string> args) {
   EqArgs a;
   std::string error;
@@ -79,18 +98,7 @@ int RunExport(const Options& opt, std::span<const std::string> args) {
   std::vector<BandRecord> bands;
   if (!a.from.empty()) {
     std::vector<uint8_t> file;
-    if (!ReadModeBytes(a.from, file, error)) {
-      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-      return kExitFailed;
-    }
-    const size_t end = kIdentitySize +
-                       size_t(BandRecordOffset(bank, ExchangedBandCount(bank) - 1)) +
-                       kBandRecordSize;
-    if (file.size() < end) {
-      std::fprintf(stderr, "rb482ctl: %s is too short to hold %s\n", a.from.c_str(),
-                   EqBankName(bank, 1));
-      return kExitFailed;
-    }
+    if (int rc = ReadBankModeFile(a.from, bank, "", file); rc != kExitOk) return rc;
     bands = BankRecords(bank, file.data() + kIdentitySize);
   } else {
     if (!opt.HasProcessor() && opt.shared == nullptr)
@@ -165,17 +173,8 @@ int RunImport(const Options& opt, std::span<const std::string> args) {
 
   if (!a.into.empty()) {
     std::vector<uint8_t> file;
-    if (!ReadModeBytes(a.into, file, error)) {
-      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-      return kExitFailed;
-    }
-    const size_t end = kIdentitySize +
-                       size_t(BandRecordOffset(bank, ExchangedBandCount(bank) - 1)) +
-                       kBandRecordSize;
-    if (file.size() < end) {
-      std::fprintf(stderr, "rb482ctl: %s is too short to hold %s; nothing was changed\n",
-                   a.into.c_str(), EqBankName(bank, 1));
-      return kExitFailed;
+    if (int rc = ReadBankModeFile(a.into, bank, "; nothing was changed", file); rc != kExitOk) {
+      return rc;
     }
     for (size_t b = 0; b < imp.bands.size(); ++b) {
       const BandRecord& r = imp.bands[b];
