@@ -22,6 +22,11 @@ struct Options {
   std::string host;  // --host ADDR[:PORT]: TCP link
   int port = 30303;
   bool json = false;                   // --json: one JSON object per result
+  double timeout_s = 0;                // --timeout SECONDS: the whole command's limit, 0 none
+  std::string device;                  // --device PATH|SERIAL: which USB processor
+  // Inside `batch --check` and the check before a batch: set when a verb has checked its
+  // arguments and would now talk to the processor (nothing is sent).
+  bool* reached_processor = nullptr;
   Connection* shared = nullptr;        // inside `batch`: the connection every verb uses
   std::span<const struct Verb> verbs;  // the verb table (for `batch`)
   bool HasProcessor() const { return dry_run || usb || !host.empty(); }
@@ -44,6 +49,7 @@ std::span<const Verb> NamedVerbs();   // volume, mute, gate, pitch, source, get,
 std::span<const Verb> DiffVerbs();    // diff, batch
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
+std::span<const Verb> ParamVerbs();   // params, get, set, output
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

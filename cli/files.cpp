@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/errors.h"
 #include "core/model/atomic_file.h"
 #include "core/model/byte_order.h"
 #include "core/model/identity.h"
@@ -42,7 +43,7 @@ bool ReadModeBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return false;
   }
   if (data->size() < kIdentitySize || int32_t(LoadLe32(data->data())) != kAcceptedCommandSet) {
-    error = path + ": Mode file version not support!";
+    error = NotAModeFileText(path);
     return false;
   }
   if (data->size() >= kMaxText) {
@@ -91,7 +92,7 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, std::s
     return true;
   }
   if (const int err = WriteFileAtomic(path, bytes); err != 0) {
-    error = CantWriteFileText(err, path);
+    error = CannotWriteText(err, path);
     return false;
   }
   return true;

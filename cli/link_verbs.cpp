@@ -29,7 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kAckLimit = 2 * std::chrono::milliseconds(kAckTimeoutMs) + 500ms;
 
 // ---------------------------------------------------------------------------------------
 
@@ -158,65 +157,6 @@ int RunDumpBlock(const Options& opt, std::span<const std::string> args) {
   return kExitOk;
 }
 
-int RunSet(const Options& opt, std::span<const std::string> args) {
-  if (args.size() != 3) return UsageError("set needs MODULE PARAM VALUE");
-  long module = 0, param = 0;
-  double value = 0;
-  if (!ParseInt(args[0], module) || module < 0 || module > 255)
-    return UsageError("bad module: " + args[0]);
-  if (!ParseInt(args[1], param) || param < 0 || param > 255)
-    return UsageError("bad parameter: " + args[1]);
-  if (!ParseDouble(args[2], value)) return UsageError("bad value: " + args[2]);
-  const int row = FindDspRow(uint8_t(module), uint8_t(param));
-  const bool takes_value = row >= 0 && DspRows()[size_t(row)].type != kConvStored &&
-                           DspRows()[size_t(row)].has_slot && DspRows()[size_t(row)].mirror >= 0;
-  // A dry run shows what would be sent: for such a pair, nothing.
-  if (!takes_value && opt.dry_run) return kExitOk;
-  if (!takes_value) {
-    return UsageError(
-        Format("(%ld, %ld) is not a parameter that takes a single value", module, param));
-  }
-  // A value the parameter's conversion cannot hold would wrap on the wire.
-  if (const std::string why = ConversionRefusal(DspRows()[size_t(row)].type, value); !why.empty())
-    return UsageError(
-        Format("(%ld, %ld) cannot take %s: %s", module, param, args[2].c_str(), why.c_str()));
-  if (opt.dry_run) {
-    // Nothing to read back or to wait for: the payload is printed.
-    Device dev;
-    std::string error;
-    std::unique_ptr<Link> link = OpenLink(opt, dev, error);
-    if (!link) {
-      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-      return kExitFailed;
-    }
-    SetDspParameter(dev, uint8_t(module), uint8_t(param), value);
-    link->Close();
-    return kExitOk;
-  }
-  // One value written: no full read first.
-  Session s(opt);
-  if (!s.Open(opt)) return kExitFailed;
-  s.dev.link.settings_changed = false;
-  if (!SetDspParameter(s.dev, uint8_t(module), uint8_t(param), value)) {
-    std::fprintf(stderr, "rb482ctl: nothing was sent\n");
-    return kExitFailed;
-  }
-  // The processor's 0x09 answer marks the settings as changed; an 0x0A answer shows a box.
-  const auto end = std::chrono::steady_clock::now() + kAckLimit;
-  while (!s.dev.link.settings_changed && !s.view.BoxShown() && s.dev.link.connected &&
-         std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(5ms);
-  }
-  const bool acked = s.dev.link.settings_changed;
-  s.Close();
-  if (!acked) {
-    if (!s.view.BoxShown()) std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
-    return kExitFailed;
-  }
-  std::printf("(%ld, %ld) = %g: acknowledged\n", module, param, value);
-  return kExitOk;
-}
-
 const Verb kLinkVerbs[] = {
     {"sim", "sim [--port N] [--model NAME] [--cmd-version V] [faults...]",
      "Runs the simulated processor on 127.0.0.1 until interrupted; prints PORT <n> first\n"
@@ -240,12 +180,6 @@ const Verb kLinkVerbs[] = {
     {"dump-block", "--host ADDR [--port N] dump-block --out FILE",
      "Reads the processor's complete state and writes its 3910-byte memory block to FILE.",
      RunDumpBlock},
-    {"set", "[--dry-run | --host ADDR [--port N] | --usb] set MODULE PARAM VALUE",
-     "Writes one DSP parameter through its table row (the value as the editor shows it),\n"
-     "waits for the acknowledgement and disconnects. A value the row's conversion cannot\n"
-     "hold (a byte above 255, a negative delay, a fraction of a percent) is refused. With\n"
-     "--dry-run prints the payload instead.",
-     RunSet},
 };
 
 }  // namespace

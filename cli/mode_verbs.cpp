@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/errors.h"
 #include "cli/files.h"
 #include "cli/session.h"
 #include "core/link/senders.h"
@@ -89,7 +90,10 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
     check = ApplyModeFileBytes(s.dev.param, s.dev.identity.ModelName(), file);
   }
   if (check != ModeFileCheck::kApplied) {
-    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalText(kEnglish, check).c_str());
+    std::fprintf(stderr, "rb482ctl: %s\n",
+                 check == ModeFileCheck::kWrongVersion
+                     ? NotAModeFileText(path).c_str()
+                     : OneLineError(path + ": " + ModeFileRefusalText(kEnglish, check)).c_str());
     return kExitFailed;
   }
   s.MarkSends();
