@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -16,14 +16,14 @@ namespace rb482::cli {
 namespace {
 
 // Verbs that work without a processor (or decide themselves whether they need one).
-constexpr const char* kLinkFreeVerbs[] = {
-    "sim",       "default-block", "encode", "decode", "biquad", "curve", "diff", "eq export",
-    "eq import", "batch",         "params", "probe"};
+constexpr const char* kLinkFreeVerbs[] = {"sim",       "default-block", "encode", "decode",
+                                          "biquad",    "curve",         "diff",   "eq export",
+                                          "eq import", "batch",         "params", "probe"};
 // Verbs whose --json output is their own; the others are wrapped (see RunWrapped).
 constexpr const char* kJsonVerbs[] = {
-    "get",   "volume", "mute",   "gate",   "pitch", "source",     "status", "diff",
-    "eq export", "eq import", "batch", "sim", "params", "set", "output", "info",
-    "plugs list", "mode", "probe", "backup", "restore"};
+    "get",    "volume",    "mute",       "gate",  "pitch", "source", "status",
+    "diff",   "eq export", "eq import",  "batch", "sim",   "params", "set",
+    "output", "info",      "plugs list", "mode",  "probe", "backup", "restore"};
 
 bool Listed(std::span<const char* const> list, const std::string& name) {
   for (const char* n : list) {
@@ -335,15 +335,12 @@ class Watchdog {
       std::unique_lock lk(mu_);
       const auto limit = std::chrono::duration<double>(seconds);
       if (cv_.wait_for(lk, limit, [this] { return done_; })) return;
-      const std::string text = "the command did not finish within " + JsonNumber(seconds) +
-                               " s (--timeout)";
+      const std::string text =
+          "the command did not finish within " + JsonNumber(seconds) + " s (--timeout)";
       dprintf(err_, "rb482ctl: %s\n", text.c_str());
       if (json_) {
-        const std::string o = JsonObject()
-                                  .Bool("ok", false)
-                                  .Num("exit", kExitFailed)
-                                  .Str("message", text)
-                                  .Text();
+        const std::string o =
+            JsonObject().Bool("ok", false).Num("exit", kExitFailed).Str("message", text).Text();
         dprintf(out_, "%s\n", o.c_str());
       }
       std::_Exit(kExitFailed);

@@ -37,8 +37,8 @@ std::string OneLineError(const std::string& text) {
   if (text.find("通信版本不匹配") != std::string::npos) {
     // "E:%s_%02x 通信版本不匹配!"
     const size_t us = text.rfind('_');
-    const std::string model = text.size() > 2 && us != std::string::npos ? text.substr(2, us - 2)
-                                                                         : std::string();
+    const std::string model =
+        text.size() > 2 && us != std::string::npos ? text.substr(2, us - 2) : std::string();
     const int version =
         us == std::string::npos ? 0 : int(std::strtol(text.c_str() + us + 1, nullptr, 16));
     return CommandSetMismatchText(model, version);

@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/json.h"
 #include "cli/session.h"
 #include "core/link/commands.h"
 #include "core/link/net_transport.h"
@@ -21,6 +22,7 @@
 #include "core/model/param_table.h"
 #include "core/model/texts.h"
 #include "core/model/value_range.h"
+#include "core/plugs/plug_model.h"
 #include "sim/processor_sim.h"
 #include "sim/sim_tcp_server.h"
 
@@ -29,8 +31,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
 // ---------------------------------------------------------------------------------------
+
+constexpr int kMaxDemoPlugs = 30;
+
+// Demonstration plugs for `sim --plugs N`: nodes 2, 3, ... in turn a switch, a knob and an
+// infrared plug (a switch that emits learned keys), and a "TV" scene that uses the first two.
+void AddDemoPlugs(sim::ProcessorSim& processor, int count) {
+  if (count <= 0) return;
+  sim::ZWaveModule& z = processor.ZWave();
+  for (int i = 0; i < count; ++i) {
+    const int node = kFirstNode + 1 + i;  // node 1 is the controller
+    static constexpr const char* kNames[3] = {"Switch %d", "Knob %d", "IR %d"};
+    z.AddNode(node);
+    const uint32_t type = i % 3 == 1 ? kTypeKnob : kTypeSwitch;
+    z.SetMemory(NodeRecordOffset(node),
+                EncodeNodeRecord(MakeNodeRecord(type, Format(kNames[i % 3], node))));
+  }
+  Scene tv{};
+  tv[0] = {uint8_t(kFirstNode + 1), kValueFull};
+  if (count > 1) tv[1] = {uint8_t(kFirstNode + 2), 50};
+  z.SetMemory(SceneOffset(0), EncodeScene(tv));
+}
 
 int RunSim(const Options& opt, std::span<const std::string> args) {
   sim::SimConfig cfg;
@@ -41,6 +63,7 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
     int* target;
   };
   int cmd_version = cfg.cmd_version;
+  int plugs = 0;
   const IntFlag flags[] = {
       {"--cmd-version", &cmd_version},
       {"--drop-answer", &faults.drop_answer},
@@ -57,6 +80,13 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
     const std::string& a = args[i];
     if (i + 1 >= args.size()) return UsageError(a + ": unknown option or missing value");
     const std::string& v = args[++i];
+    if (a == "--plugs") {
+      long n = 0;
+      if (!ParseInt(v, n) || n < 0 || n > kMaxDemoPlugs)
+        return UsageError(Format("--plugs is 0 to %d: ", kMaxDemoPlugs) + v);
+      plugs = int(n);
+      continue;
+    }
     if (a == "--model") {
       if (v.empty()) return UsageError("--model needs a name");
       cfg.model = v;
@@ -89,6 +119,7 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
   sim::ProcessorSim processor(cfg);
+  AddDemoPlugs(processor, plugs);
   sim::SimTcpServer server(processor, faults);
   std::string error;
   if (!server.Start(uint16_t(port), error)) {
@@ -122,8 +153,18 @@ int RunInfo(const Options& opt, std::span<const std::string> args) {
     dsp = s.dev.identity.DspVersion();
     version = s.dev.identity.CommandSetVersion();
   }
-  std::printf("model: %s\ncommand-set: %d\nmcu: %s\ndsp: %s\nmode: M%d\n", model.c_str(), version,
-              mcu.c_str(), dsp.c_str(), s.dev.current_mode.load() + 1);
+  if (opt.json) {
+    PrintJson(JsonObject()
+                  .Bool("ok", true)
+                  .Str("model", model)
+                  .Num("command_set", version)
+                  .Str("mcu", mcu)
+                  .Str("dsp", dsp)
+                  .Str("mode", Format("M%d", s.dev.current_mode.load() + 1)));
+  } else {
+    std::printf("model: %s\ncommand-set: %d\nmcu: %s\ndsp: %s\nmode: M%d\n", model.c_str(), version,
+                mcu.c_str(), dsp.c_str(), s.dev.current_mode.load() + 1);
+  }
   s.Close();
   return kExitOk;
 }
@@ -158,9 +199,11 @@ int RunDumpBlock(const Options& opt, std::span<const std::string> args) {
 }
 
 const Verb kLinkVerbs[] = {
-    {"sim", "sim [--port N] [--model NAME] [--cmd-version V] [faults...]",
+    {"sim", "sim [--port N] [--model NAME] [--cmd-version V] [--plugs N] [faults...]",
      "Runs the simulated processor on 127.0.0.1 until interrupted; prints PORT <n> first\n"
-     "(--port 0 picks a free port). Faults, each off by default:\n"
+     "(--port 0 picks a free port). --plugs N adds N demonstration plugs (nodes 2.., in\n"
+     "turn a switch, a knob and an infrared plug) and a TV scene, for plugs list, plug set\n"
+     "and scene run. Faults, each off by default:\n"
      "  --drop-answer N   never answer the N-th request\n"
      "  --bad-checksum N  send the N-th answer with a wrong checksum\n"
      "  --split N         write answers in pieces of at most N bytes\n"

@@ -23,7 +23,9 @@ std::vector<Verb> AllVerbs() {
   std::vector<Verb> all;
   for (auto list : {ModelVerbs(), EqVerbs(), LinkVerbs(), ModeVerbs(), PlugVerbs()})
     AddVerbs(all, list);
-  for (auto list : {ParamVerbs(), NamedVerbs(), DiffVerbs(), EqTextVerbs()}) AddVerbs(all, list);
+  for (auto list : {ParamVerbs(), BatchVerbs(), ProbeVerbs(), BackupVerbs(), NamedVerbs(),
+                    DiffVerbs(), EqTextVerbs()})
+    AddVerbs(all, list);
   return all;
 }
 

@@ -2,8 +2,8 @@
 // `set` reach one parameter by numbers or by name with the editor's limits, and `output N`
 // shows and edits one speaker output as its page does.
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,8 +301,8 @@ int CheckRow(const SetRequest& r) {
   }
   if (const std::string why = ConversionRefusal(DspRows()[size_t(row)].type, r.value);
       !why.empty()) {
-    return UsageError(Format("(%d, %d) cannot take %s: %s", m, p, JsonNumber(r.value).c_str(),
-                             why.c_str()));
+    return UsageError(
+        Format("(%d, %d) cannot take %s: %s", m, p, JsonNumber(r.value).c_str(), why.c_str()));
   }
   return kExitOk;
 }
@@ -316,9 +316,9 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
   }
   const uint8_t m = uint8_t(r.target.module), p = uint8_t(r.target.param);
   const std::string what =
-      e != nullptr ? Format("(%d, %d) %s = %s", m, p, e->en.c_str(),
-                            ParamValueText(*e, r.value).c_str())
-                   : Format("(%d, %d) = %s", m, p, JsonNumber(r.value).c_str());
+      e != nullptr
+          ? Format("(%d, %d) %s = %s", m, p, e->en.c_str(), ParamValueText(*e, r.value).c_str())
+          : Format("(%d, %d) = %s", m, p, JsonNumber(r.value).c_str());
   if (r.raw) std::fprintf(stderr, "rb482ctl: --raw: the editor's limits are not applied\n");
   JsonObject o;
   o.Bool("ok", true).Num("module", m).Num("param", p);
@@ -331,8 +331,9 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
   if (opt.dry_run) {
     // Nobody to ask for the maximum volumes: the value goes out as asked, the message says so.
     if (e != nullptr && e->cap != VolumeCap::kNone)
-      std::fprintf(stderr, "rb482ctl: a dry run does not know the maximum volume; a processor "
-                           "would lower the value to it\n");
+      std::fprintf(stderr,
+                   "rb482ctl: a dry run does not know the maximum volume; a processor "
+                   "would lower the value to it\n");
     PrintWouldSend(opt, what, WouldSend([&](Device& d) { write(d, r.value); }),
                    o.Num("value", r.value));
     return kExitOk;
@@ -363,10 +364,10 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     if (c.lowered) o.Str("message", c.reason);
     PrintJson(o.Bool("acknowledged", true));
   } else if (e != nullptr) {
-    std::printf("(%d, %d) %s = %s: acknowledged%s\n", m, p, e->en.c_str(),
-                ParamValueText(*e, value).c_str(),
-                c.lowered ? Format(" (lowered from %s to the maximum)", Num(r.value).c_str()).c_str()
-                          : "");
+    std::printf(
+        "(%d, %d) %s = %s: acknowledged%s\n", m, p, e->en.c_str(),
+        ParamValueText(*e, value).c_str(),
+        c.lowered ? Format(" (lowered from %s to the maximum)", Num(r.value).c_str()).c_str() : "");
   } else {
     std::printf("(%d, %d) = %s: acknowledged\n", m, p, JsonNumber(value).c_str());
   }
@@ -392,11 +393,24 @@ const ParamEntry* OutputEntry(int out, const std::string& word) {
 }
 
 void ShowOutput(Session& s, const Options& opt, int out) {
-  static constexpr const char* kShown[] = {
-      "role",  "mute",  "phase 180", "surround level",     "delay switch",         "delay",
-      "delay mode", "divider", "direct", "reverb", "echo", "music", "compressor switch",
-      "compressor threshold", "compressor ratio", "compressor attack", "compressor release",
-      "EQ bypass"};
+  static constexpr const char* kShown[] = {"role",
+                                           "mute",
+                                           "phase 180",
+                                           "surround level",
+                                           "delay switch",
+                                           "delay",
+                                           "delay mode",
+                                           "divider",
+                                           "direct",
+                                           "reverb",
+                                           "echo",
+                                           "music",
+                                           "compressor switch",
+                                           "compressor threshold",
+                                           "compressor ratio",
+                                           "compressor attack",
+                                           "compressor release",
+                                           "EQ bypass"};
   JsonObject o;
   o.Bool("ok", true).Num("output", OutputButtonNumber(out)).Str("name", OutputModuleName(out));
   std::string text = OutputModuleName(out) + ":\n";
@@ -416,23 +430,26 @@ void ShowOutput(Session& s, const Options& opt, int out) {
   }
   // The equaliser: its bank and the band records as the graph shows them.
   const int bank = OutputBank(out);
-  std::vector<std::string> bands;
+  std::vector<std::string> bands, crossover;
   {
     std::lock_guard lk(s.dev.model_mutex);
     for (int b = 0; b < EqBanks()[size_t(bank)].band_count; ++b) {
       if (!IsApplicableBand(bank, b)) continue;
       const BandRecord br = DecodeBandRecord(s.dev.param.image.data() + BandRecordOffset(bank, b));
-      bands.push_back(JsonObject()
-                          .Num("type", br.type)
-                          .Num("freq", br.freq)
-                          .Num("gain", br.gain)
-                          .Num("q", br.q)
-                          .Text());
-      text += Format("  EQ band %-2d type %d %7.1f Hz %+5.1f dB Q %.2f\n", b + 1, br.type,
-                     double(br.freq), double(br.gain), double(br.q));
+      const bool xo = b >= kChannelCopyBands;  // the crossover's bands follow the nine
+      (xo ? crossover : bands)
+          .push_back(JsonObject()
+                         .Num("type", br.type)
+                         .Num("freq", br.freq)
+                         .Num("gain", br.gain)
+                         .Num("q", br.q)
+                         .Text());
+      text +=
+          Format("  %s band %-2d type %-2d %7.1f Hz %+5.1f dB Q %.2f\n", xo ? "crossover" : "EQ",
+                 b + 1, br.type, double(br.freq), double(br.gain), double(br.q));
     }
   }
-  o.Raw("eq", JsonArray(bands));
+  o.Raw("eq", JsonArray(bands)).Raw("crossover", JsonArray(crossover));
   if (opt.json)
     PrintJson(o);
   else
@@ -547,8 +564,8 @@ int RunOutput(const Options& opt, std::span<const std::string> in) {
     for (const ParamEntry* t : targets) outs.push_back(JsonString(t->module_name));
     PrintJson(o.Raw("outputs", JsonArray(outs)).Bool("acknowledged", true));
   } else {
-    std::printf("%s = %s: acknowledged (%s)\n", e->en.c_str(),
-                ParamValueText(*e, c.value).c_str(), names.c_str());
+    std::printf("%s = %s: acknowledged (%s)\n", e->en.c_str(), ParamValueText(*e, c.value).c_str(),
+                names.c_str());
   }
   return kExitOk;
 }

@@ -551,7 +551,18 @@ bool WriteParam(Device& dev, const ParamEntry& e, double v) {
   return false;
 }
 
+// The decoded value as it stands.
+static double ReadRaw(const Device& dev, const ParamEntry& e);
+
 double ReadParam(const Device& dev, const ParamEntry& e) {
+  const double v = ReadRaw(dev, e);
+  if (e.kind == ParamKind::kSwitch || !e.choices.empty() || !std::isfinite(v)) return v;
+  // Decoded floats carry the wire's rounding (99.9968 ms): the control shows its steps.
+  const double r = std::round(v / e.step) * e.step;
+  return e.step < 1 ? std::round(r * 1000) / 1000 : r;
+}
+
+static double ReadRaw(const Device& dev, const ParamEntry& e) {
   Device& d = const_cast<Device&>(dev);
   switch (e.kind) {
     case ParamKind::kNumber:
