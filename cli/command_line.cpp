@@ -45,7 +45,7 @@ void PrintHelp(std::span<const Verb> verbs) {
       "  --json               print one JSON object per result; a failure is\n"
       "                       {\"ok\":false,\"exit\":N,\"message\":...}\n"
       "  --timeout SECONDS    give up (exit status 1) when the command is not done by then\n"
-      "  --device PATH|SERIAL with --usb: the processor to use (rb482ctl probe lists them)\n"
+      "  --device PATH        with --usb: the processor to use (rb482ctl probe lists them)\n"
       "  --version            print the program version and the command set it speaks\n"
       "Options take their value as the next word or after '='. Exit status: 0 done,\n"
       "1 failed, 2 usage error.\n\nverbs:\n");
@@ -370,6 +370,8 @@ class Watchdog {
 }  // namespace
 
 int RunCommandLine(std::span<const Verb> verbs, int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--complete") == 0)
+    return RunComplete(std::vector<std::string>(argv + 2, argv + argc));
   Parsed p;
   std::string error;
   if (!ParseGlobal(std::vector<std::string>(argv + 1, argv + argc), p, error)) {

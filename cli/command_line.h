@@ -21,6 +21,9 @@ int RunBatchLine(const Options& batch, const std::vector<std::string>& words);
 // The --json failure object: {"verb":...,"ok":false,"exit":N,"message":...} on stdout.
 void PrintFailure(const std::string& verb, int status, const std::string& message);
 
+// `--complete VERB WORDS...`: prints the words that may follow, one a line (bash completion).
+int RunComplete(const std::vector<std::string>& words);
+
 // Splits a line into words: blanks separate, '...' and "..." quote, \ escapes in "...".
 // False on an unterminated quote.
 bool SplitWords(const std::string& line, std::vector<std::string>& words);

@@ -329,11 +329,7 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     return SetDspParameter(dev, m, p, v);
   };
   if (opt.dry_run) {
-    // Nobody to ask for the maximum volumes: the value goes out as asked, the message says so.
-    if (e != nullptr && e->cap != VolumeCap::kNone)
-      std::fprintf(stderr,
-                   "rb482ctl: a dry run does not know the maximum volume; a processor "
-                   "would lower the value to it\n");
+    // Nobody to ask for the maximum volumes: a dry run sends the value as asked.
     PrintWouldSend(opt, what, WouldSend([&](Device& d) { write(d, r.value); }),
                    o.Num("value", r.value));
     return kExitOk;
