@@ -32,6 +32,7 @@ const std::vector<Layer>& Layers() {
       {"core/plugs", {"core/link", "core/model"}},
       {"core/inputs", {"core/eq", "core/link", "core/dsp_math", "core/model"}},
       {"core/outputs", {"core/eq", "core/link", "core/dsp_math", "core/model"}},
+      {"core/sync", {"core/modes", "core/eq", "core/link", "core/dsp_math", "core/model"}},
       {"sim", {"core"}},
       {"cli", {"core", "sim"}},
       {"ui/app", {"core", "sim"}, true},
