@@ -334,8 +334,9 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
                    o.Num("value", r.value));
     return kExitOk;
   }
+  // One value written: no full read first, only the command set asked.
   Session s(opt);
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   DirectSends direct(s.dev);
   double value = r.value;
   WriteCheck c;
@@ -352,9 +353,12 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
     value = c.value;
     if (c.lowered) std::fprintf(stderr, "rb482ctl: %s\n", c.reason.c_str());
   }
+  s.dev.link.settings_changed = false;
   s.MarkSends();
   if (!write(s.dev, value)) return Failed("nothing was sent");
-  if (!s.TookIt() || s.view.BoxShown()) return kExitFailed;
+  // Only the processor's answer to this write counts: 0x09 accepts it (and marks the
+  // settings as changed), 0x0A refuses it with a box on stderr.
+  if (!s.TookIt() || !s.dev.link.settings_changed || s.view.BoxShown()) return kExitFailed;
   if (opt.json) {
     o.Num("value", value).Num("requested", r.value).Bool("lowered", c.lowered);
     if (c.lowered) o.Str("message", c.reason);
@@ -544,7 +548,7 @@ int RunOutput(const Options& opt, std::span<const std::string> in) {
   // The links follow the roles: those are read with everything else.
   if (e->follows_links && !unlinked) {
     if (int rc = ReadProcessor(s, opt, "output"); rc != kExitOk) return rc;
-  } else if (!s.Open(opt)) {
+  } else if (!s.OpenForWrite(opt)) {
     return kExitFailed;
   }
   targets = linked_list(s.dev);

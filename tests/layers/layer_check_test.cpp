@@ -35,6 +35,7 @@ const std::vector<Layer>& Layers() {
       {"core/catalogue",
        {"core/inputs", "core/outputs", "core/settings", "core/eq", "core/link", "core/dsp_math",
         "core/model"}},
+      {"core/sync", {"core/modes", "core/eq", "core/link", "core/dsp_math", "core/model"}},
       {"sim", {"core"}},
       {"cli", {"core", "sim"}},
       {"ui/app", {"core", "sim"}, true},
