@@ -21,9 +21,9 @@ constexpr const char* kLinkFreeVerbs[] = {"sim",       "default-block", "encode"
                                           "eq import", "batch",         "params", "probe"};
 // Verbs whose --json output is their own; the others are wrapped (see RunWrapped).
 constexpr const char* kJsonVerbs[] = {
-    "get",    "volume",    "mute",       "gate",  "pitch", "source", "status",
-    "diff",   "eq export", "eq import",  "batch", "sim",   "params", "set",
-    "output", "info",      "plugs list", "mode",  "probe", "backup", "restore"};
+    "get",    "volume",    "mute",      "gate",  "pitch", "source", "status",
+    "diff",   "eq export", "eq import", "batch", "sim",   "params", "set",
+    "output", "info",      "plugs",     "mode",  "probe", "backup", "restore"};
 
 bool Listed(std::span<const char* const> list, const std::string& name) {
   for (const char* n : list) {

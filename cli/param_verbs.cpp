@@ -488,6 +488,26 @@ int RunOutput(const Options& opt, std::span<const std::string> in) {
     if (import) {
       if (args.size() != 4) return UsageError("output N eq import needs FILE");
       rest.push_back(args[3]);
+      if (!unlinked && !opt.dry_run && opt.shared == nullptr) {
+        // As the page does: the linked outputs get the same bands. Their roles come from
+        // the processor; every import then runs over that one connection.
+        Connection connection;
+        Options o = opt;
+        o.shared = &connection;
+        std::vector<int> outs{out};
+        {
+          Session s(o);
+          if (int rc = ReadProcessor(s, o, "output"); rc != kExitOk) return rc;
+          for (int n : LinkedOutputList(GetLinkedOutputs(s.dev, out, OutputLinks{})))
+            if (n != out) outs.push_back(n);
+        }
+        for (int n : outs) {
+          rest[0] = Format("%d", OutputBank(n));
+          if (int rc = v->run(o, rest); rc != kExitOk) return rc;
+        }
+        connection.Close();
+        return kExitOk;
+      }
     } else if (args.size() == 4) {
       rest.push_back("--out");
       rest.push_back(args[3]);
