@@ -297,7 +297,12 @@ struct ApiServer::Impl {
       if (write) return reply(Error(req, 405, "the web remote's files are read only"));
       const std::string name = path == "/" ? "index.html" : path.substr(1);
       for (const WebFile& f : WebFiles()) {
-        if (f.name == name) return reply(Make(req, 200, std::string(f.bytes), ContentType(name)));
+        if (f.name != name) continue;
+        Response res = Make(req, 200, std::string(f.bytes), ContentType(name));
+        // Only our own files and sockets: nothing from elsewhere runs in the page.
+        res.set("Content-Security-Policy",
+                "default-src 'self'; connect-src 'self'; frame-ancestors 'none'");
+        return reply(std::move(res));
       }
       return reply(Error(req, 404, "not found"));
     }
