@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/link/senders.h"
+#include "core/model/c_numbers.h"
 #include "core/outputs/output_delay.h"
 #include "core/outputs/output_roles.h"
 #include "ui/app/ids.h"
@@ -36,10 +37,7 @@ constexpr int kSpinMin = 15;
 constexpr int kSpinMax = 1000;
 
 // The number at the start of a text (0 when there is none).
-float LeadingNumber(const QString& text) {
-  const QByteArray b = text.toLatin1();
-  return float(std::strtod(b.constData(), nullptr));
-}
+float LeadingNumber(const QString& text) { return float(LeadingNumberC(text.toStdString())); }
 }  // namespace
 
 DelaySpin::DelaySpin(QWidget* parent)
