@@ -215,3 +215,58 @@ TEST(ApiReconnect, TheRoomReconnectsWhenTheProcessorComesBack) {
 
 }  // namespace
 }  // namespace rb482::service::testing
+
+namespace rb482::service::testing {
+namespace {
+
+TEST(ApiCatalogue, ParamsSpeakTheCatalogueWithItsLimits) {
+  ServiceRig rig({}, /*start_server=*/false);
+  // The processor's machine settings cap the music volume at 60.
+  std::vector<uint8_t> settings = {
+      +Cmd::kWriteSettings, 0, 0, 0, 0, 0, 99, 60, 0, 0, 0, 0, 0, 0, 0};
+  rig.sim.Handle(settings);
+  ASSERT_EQ(rig.sim.Settings()[6], 60);
+  rig.room->Start();
+  ASSERT_TRUE(rig.WaitConnected());
+
+  const json list = Get(rig.port, "/api/v1/params").Json()["params"];
+  ASSERT_GT(list.size(), 100u);
+  EXPECT_EQ(list[0]["name"], "Mic Vol");
+  EXPECT_TRUE(list[0].contains("value"));
+  const json one = Get(rig.port, "/api/v1/params/Music%20Vol").Json();
+  EXPECT_EQ(one["module"], "music");
+  EXPECT_EQ(one["max"], 99);
+
+  struct Case {
+    const char* path;
+    json value;
+    int status;
+    json held;  // the answer's value
+    bool message;
+  } cases[] = {
+      {"/api/v1/params/Music%20Vol", 75, 200, 60, true},
+      {"/api/v1/params/Music%20Vol", 30, 200, 30, false},
+      {"/api/v1/volume/music", 80, 200, 60, true},
+      {"/api/v1/params/Music%20mute", "on", 200, 1, false},
+      {"/api/v1/params/Music%20mute", false, 200, 0, false},
+      {"/api/v1/params/Music%20Vol", 120, 400, nullptr, false},
+      {"/api/v1/params/Music%20Vol", "loud", 400, nullptr, false},
+      {"/api/v1/params/Music%2", 1, 400, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.value.dump());
+    rig.sim.ClearRequests();
+    const HttpAnswer a = Put(rig.port, c.path, json{{"value", c.value}});
+    ASSERT_EQ(a.status, c.status) << a.body;
+    if (c.status != 200) {
+      EXPECT_EQ(rig.Received(+Cmd::kWriteDsp), 0);
+      continue;
+    }
+    EXPECT_EQ(a.Json()["value"], c.held);
+    EXPECT_EQ(a.Json().contains("message"), c.message) << a.body;
+  }
+  EXPECT_EQ(DecodedInt(SimParams(rig.sim), 4, 34), 60);
+}
+
+}  // namespace
+}  // namespace rb482::service::testing
