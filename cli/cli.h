@@ -53,6 +53,7 @@ std::span<const Verb> ParamVerbs();   // params, get, set, output
 std::span<const Verb> BatchVerbs();   // batch (checks every line first)
 std::span<const Verb> ProbeVerbs();   // probe
 std::span<const Verb> BackupVerbs();  // backup, restore
+std::span<const Verb> PushVerbs();    // push
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

@@ -406,10 +406,13 @@ int RunCommandLine(std::span<const Verb> verbs, int argc, char** argv) {
   }
   // --device names a USB processor: it implies --usb.
   if (!p.opt.device.empty() && !p.opt.dry_run && p.opt.host.empty()) p.opt.usb = true;
-  if (int(p.opt.dry_run) + int(p.opt.usb) + int(!p.opt.host.empty()) > 1) {
-    const int rc = UsageError(!p.opt.device.empty() ? "--device goes with --usb only"
-                                                    : "choose one of --dry-run, --host and --usb");
-    if (p.opt.json) PrintFailure(p.words[0], rc, "choose one of --dry-run, --host and --usb");
+  // push --dry-run reads the processor it names and only leaves out the sending.
+  const bool reading_dry_run = p.words[0] == "push" && p.opt.dry_run;
+  if (int(p.opt.dry_run && !reading_dry_run) + int(p.opt.usb) + int(!p.opt.host.empty()) > 1) {
+    const std::string why = !p.opt.device.empty() ? "--device goes with --usb only"
+                                                  : "choose one of --dry-run, --host and --usb";
+    const int rc = UsageError(why);
+    if (p.opt.json) PrintFailure(p.words[0], rc, why);
     return rc;
   }
   // The simulated processor runs until interrupted: no limit applies to it.

@@ -6,6 +6,7 @@
 #include "core/model/atomic_file.h"
 #include "core/model/texts.h"
 #include "core/model/version.h"
+#include "core/modes/mode_files.h"
 
 namespace rb482::cli {
 
@@ -16,6 +17,12 @@ std::string CommandSetMismatchText(const std::string& model, int version) {
 
 std::string NotAModeFileText(const std::string& path) {
   return Format("%s is not a mode file of command set %d", path.c_str(), kAcceptedCommandSet);
+}
+
+std::string ModeFileRefusalLine(const std::string& path, int check) {
+  const auto c = ModeFileCheck(check);
+  if (c == ModeFileCheck::kWrongVersion) return NotAModeFileText(path);
+  return OneLineError(path + ": " + ModeFileRefusalText(kEnglish, c));
 }
 
 std::string CannotWriteText(int err, const std::string& path) {

@@ -15,6 +15,8 @@ std::string OneLineError(const std::string& text);
 std::string CommandSetMismatchText(const std::string& model, int version);
 // A file whose header is not a mode file of the command set this program speaks.
 std::string NotAModeFileText(const std::string& path);
+// A mode file refused by its check ("is not a mode file of command set 23", "is incomplete").
+std::string ModeFileRefusalLine(const std::string& path, int check);
 // A file that could not be written: errno or kErrNotRegularFile.
 std::string CannotWriteText(int err, const std::string& path);
 
