@@ -358,7 +358,8 @@ void OutputPage::RetranslateCode() {
   RetranslateDelayButton(ctx_, buttons_);
   graph_->SetLanguage(ctx_.Lang());
   bands_->SetLanguage(ctx_.Lang());
-  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  graph_->SetTitle(OutputEqName(ctx_.Lang(), sub_));
+  graph_->setAccessibleName(graph_->Title());
   picture_->Show(ctx_.Lang(), sub_, OutputRoleOf(ctx_.dev, sub_));
   const auto set_name = [](QWidget* w, const QString& name) { w->setAccessibleName(name); };
   for (int n = 0; n < kOutputCount; ++n) {
@@ -472,7 +473,8 @@ void OutputPage::LoadEq() {
   graph_->SetEqType(OutputBank(sub_));
   graph_->LoadBankFromImage(ctx_.dev);
   graph_->SetBypassShown(EqBypassed());
-  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  graph_->SetTitle(OutputEqName(ctx_.Lang(), sub_));
+  graph_->setAccessibleName(graph_->Title());
   bands_->SetLanguage(ctx_.Lang());
   bands_->RebuildTable();
   FitBandTable();

@@ -329,3 +329,36 @@ TEST_F(OutputPageTest, EveryControlHasAnAccessibleName) {
 
 }  // namespace
 }  // namespace rb482::test
+
+namespace rb482::test {
+namespace {
+
+// The equaliser shown on an output's page carries the number of the page button that opened
+// it (outputs 4 and 5 are the buttons "CH 6" and "CH 5").
+TEST_F(OutputPageTest, TheEqualiserCarriesTheNumberOfItsPageButton) {
+  const struct {
+    int out;
+    int button;
+    const char* en;
+    const char* zh;
+  } cases[] = {{0, 1069, "CH1 EQ", "通道1均衡"},
+               {4, 1076, "CH6 EQ", "通道6均衡"},
+               {5, 1077, "CH5 EQ", "通道5均衡"}};
+  for (const auto& c : cases) {
+    auto* page = Make<OutputPage>(c.out);
+    const QString number = page->Buttons()->Button(c.button)->text().remove(QLatin1Char(' '));
+    EXPECT_TRUE(page->Buttons()->Button(c.button)->isChecked()) << c.out;
+    EXPECT_EQ(page->Graph()->Title(), QString::fromUtf8(c.en));
+    EXPECT_TRUE(QString::fromUtf8(c.en).startsWith(number)) << number.toStdString();
+    EXPECT_EQ(page->Graph()->accessibleName(), QString::fromUtf8(c.en));
+    dev_.language = 0;
+    ASSERT_TRUE(lang_.Load(0));
+    page->SetSubPage(c.out);
+    EXPECT_EQ(page->Graph()->Title(), QString::fromUtf8(c.zh));
+    dev_.language = 1;
+    ASSERT_TRUE(lang_.Load(1));
+  }
+}
+
+}  // namespace
+}  // namespace rb482::test
