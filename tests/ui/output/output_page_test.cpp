@@ -2,6 +2,7 @@
 // delay and divider, compressor, roles, bypass and reset.
 #include "ui/output/output_page.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -174,7 +175,18 @@ TEST_F(OutputPageTest, ARoleChangeSwitchesThePage) {
   QComboBox* role = page->Role(3);
   ASSERT_EQ(role->currentIndex(), 6);
   role->setFocus();
-  QTest::keyClick(role, Qt::Key_Down);
+  // Keys on the closed box change nothing.
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) {
+    QTest::keyClick(role, k);
+    EXPECT_EQ(role->currentIndex(), 6) << k;
+  }
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(nav_.shown.empty());
+  // Chosen from the opened list, the role is sent.
+  role->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(role->view()->window()));
+  QTest::keyClick(role->view(), Qt::Key_Down);
+  QTest::keyClick(role->view(), Qt::Key_Return);
   EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 08 10 01 00 00 00 07"});
   ASSERT_FALSE(nav_.shown.empty());
   EXPECT_EQ(nav_.shown.back(), std::make_pair(int(kTplOutput), 3));
