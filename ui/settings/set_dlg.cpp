@@ -324,6 +324,7 @@ void SetDlg::Refresh() {
 }
 
 void SetDlg::RetranslateCode() {
+  power_on_->setItemText(0, Tq(ctx_.Lang(), "自动", "Auto"));
   const int lang = ctx_.Lang();
   max_group_->setTitle(Tq(lang, "最大音量", "Max vol"));
   power_on_->setAccessibleName(power_on_label_->text());
