@@ -130,7 +130,8 @@ TEST_P(RemoteFileSize, OnlyThirtyBytesAreLoaded) {
   if (loads) {
     EXPECT_EQ(link.Sent()[0].bytes.size(), 31u);
   }
-  EXPECT_EQ(view.Infos().back().text, loads ? "Remote file loaded" : "Loading the remote file failed");
+  EXPECT_EQ(view.Infos().back().text,
+            loads ? "Remote file loaded" : "Loading the remote file failed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RemoteFileSize, testing::Values(0, 1, 16, 29, 30, 31, 100));
