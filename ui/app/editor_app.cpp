@@ -35,18 +35,21 @@ constexpr int kScreenshotSettleMs = 400;
 constexpr int kScreenshotSyncWaitMs = 30000;
 constexpr int kScreenshotPlugReadMs = 1500;
 
-// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene.
-void AddDemoPlugs(sim::ProcessorSim& sim) {
+// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene,
+// named in the screenshot's language.
+void AddDemoPlugs(sim::ProcessorSim& sim, int lang) {
   struct Demo {
     int node;
     uint32_t type;
-    const char* name;
+    const char* zh;
+    const char* en;
   };
-  constexpr Demo kDemo[] = {
-      {2, kTypeSwitch, "无名1"}, {3, kTypeKnob, "Lamp"}, {4, kTypeSwitch, "TV IR"}};
+  constexpr Demo kDemo[] = {{2, kTypeSwitch, "无名1", "Unnamed1"},
+                            {3, kTypeKnob, "台灯", "Lamp"},
+                            {4, kTypeSwitch, "电视红外", "TV IR"}};
   for (const Demo& d : kDemo) {
     sim.ZWave().AddNode(d.node);
-    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, d.name));
+    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, Tx(lang, d.zh, d.en)));
     sim.ZWave().SetMemory(NodeRecordOffset(d.node), rec);
   }
   Scene scene{};
@@ -578,7 +581,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     });
   };
   if (IsSmartPlugPart(opt->dialog)) {
-    if (opt->simulate) AddDemoPlugs(*editor.Sim());
+    if (opt->simulate) AddDemoPlugs(*editor.Sim(), editor.Dev().language);
     shoot = shoot_plug_part;
   }
   if (!opt->connect_address.empty()) {

@@ -279,11 +279,13 @@ void MainFrame::ShowAbout() {
 
 bool MainFrame::LoadLanguage() {
   const int lang = ctx_.Lang();
+  InstallToolkitTranslation(lang);
   const bool ok = ctx_.lang.Load(lang);
   ribbon_->Relabel(lang);
   volume_->RefreshCaptions();
   view_->SetLanguage(lang);
   reset_eq_->setText(Tq(lang, "重置均衡", "Reset EQ"));
+  bypass_->setText(Tq(lang, "均衡旁路", "EQ Bypass"));
   UpdateCommandUi();
   if (ok) ctx_.lang.ApplyToOpenWindows();
   ctx_.hub.Publish(kUiLanguageChanged, lang);
