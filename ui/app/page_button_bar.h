@@ -8,6 +8,8 @@
 // language table (the buttons carry their control ids).
 #pragma once
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QPushButton>
 #include <QWidget>
 
@@ -26,11 +28,18 @@ class PageButtonBar : public QWidget {
   PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent);
 
   QPushButton* Button(int id) const;
+  QButtonGroup* Group() const { return group_; }
 
  private:
   AppContext& ctx_;
   Kind kind_;
+  QButtonGroup* group_;
 };
+
+// Makes `button` one of `group`'s page buttons: checkable, one checked at a time, and seen
+// by assistive technology as a radio button whose actions click it, so that an action shows
+// its page exactly as a click or the space key does.
+void MakePageButton(QAbstractButton* button, QButtonGroup* group);
 
 // Page button id -> (template, sub-index) on the output pages; false for other ids.
 bool OutputPageButtonTarget(int button_id, int& template_id, int& sub);

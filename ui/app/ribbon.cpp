@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
@@ -245,7 +246,8 @@ QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent
   SetCtrlId(s, id);
   s->setRange(min, max);
   s->setSingleStep(1);
-  s->setPageStep(1);
+  // Page Up / Page Down: a tenth of the range; Home / End go to the ends.
+  s->setPageStep(std::max(1, (max - min) / 10));
   s->setFixedWidth(width);
   // The wheel is the frame's: one notch is one step on both copies, never three.
   s->setFocusPolicy(Qt::StrongFocus);
@@ -325,11 +327,18 @@ void Ribbon::Relabel(int lang) {
   tabs_->setTabText(kCategoryOutput, Tq(lang, "输出调节", "Output"));
   for (const TabButtonDef& b : kTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
   Button(kCmdAbout)->setToolTip(Tq(lang, "关于", "About"));
+  Button(kCmdAbout)->setAccessibleName(Tq(lang, "关于", "About"));
   for (int c = 0; c < 2; ++c) {
     const CategoryIds& ids = RibbonIds(c);
     for (int p = 0; p < kPanelCount; ++p) {
       panel_captions_[c][p]->setText(QString::fromUtf8(kPanelText[p][lang == kEnglish ? 1 : 0]));
     }
+    // A slider is named by its panel's caption; the pitch panel's two by what they set.
+    for (int p = 0; p < kLevelCount; ++p) {
+      Slider(ids.slider[p])->setAccessibleName(panel_captions_[c][p]->text());
+    }
+    Slider(ids.gate_slider)->setAccessibleName(Tq(lang, "音乐噪声门", "Noisegate"));
+    Slider(ids.pitch_slider)->setAccessibleName(panel_captions_[c][kPanelPitch]->text());
     for (int m : ids.mute) Check(m)->setText(Tq(lang, "静音", "Mute"));
     Button(ids.load_mode)->setText(Tq(lang, "载入模式", "LoadMode"));
     Button(ids.load_file)->setText(Tq(lang, "载入文件", "LoadFile"));

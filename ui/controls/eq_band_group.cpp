@@ -135,7 +135,7 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
     auto* s = new CXBmpSlider(slider_ids[i], box);
     s->SetupVertical();
     s->SetBgColor(PageBackground());
-    s->setFixedSize(22, 110);
+    s->setFixedSize(22, 90);
     s->SetRange(ranges[i][0], ranges[i][1]);
     lay->addWidget(s, 0, Qt::AlignHCenter);
     auto* e = new QLineEdit(box);

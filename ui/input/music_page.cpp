@@ -1,6 +1,7 @@
 #include "ui/input/music_page.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include "core/inputs/input_eq.h"
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/peak_meter.h"
 #include "ui/controls/small_eq_panel.h"
@@ -82,10 +84,12 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   static constexpr const char* kModeTexts[kMusicModeCount] = {"Mic CH A", "Mic CH B", "Music"};
+  auto* mode_group = new QButtonGroup(this);
   for (int m = 0; m < kMusicModeCount; ++m) {
     auto* b = new ImageButton(ImageButton::Face::kCaption, this);
     b->setText(QString::fromUtf8(kModeTexts[m]));
     SetCtrlId(b, kModeButton[m]);
+    MakePageButton(b, mode_group);
     connect(b, &QAbstractButton::clicked, this, [this, m] {
       if (ctx_.nav) {
         ctx_.nav->ShowPage(kTplMusic, m);
@@ -409,7 +413,8 @@ void MusicPage::RefreshAll() {
     (to_a[size_t(i)] ? m.route_a : m.route_b)->setChecked(true);
   }
   // 2. Mode buttons; music mode has no effect list, overviews or echo type.
-  for (int k = 0; k < kMusicModeCount; ++k) mode_buttons_[size_t(k)]->SetSelected(k == mode);
+  // One exclusive group: checking the mode's button unchecks the others.
+  mode_buttons_[size_t(mode)]->SetSelected(true);
   const bool effects = mode != kModeMusic;
   list_->setEnabled(effects);
   value_slider_->setEnabled(effects);
