@@ -74,6 +74,12 @@ void MakePageButton(QAbstractButton* button, QButtonGroup* group) {
   }();
   (void)installed;
   button->setProperty(kPropPageButton, true);
+  // While assistive technology listens, the button was described when it was made: that
+  // plain description gives way to the page button's.
+  if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(button);
+      old && !dynamic_cast<PageButtonAccessible*>(old)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+  }
   button->setCheckable(true);
   group->setExclusive(true);
   group->addButton(button);

@@ -92,6 +92,8 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   table_->setItemDelegate(new BandCellDelegate(this, &lang_));
+  // One tab stop: the arrows move inside the table, Tab goes on to the next control.
+  table_->setTabKeyNavigation(false);
   for (int c = 0; c < 5; ++c) table_->setColumnWidth(c, kColumnWidths[c]);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->setDefaultSectionSize(20);
