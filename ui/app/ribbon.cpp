@@ -429,8 +429,14 @@ void Ribbon::SetLook(int look) {
                      "QFrame#ribbonPanel { background: %3; border: 1px solid rgba(0,0,0,60); "
                      "border-radius: 4px; }"
                      "QFrame#ribbonPanel QLabel { color: %4; background: transparent; }"
+                     // The mute boxes' captions in the look's text colour (readable on "Black").
+                     "QFrame#ribbonPanel QCheckBox { color: %4; }"
                      "QLabel#panelCaption { color: %4; }"
-                     "QToolButton { color: %4; }")
+                     "QToolButton { color: %4; }"
+                     // A hovered or pressed button darkens its own face, whatever the look,
+                     // so its caption stays readable (the style's light face would not).
+                     "QToolButton:hover, QToolButton:pressed { background: rgba(0,0,0,45); "
+                     "border: 1px solid rgba(0,0,0,80); border-radius: 3px; }")
           .arg(QLatin1String(l.top), QLatin1String(l.bottom), QLatin1String(l.panel),
                QLatin1String(l.text)));
 }

@@ -323,6 +323,9 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     hf.setPixelSize(11);
     hint->setFont(hf);
     hint->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90)"));
+    QSizePolicy keep = hint->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);  // the overviews keep their place when it hides
+    hint->setSizePolicy(keep);
     auto* view = new CSmallEqPanel(box);
     SetCtrlId(view, reverb ? kReverbOverview : kEchoOverview);
     view->setFocusPolicy(Qt::StrongFocus);
@@ -338,6 +341,19 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     views->addWidget(hint);
     views->addWidget(view, 1);
     grid->addLayout(views, 1, k);
+  }
+}
+
+void MusicPage::UpdateOverviewHints() {
+  // A disabled overview (music mode) opens nothing, so it offers nothing to click.
+  for (int k = 0; k < 2; ++k) {
+    CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
+    QLabel* hint = overview_texts_[size_t(k + 2)];
+    const bool on = v->isEnabled();
+    hint->setVisible(on);
+    v->setAccessibleDescription(on ? hint->text() : QString());
+    v->setToolTip(on ? hint->text() : QString());
+    v->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
 }
 
@@ -383,9 +399,8 @@ void MusicPage::RetranslateCode() {
   for (int k = 0; k < 2; ++k) {
     CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
     v->setAccessibleName(overview_texts_[size_t(k)]->text());
-    v->setAccessibleDescription(overview_texts_[size_t(k + 2)]->text());
-    v->setToolTip(overview_texts_[size_t(k + 2)]->text());
   }
+  UpdateOverviewHints();
   eq_->Retranslate();
   if (!list_->item(0, 2)->text().isEmpty()) RefreshEffectList();
 }
@@ -423,6 +438,7 @@ void MusicPage::RefreshAll() {
   echo_group_->setEnabled(effects);
   reverb_view_->setEnabled(effects);
   echo_view_->setEnabled(effects);
+  UpdateOverviewHints();
   // 3. Microphone sliders.
   for (int i = 0; i < kMicInputs; ++i) {
     Mic& m = mics_[size_t(i)];

@@ -4,6 +4,10 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
@@ -86,6 +90,56 @@ TEST_F(AssistiveTest, RibbonSlidersCarryTheirPanelsNamesAndPageByATenth) {
   EXPECT_EQ(mic->value(), 99);
   QTest::keyClick(mic, Qt::Key_Home);
   EXPECT_EQ(mic->value(), 0);
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it.
+double Contrast(QColor a, QColor b) {
+  auto lum = [](QColor c) {
+    auto ch = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+  };
+  const double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a caption's ink against the face it is drawn on: the commonest colour of
+// the widget as the window shows it.
+double FaceContrast(QWidget* w, QColor ink) {
+  QWidget* top = w->window();
+  const QImage img = top->grab(QRect(w->mapTo(top, QPoint()), w->size())).toImage();
+  std::map<QRgb, int> count;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) ++count[img.pixel(x, y)];
+  }
+  QRgb face = 0;
+  int most = -1;
+  for (const auto& [c, n] : count) {
+    if (n > most) std::tie(face, most) = std::tie(c, n);
+  }
+  return Contrast(ink, QColor(face));
+}
+
+TEST_F(AssistiveTest, EveryLookKeepsTheRibbonsCaptionsReadable) {
+  MakeFrame(false);
+  Ribbon* r = frame_->GetRibbon();
+  QCheckBox* mute = r->Check(RibbonIds(kCategoryInput).mute[0]);
+  QToolButton* load = r->Button(RibbonIds(kCategoryInput).load_file);
+  for (const LookDef& look : ApplicationLooks()) {
+    frame_->OnCommand(look.id);
+    QTest::mouseMove(r, QPoint(r->width() - 2, r->height() - 2));
+    QTest::qWait(5);
+    // A box's caption is drawn in its window text colour, a button's in its button text.
+    EXPECT_GE(FaceContrast(mute, mute->palette().color(QPalette::WindowText)), 4.5) << look.name;
+    EXPECT_GE(FaceContrast(load, load->palette().color(QPalette::ButtonText)), 4.5) << look.name;
+    // Hovered: the button's face keeps its caption readable.
+    QTest::mouseMove(load, load->rect().center());
+    QTest::qWait(5);
+    ASSERT_TRUE(load->underMouse()) << look.name;
+    EXPECT_GE(FaceContrast(load, load->palette().color(QPalette::ButtonText)), 4.5)
+        << look.name << " hovered";
+  }
 }
 
 TEST_F(AssistiveTest, TheBandTableIsOneTabStop) {
