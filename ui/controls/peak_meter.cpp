@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "ui/controls/control_accessibility.h"
@@ -220,7 +221,14 @@ void CPeakMeterCtrl::Schedule() {
     return;
   }
   const qint64 now = clock_.isValid() ? clock_.elapsed() : 0;
-  const qint64 wait = std::max<qint64>(step * interval_ms_ - now, FrameMs());
+  const int frame = FrameMs();
+  qint64 wait = std::max<qint64>(step * interval_ms_ - now, frame);
+  // Wake-ups fall on a grid of frames shared by every meter, so that the meters of a page
+  // wake together and repaint in one go.
+  const qint64 at = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+  wait += (frame - (at + wait) % frame) % frame;
   timer_.start(int(std::min<qint64>(wait, 60000)));
 }
 
