@@ -194,6 +194,10 @@ BoxAnswer MainView::AskBox(const QString& text, const QString& caption, BoxButto
       break;
     case BoxButtons::kYesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      // Every yes / no question of the program asks before something is overwritten or
+      // reset: Enter and Escape give the answer that changes nothing.
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
       break;
     case BoxButtons::kYesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -525,7 +529,7 @@ void MainView::ResetProcessor() {
   if (!dev.link.connected.load()) return;
   const int lang = ctx_.Lang();
   if (AskBox(Tq(lang, "您确定要将机器复位吗? \n机器复位后请手动重启机器.",
-                "Are you sure reset machine? "),
+                "Are you sure reset machine? \nRestart the machine by hand after the reset."),
              QString(), BoxButtons::kYesNo, BoxIcon::kQuestion) != BoxAnswer::kYes) {
     return;
   }

@@ -1,7 +1,11 @@
 // The main frame: language switch, page size, categories and pages, the status bar, the
 // mode menus and the ribbon's commands.
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
 
 #include "core/inputs/mic_inputs.h"
 #include "core/model/param_model.h"
@@ -183,6 +187,56 @@ TEST_F(FrameTest, EqualiserBypassAndResetOnlyForPagesWithAnEqualiser) {
   EXPECT_EQ(boxes_[0].icon, BoxIcon::kQuestion);
 }
 
+// The real message box: Enter and Escape on a question that resets something answer No.
+TEST_F(FrameTest, ResettingQuestionsDefaultToNo) {
+  MakeFrame(true);
+  frame_->View()->SetBoxHook({});
+  const struct {
+    int key;
+    std::function<void()> ask;
+  } cases[] = {
+      {Qt::Key_Return, [&] { frame_->OnCommand(kCmdResetMachine); }},
+      {Qt::Key_Escape, [&] { frame_->OnCommand(kCmdResetMachine); }},
+      {Qt::Key_Return, [&] { QTest::mouseClick(frame_->ResetEqButton(), Qt::LeftButton); }},
+      {Qt::Key_Escape, [&] { QTest::mouseClick(frame_->ResetEqButton(), Qt::LeftButton); }},
+  };
+  frame_->View()->ShowEditorPage(kTplMusic, 0);
+  frame_->UpdateCommandUi();
+  for (const auto& c : cases) {
+    rec_.Clear();
+    QString seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      seen = box->text();
+      QTest::keyClick(box, Qt::Key(c.key));
+    });
+    poll.start();
+    c.ask();
+    EXPECT_FALSE(seen.isEmpty()) << c.key;
+    EXPECT_TRUE(Sent().empty()) << seen.toStdString();
+  }
+}
+
+TEST_F(FrameTest, MachineSettingsOpensFromTheRibbonAndFromF7) {
+  MakeFrame(false);
+  Ribbon* r = frame_->GetRibbon();
+  QToolButton* b = r->Button(kTplMachineSet);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->text(), "Machine Set");
+  QTest::mouseClick(b, Qt::LeftButton);
+  QWidget* dlg = frame_->Dialogs().Find(kTplMachineSet);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->isVisible());
+  dlg->hide();
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyRelease(focus ? focus : frame_.get(), Qt::Key_F7);
+  EXPECT_TRUE(dlg->isVisible());
+}
+
 TEST_F(FrameTest, StatusBarShowsTheLinkAndTheModeWithItsCheckMarks) {
   MakeFrame(true);
   dev_.current_mode = 2;
@@ -230,7 +284,8 @@ TEST_F(FrameTest, ProcessorResetAsksSendsAndResetsTheOutputOptions) {
   settings_->SetQtOption(QByteArray::fromHex("0000000000000000"));
   frame_->OnCommand(kCmdResetMachine);
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "Are you sure reset machine? ");
+  EXPECT_EQ(boxes_[0].text,
+            "Are you sure reset machine? \nRestart the machine by hand after the reset.");
   EXPECT_EQ(Sent(), std::vector<std::string>{"68 AA"});
   EXPECT_EQ(settings_->QtOption(), QByteArray::fromHex("0101010000000000"));
   EXPECT_EQ(InfoText(), "Please restart……");
