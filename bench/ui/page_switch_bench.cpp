@@ -26,6 +26,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/message_hub.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/app/ribbon.h"
 #include "ui/controls/small_eq_panel.h"
 #include "ui/input/efx_page.h"
@@ -210,7 +211,7 @@ RB482_SWITCH(Ch1ToLocation, kTplOutput, 0, PageButton(1073), kTplSurround);
 RB482_SWITCH(LocationToCh1, kTplSurround, 0, PageButton(1069), kTplOutput);
 RB482_SWITCH(Ch1ToRecord, kTplOutput, 0, PageButton(1074), kTplRecord);
 RB482_SWITCH(RecordToCh1, kTplRecord, 0, PageButton(1069), kTplOutput);
-RB482_SWITCH(CompToDelay, kTplComp, 0, PageButton(1074), kTplDelay);
+RB482_SWITCH(CompToDelay, kTplComp, 0, PageButton(kDelayPageButton), kTplDelay);
 RB482_SWITCH(DelayToCh1, kTplDelay, 0, PageButton(1069), kTplOutput);
 
 }  // namespace
