@@ -95,10 +95,7 @@ class Window {
   std::set<int> visited_{kTplMusic};
 };
 
-Window& TheWindow() {
-  static Window w;
-  return w;
-}
+Window* g_window = nullptr;  // made in main after the application object, gone before it
 
 void Click(QWidget* w, QPoint at) {
   QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
@@ -157,7 +154,7 @@ double TimedSwitch(Window& w, const Target& target, int to, bool& ok) {
 }
 
 void Switch(benchmark::State& state, int from, int from_sub, Target target, int to) {
-  Window& w = TheWindow();
+  Window& w = *g_window;
   // The first visit of each page builds it (with this program's other benchmarks run
   // before, the page may have been built already).
   const bool first = w.Visited().insert(to).second;
@@ -223,7 +220,12 @@ int main(int argc, char** argv) {
   rb482::InstallFontSubstitutions();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  {
+    rb482::Window window;
+    rb482::g_window = &window;
+    benchmark::RunSpecifiedBenchmarks();
+    rb482::g_window = nullptr;
+  }
   benchmark::Shutdown();
   return 0;
 }
