@@ -123,6 +123,28 @@ TEST_F(FrameTest, KeptPagesShowWhatChangedWhileTheyWereHidden) {
   }
 }
 
+TEST_F(FrameTest, StatusBarPaneIsRestyledOnlyWhenItsColourChanges) {
+  MakeFrame(false);
+  QLabel* pane = frame_->ConnectionPane();
+  struct StyleCount : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* ev) override {
+      if (ev->type() == QEvent::StyleChange) ++n;
+      return false;
+    }
+  } count;
+  pane->installEventFilter(&count);
+  for (int i = 0; i < 3; ++i) frame_->UpdateCommandUi();
+  EXPECT_EQ(count.n, 0);
+  dev_.link.transport = &rec_;
+  dev_.link.connected = true;
+  for (int i = 0; i < 3; ++i) frame_->UpdateCommandUi();
+  EXPECT_EQ(count.n, 1);
+  EXPECT_EQ(pane->text(), "USB:Connected");
+  EXPECT_EQ(pane->styleSheet(), "color: rgb(0, 150, 0)");
+  pane->removeEventFilter(&count);
+}
+
 TEST_F(FrameTest, CategoriesShowTheirPagesAndKeepTheLastChannel) {
   MakeFrame(false);
   MainView* v = frame_->View();
