@@ -152,7 +152,50 @@ TEST_F(EditHistoryTest, TheHistoryPanelListsStepsByMeaningAndGoesBackOnAClick) {
   const QRect row0 = p->List()->visualItemRect(p->List()->item(0));
   QTest::mouseClick(p->List()->viewport(), Qt::LeftButton, {}, row0.center());
   EXPECT_EQ(Edits().Steps().Position(), 0u);
-  EXPECT_TRUE(p->grab().save(QString::fromUtf8(RB482_BINARY_DIR) + "/history_panel_en.png"));
+  // The keyboard goes forth again, as the mouse went back.
+  QTest::keyClick(p->List(), Qt::Key_Down);
+  EXPECT_EQ(Edits().Steps().Position(), 1u);
+}
+
+// The preview and the panel in both languages, saved beside the build to be looked at.
+TEST_F(EditHistoryTest, ThePreviewAndThePanelSpeakTheUsersLanguage) {
+  MakeFrame();
+  ApplyEqBand(dev_, kFirstChannelBank, 2, 1, 1200, 4.5f, 1.41f);
+  Edits().CatchUp();
+  BlockBytes target = Mirror();
+  EncodeBandRecord(-3.0f, 400, 0.7f, 1, &target[size_t(BandRecordOffset(2, 3))]);
+  StoreBe32(&target[FindDspRecord(1, 14)->address + 3], 0x3ECCCCCD);
+  StoreBe32(&target[FindDspRecord(1, 15)->address + 3], RecordWord(dev_.param, 1, 15) ^ 0x100);
+  const auto d = DiffBlocks(Mirror(), target);
+  struct Case {
+    int lang;
+    const char* band;
+    const char* raw;
+  } const kCases[] = {
+      {kEnglish, "Echo A EQ band 4: 500 Hz +0.0 dB Q 1.41 \u2192 400 Hz -3.0 dB Q 0.70",
+       "(raw bytes only, shown alike)"},
+      {kChinese, "回声A均衡 频段 4: 500 Hz +0.0 dB Q 1.41 \u2192 400 Hz -3.0 dB Q 0.70",
+       "(仅原始字节不同)"},
+  };
+  for (const Case& c : kCases) {
+    PushPreview preview(c.lang, "Push", d, true, frame_.get());
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_EQ(preview.List()->count(), 3);
+    EXPECT_EQ(preview.List()->item(0)->text().toStdString(), c.band);
+    EXPECT_TRUE(preview.List()->item(2)->text().endsWith(QString::fromUtf8(c.raw)))
+        << preview.List()->item(2)->text().toStdString();
+    EXPECT_TRUE(preview.SendButton()->isVisible());
+    const QString suffix = c.lang == kEnglish ? "en" : "zh";
+    EXPECT_TRUE(preview.grab().save(QString::fromUtf8(RB482_BINARY_DIR) + "/push_preview_" +
+                                    suffix + ".png"));
+    HistoryPanel panel(Edits(), c.lang, frame_.get());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.List()->count(), 2);
+    EXPECT_TRUE(panel.grab().save(QString::fromUtf8(RB482_BINARY_DIR) + "/history_panel_" + suffix +
+                                  ".png"));
+  }
 }
 
 TEST_F(EditHistoryTest, PushShowsThePreviewAndSendsOnlyOnSend) {
