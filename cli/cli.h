@@ -49,11 +49,11 @@ std::span<const Verb> NamedVerbs();   // volume, mute, gate, pitch, source, get,
 std::span<const Verb> DiffVerbs();    // diff, batch
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
+std::span<const Verb> PushVerbs();    // push
 std::span<const Verb> ParamVerbs();   // params, get, set, output
 std::span<const Verb> BatchVerbs();   // batch (checks every line first)
 std::span<const Verb> ProbeVerbs();   // probe
 std::span<const Verb> BackupVerbs();  // backup, restore
-std::span<const Verb> PushVerbs();    // push
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

@@ -19,10 +19,9 @@ std::string NotAModeFileText(const std::string& path) {
   return Format("%s is not a mode file of command set %d", path.c_str(), kAcceptedCommandSet);
 }
 
-std::string ModeFileRefusalLine(const std::string& path, int check) {
-  const auto c = ModeFileCheck(check);
-  if (c == ModeFileCheck::kWrongVersion) return NotAModeFileText(path);
-  return OneLineError(path + ": " + ModeFileRefusalText(kEnglish, c));
+std::string ModeFileRefusalLine(const std::string& path, ModeFileCheck check) {
+  if (check == ModeFileCheck::kWrongVersion) return NotAModeFileText(path);
+  return OneLineError(path + ": " + ModeFileRefusalText(kEnglish, check));
 }
 
 std::string CannotWriteText(int err, const std::string& path) {

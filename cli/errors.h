@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/modes/mode_files.h"
+
 namespace rb482::cli {
 
 // "Errcode=2,Can't write to file:\n/x/y\nProbaby ..." -> "cannot write /x/y: No such file or
@@ -15,8 +17,8 @@ std::string OneLineError(const std::string& text);
 std::string CommandSetMismatchText(const std::string& model, int version);
 // A file whose header is not a mode file of the command set this program speaks.
 std::string NotAModeFileText(const std::string& path);
-// A mode file refused by its check ("is not a mode file of command set 23", "is incomplete").
-std::string ModeFileRefusalLine(const std::string& path, int check);
+// A mode file refused by its size, version or body check, named by its path.
+std::string ModeFileRefusalLine(const std::string& path, ModeFileCheck check);
 // A file that could not be written: errno or kErrNotRegularFile.
 std::string CannotWriteText(int err, const std::string& path);
 

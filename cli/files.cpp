@@ -44,7 +44,7 @@ bool ReadModeBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return false;
   }
   if (const ModeFileCheck c = CheckModeFileBytes(*data); c != ModeFileCheck::kApplied) {
-    error = ModeFileRefusalLine(path, int(c));
+    error = ModeFileRefusalLine(path, c);
     return false;
   }
   bytes = std::move(*data);

@@ -83,7 +83,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (!ReadInput(path, kModeFileReadLimit, file)) return kExitFailed;
   // Size, version and body are checked before anything is sent.
   if (const ModeFileCheck c = CheckModeFileBytes(file); c != ModeFileCheck::kApplied) {
-    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalLine(path, int(c)).c_str());
+    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalLine(path, c).c_str());
     return kExitFailed;
   }
   if (const auto bad = FirstBadRecord(
@@ -102,7 +102,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
     check = ApplyModeFileBytes(s.dev.param, s.dev.identity.ModelName(), file);
   }
   if (check != ModeFileCheck::kApplied) {
-    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalLine(path, int(check)).c_str());
+    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalLine(path, check).c_str());
     return kExitFailed;
   }
   s.MarkSends();
