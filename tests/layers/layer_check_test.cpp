@@ -34,6 +34,7 @@ const std::vector<Layer>& Layers() {
       {"core/outputs", {"core/eq", "core/link", "core/dsp_math", "core/model"}},
       {"sim", {"core"}},
       {"cli", {"core", "sim"}},
+      {"service", {"core", "sim"}},
       {"ui/app", {"core", "sim"}, true},
       {"ui/controls", {"core"}, true},
       {"ui/input", {"ui/controls", "ui/app", "core"}, true},
@@ -51,7 +52,7 @@ const std::vector<Layer>& Layers() {
 }
 
 // The source roots the rule covers; tests, benchmarks and fuzzers may include anything.
-const char* const kRoots[] = {"core", "sim", "cli", "ui", "editor"};
+const char* const kRoots[] = {"core", "sim", "cli", "service", "ui", "editor"};
 
 bool Within(const std::string& path, const std::string& folder) {
   return path == folder || path.rfind(folder + "/", 0) == 0;
