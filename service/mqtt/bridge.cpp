@@ -241,8 +241,9 @@ std::map<std::string, std::string> Bridge::Desired(const RoomSnapshot& s) {
   d[RoomTopic(room, "mode")] = ModeText(s.mode);
   d[RoomTopic(room, "input-format")] = s.input_format;
   for (const NamedValue& v : s.values) {
-    d[RoomTopic(room, v.name)] =
-        v.kind == NamedValue::Kind::kMute ? (v.value != 0 ? kOn : kOff) : NumberText(v.value);
+    d[RoomTopic(room, v.name)] = v.kind == NamedValue::Kind::kMute   ? (v.value != 0 ? kOn : kOff)
+                                 : v.kind == NamedValue::Kind::kText ? v.text
+                                                                     : NumberText(v.value);
   }
   for (const Plug& p : s.plugs) {
     const std::string leaf = "plug/" + std::to_string(p.node);
@@ -399,7 +400,9 @@ void Bridge::Handle(const std::string& leaf, const std::string& payload) {
       r = BadValue("no such value: " + leaf);
     } else if (v->kind == NamedValue::Kind::kMute) {
       const auto on = ParseSwitch(payload);
-      r = on ? room_.Write(leaf, *on ? 1 : 0) : BadValue(leaf + " takes ON or OFF: " + payload);
+      r = on ? room_.Write(leaf, *on) : BadValue(leaf + " takes ON or OFF: " + payload);
+    } else if (v->kind == NamedValue::Kind::kText) {
+      r = room_.Write(leaf, payload);
     } else {
       const auto n = ParseNumber(payload);
       r = n ? room_.Write(leaf, *n) : BadValue(leaf + " takes a number: " + payload);

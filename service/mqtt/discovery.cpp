@@ -9,10 +9,10 @@ namespace {
 
 using nlohmann::json;
 
-// Entity names are ids in Home Assistant: "mic-mute" becomes "mic_mute".
+// Entity names are ids in Home Assistant: "mute/mic" becomes "mute_mic".
 std::string ObjectId(std::string name) {
   for (char& c : name) {
-    if (c == '-') c = '_';
+    if (c == '-' || c == '/') c = '_';
   }
   return name;
 }
@@ -64,6 +64,7 @@ std::map<std::string, std::string> DiscoveryConfigs(const std::string& prefix,
                                                     const RoomSnapshot& s) {
   Builder b(prefix, room, s);
   for (const NamedValue& v : s.values) {
+    if (!v.announce || v.kind == NamedValue::Kind::kText) continue;
     const std::string object = ObjectId(v.name);
     json e = b.Entity(object, v.name);
     e["state_topic"] = RoomTopic(room, v.name);

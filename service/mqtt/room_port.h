@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@ const char* LinkStatusName(LinkStatus s);  // "connected", "reconnecting", "lost
 // A named value with the range a write may take (the maximum already lowered to the
 // maximum volume of the settings record where one applies).
 struct NamedValue {
-  enum class Kind { kLevel, kMute };
-  std::string name;  // "mic", "music", "mic-mute", ...
+  enum class Kind { kLevel, kMute, kText };
+  std::string name;  // "volume/music", "mute/music", "pitch", "source", ...
   Kind kind = Kind::kLevel;
   double value = 0;  // a level; for a mute 1 = muted, 0 = not muted
+  std::string text;  // the value of a kText
   double min = 0, max = 0, step = 1;
+  bool announce = true;  // given a Home Assistant entity
   bool operator==(const NamedValue&) const = default;
 };
 
@@ -63,7 +66,8 @@ class RoomPort {
   virtual ~RoomPort() = default;
   virtual RoomSnapshot Snapshot() = 0;
   // Each blocks until the processor answered (or the write was refused before sending).
-  virtual WriteResult Write(const std::string& name, double value) = 0;
+  // `value`: a number for a level, a bool for a mute, a string for a text.
+  virtual WriteResult Write(const std::string& name, const nlohmann::json& value) = 0;
   virtual WriteResult LoadMode(int mode) = 0;
   virtual WriteResult RunScene(int scene) = 0;
   virtual WriteResult SetPlug(int node, int value) = 0;

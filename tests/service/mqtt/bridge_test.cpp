@@ -60,9 +60,9 @@ TEST_F(BridgeTest, DiscoveryDescribesEveryEntityAsHomeAssistantReadsIt) {
     const char* command;  // "" when it takes no commands
   };
   const Case cases[] = {
-      {"number", "mic", "mic", "set/mic"},
-      {"number", "music", "music", "set/music"},
-      {"switch", "echo_mute", "echo-mute", "set/echo-mute"},
+      {"number", "volume_mic", "volume/mic", "set/volume/mic"},
+      {"number", "volume_music", "volume/music", "set/volume/music"},
+      {"switch", "mute_echo", "mute/echo", "set/mute/echo"},
       {"select", "mode", "mode", "set/mode"},
       {"button", "scene_2", "", "set/scene"},
       {"switch", "plug_2", "plug/2", "set/plug/2"},
@@ -91,7 +91,7 @@ TEST_F(BridgeTest, DiscoveryDescribesEveryEntityAsHomeAssistantReadsIt) {
       EXPECT_FALSE(j.contains("command_topic"));
     }
   }
-  const json music = json::parse(p.Last("homeassistant/number/rb482_room7/music/config"));
+  const json music = json::parse(p.Last("homeassistant/number/rb482_room7/volume_music/config"));
   EXPECT_EQ(music["min"], 0);
   EXPECT_EQ(music["max"], 80);  // the maximum music volume of the settings record
   EXPECT_EQ(music["step"], 1);
@@ -121,9 +121,10 @@ TEST_F(BridgeTest, RetainedStateCarriesEveryValue) {
   MqttProbe p(broker.port());
   ASSERT_TRUE(p.Subscribe("rb482/#"));
   const std::pair<const char*, const char*> want[] = {
-      {"availability", "online"}, {"link", "connected"}, {"mode", "M1"},
-      {"input-format", "STEREO"}, {"music", "50"},       {"music-mute", "OFF"},
-      {"plug/2", "OFF"},          {"plug/3", "ON"},      {"plug/3/brightness", "40"},
+      {"availability", "online"},  {"link", "connected"},  {"mode", "M1"},
+      {"input-format", "STEREO"},  {"volume/music", "50"}, {"mute/music", "OFF"},
+      {"source", "HDMI1"},         {"plug/2", "OFF"},      {"plug/3", "ON"},
+      {"plug/3/brightness", "40"},
   };
   for (const auto& [leaf, payload] : want) EXPECT_TRUE(p.WaitForPayload(T(leaf), payload)) << leaf;
   ASSERT_TRUE(p.WaitFor(T("status"), [](const std::string& s) { return !s.empty(); }));
@@ -139,7 +140,7 @@ TEST_F(BridgeTest, CommandsReachTheRoomAndTheStateFollows) {
   auto bridge = StartBridge();
   MqttProbe p(broker.port());
   ASSERT_TRUE(p.Subscribe("rb482/#"));
-  ASSERT_TRUE(p.WaitForPayload(T("music"), "50"));
+  ASSERT_TRUE(p.WaitForPayload(T("volume/music"), "50"));
   struct Case {
     const char* leaf;
     const char* payload;
@@ -148,9 +149,11 @@ TEST_F(BridgeTest, CommandsReachTheRoomAndTheStateFollows) {
     const char* state;
   };
   const Case cases[] = {
-      {"set/music", "42", "music=42", "music", "42"},
-      {"set/music", "95", "music=80", "music", "80"},  // lowered to the maximum volume
-      {"set/mic-mute", "ON", "mic-mute=1", "mic-mute", "ON"},
+      {"set/volume/music", "42", "volume/music=42", "volume/music", "42"},
+      {"set/volume/music", "95", "volume/music=80", "volume/music",
+       "80"},  // lowered to the maximum volume
+      {"set/mute/mic", "ON", "mute/mic=1", "mute/mic", "ON"},
+      {"set/source", "HDMI2", "source=HDMI2", "source", "HDMI2"},
       {"set/mode", "M3", "mode=2", "mode", "M3"},
       {"set/scene", "2", "scene=1", "", ""},
       {"set/plug/2", "ON", "plug2=255", "plug/2", "ON"},
@@ -179,17 +182,18 @@ TEST_F(BridgeTest, RefusedCommandsSendNothingAndSayWhy) {
   ASSERT_TRUE(p.Subscribe("rb482/#"));
   ASSERT_TRUE(p.WaitForPayload(T("availability"), "online"));
   const std::pair<const char*, const char*> cases[] = {
-      {"set/music", "loud"},
-      {"set/music", "150"},
-      {"set/music", "nan"},
-      {"set/music", "-1"},
+      {"set/volume/music", "loud"},
+      {"set/volume/music", "150"},
+      {"set/volume/music", "nan"},
+      {"set/volume/music", "-1"},
       {"set/mode", "M5"},
       {"set/scene", "3"},
       {"set/scene", "1.5"},
       {"set/plug/9", "ON"},
       {"set/plug/2/brightness", "50"},
       {"set/plug/3/brightness", "100"},
-      {"set/mic-mute", "maybe"},
+      {"set/mute/mic", "maybe"},
+      {"set/source", "HDMI9"},
       {"set/volume", "3"},
       {"get/mode-file", "rb482/other/reply/x"},
   };
@@ -213,13 +217,13 @@ TEST_F(BridgeTest, ProcessorSideChangesReachTheBroker) {
   auto bridge = StartBridge();
   MqttProbe p(broker.port());
   ASSERT_TRUE(p.Subscribe("rb482/#"));
-  ASSERT_TRUE(p.WaitForPayload(T("music"), "50"));
+  ASSERT_TRUE(p.WaitForPayload(T("volume/music"), "50"));
   room.Change([](RoomSnapshot& s) {
     s.mode = 3;
     s.values[0].value = 12;
   });
   EXPECT_TRUE(p.WaitForPayload(T("mode"), "M4"));
-  EXPECT_TRUE(p.WaitForPayload(T("mic"), "12"));
+  EXPECT_TRUE(p.WaitForPayload(T("volume/mic"), "12"));
   // A change nobody announced is found by the bridge's own comparison.
   room.Change([](RoomSnapshot& s) { s.input_format = "AC3"; }, false);
   EXPECT_TRUE(p.WaitForPayload(T("input-format"), "AC3"));
@@ -259,7 +263,7 @@ TEST_F(BridgeTest, ReconnectsAndRepublishesAfterTheBrokerRestarts) {
   ASSERT_TRUE(p.connected());
   ASSERT_TRUE(p.Subscribe("rb482/#"));
   EXPECT_TRUE(p.WaitForPayload(T("availability"), "online", std::chrono::seconds(10)));
-  EXPECT_TRUE(p.WaitForPayload(T("music"), "33"));
+  EXPECT_TRUE(p.WaitForPayload(T("volume/music"), "33"));
   // Commands work again.
   p.Publish(T("set/mode"), "M2");
   EXPECT_TRUE(p.WaitForPayload(T("mode"), "M2"));
@@ -293,7 +297,7 @@ TEST_F(BridgeTest, NoDiscoveryPublishesStateOnly) {
   auto bridge = StartBridge(o);
   MqttProbe p(broker.port());
   ASSERT_TRUE(p.Subscribe("#"));
-  ASSERT_TRUE(p.WaitForPayload(T("music"), "50"));
+  ASSERT_TRUE(p.WaitForPayload(T("volume/music"), "50"));
   for (const auto& m : p.Messages()) EXPECT_NE(m.topic.rfind("homeassistant/", 0), 0u) << m.topic;
 }
 

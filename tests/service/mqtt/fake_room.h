@@ -21,10 +21,11 @@ class FakeRoom : public mqtt::RoomPort {
     s_.dsp_version = "2016-11-30";
     s_.link = mqtt::LinkStatus::kConnected;
     s_.input_format = "STEREO";
-    for (const char* n : {"mic", "effect", "reverb", "echo", "music"}) {
-      s_.values.push_back({n, K::kLevel, 50, 0, std::string(n) == "music" ? 80.0 : 99.0, 1});
-      s_.values.push_back({std::string(n) + "-mute", K::kMute, 0, 0, 1, 1});
+    for (std::string n : {"mic", "effect", "reverb", "echo", "music"}) {
+      s_.values.push_back({"volume/" + n, K::kLevel, 50, "", 0, n == "music" ? 80.0 : 99.0, 1});
+      s_.values.push_back({"mute/" + n, K::kMute, 0, "", 0, 1, 1});
     }
+    s_.values.push_back({"source", K::kText, 0, "HDMI1", 0, 0, 1, false});
     s_.plugs = {{2, "Lamp", false, 0}, {3, "Dimmer", true, 40}};
     s_.scenes = {"TV", "KTV"};
   }
@@ -33,11 +34,18 @@ class FakeRoom : public mqtt::RoomPort {
     std::lock_guard lk(mu_);
     return s_;
   }
-  mqtt::WriteResult Write(const std::string& name, double value) override {
+  mqtt::WriteResult Write(const std::string& name, const nlohmann::json& j) override {
     std::lock_guard lk(mu_);
     auto it = std::find_if(s_.values.begin(), s_.values.end(),
                            [&](const mqtt::NamedValue& v) { return v.name == name; });
     if (it == s_.values.end()) return {mqtt::WriteCode::kBadValue, 0, "unknown"};
+    if (it->kind == mqtt::NamedValue::Kind::kText) {
+      if (j != "HDMI2") return {mqtt::WriteCode::kBadValue, 0, "no such input"};
+      sent_.push_back(name + "=" + j.get<std::string>());
+      it->text = j.get<std::string>();
+      return {};
+    }
+    const double value = j.is_boolean() ? double(j.get<bool>()) : j.get<double>();
     if (value < it->min || value > 99) return {mqtt::WriteCode::kBadValue, 0, "out of range"};
     if (!connected_) return {mqtt::WriteCode::kNoProcessor, 0, "no processor"};
     const double held = std::min(value, it->max);  // the maximum volume lowers a level

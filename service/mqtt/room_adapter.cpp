@@ -1,0 +1,125 @@
+#include "service/mqtt/room_adapter.h"
+
+#include "core/model/texts.h"
+#include "core/settings/volume_limits.h"
+#include "service/mqtt/topics.h"
+
+namespace rb482::mqtt {
+namespace {
+
+using nlohmann::json;
+
+std::string Str(const json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+double Num(const json& j, double fallback) { return j.is_number() ? j.get<double>() : fallback; }
+
+LinkStatus ReadLink(const std::string& s) {
+  if (s == "connected") return LinkStatus::kConnected;
+  if (s == "lost") return LinkStatus::kLost;
+  return LinkStatus::kReconnecting;  // "connecting", "reconnecting"
+}
+
+}  // namespace
+
+RoomSnapshot ReadRoomSnapshot(const json& s) {
+  RoomSnapshot r;
+  r.model = Str(s, "model");
+  r.mcu_version = Str(s, "mcu");
+  r.dsp_version = Str(s, "dsp");
+  r.link = ReadLink(Str(s, "link"));
+  r.mode = ParseModeText(Str(s, "mode")).value_or(0);
+  r.input_format = Str(s, "input");
+  const json maxima = s.value("maxima", json::object());
+  using K = NamedValue::Kind;
+  if (const auto v = s.find("values"); v != s.end() && v->is_object()) {
+    for (const auto& [name, value] : v->items()) {
+      NamedValue n;
+      n.name = name;
+      if (name.rfind("volume/", 0) == 0) {
+        n.kind = K::kLevel;
+        n.value = Num(value, 0);
+        n.min = kLevelMin;
+        n.max = Num(maxima.value(name, json(kLevelMax)), kLevelMax);
+      } else if (name.rfind("mute/", 0) == 0) {
+        n.kind = K::kMute;
+        n.value = value.is_boolean() && value.get<bool>() ? 1 : 0;
+        n.max = 1;
+      } else if (value.is_number()) {
+        // pitch and gate: published and commanded, not announced as entities.
+        n.kind = K::kLevel;
+        n.value = value.get<double>();
+        n.min = name == "pitch" ? kPitchMin : kGateMin;
+        n.max = name == "pitch" ? kPitchMax : kGateMax;
+        n.announce = false;
+      } else {
+        n.kind = K::kText;
+        n.text = value.is_string() ? value.get<std::string>() : value.dump();
+        n.announce = false;
+      }
+      r.values.push_back(std::move(n));
+    }
+  }
+  if (const auto p = s.find("plugs"); p != s.end() && p->is_array()) {
+    for (const json& e : *p) {
+      Plug plug;
+      plug.node = e.value("node", 0);
+      plug.name = e.value("name", std::string());
+      plug.knob = e.value("type", std::string()) == "Knob";
+      plug.value = e.value("value", 0);
+      if (plug.node > 0) r.plugs.push_back(std::move(plug));
+    }
+  }
+  if (const auto sc = s.find("scenes"); sc != s.end() && sc->is_array()) {
+    for (const json& e : *sc) r.scenes.push_back(e.value("name", std::string()));
+  }
+  return r;
+}
+
+WriteResult FromRoomResult(const service::RoomResult& r) {
+  using service::RoomStatus;
+  WriteResult w;
+  w.message = r.message;
+  w.value = r.value.is_number() ? r.value.get<double>() : 0;
+  switch (r.status) {
+    case RoomStatus::kOk:
+      w.code = WriteCode::kOk;
+      break;
+    case RoomStatus::kBadValue:
+    case RoomStatus::kNotFound:
+      w.code = WriteCode::kBadValue;
+      break;
+    case RoomStatus::kRefused:
+    case RoomStatus::kNoAnswer:
+      w.code = WriteCode::kRefused;
+      break;
+    case RoomStatus::kNoProcessor:
+      w.code = WriteCode::kNoProcessor;
+      break;
+  }
+  return w;
+}
+
+WriteResult RoomAdapter::Write(const std::string& name, const json& value) {
+  return FromRoomResult(room_.Write(name, value));
+}
+WriteResult RoomAdapter::LoadMode(int mode) { return FromRoomResult(room_.LoadMode(mode + 1)); }
+WriteResult RoomAdapter::RunScene(int scene) { return FromRoomResult(room_.RunScene(scene + 1)); }
+WriteResult RoomAdapter::SetPlug(int node, int value) {
+  return FromRoomResult(room_.SetPlug(node, value));
+}
+
+std::vector<uint8_t> RoomAdapter::ModeFile() {
+  std::vector<uint8_t> file;
+  if (!room_.ModeFile(file).Ok()) file.clear();
+  return file;
+}
+
+int RoomAdapter::Subscribe(std::function<void()> changed) {
+  return room_.Subscribe([changed = std::move(changed)](const json&) { changed(); });
+}
+void RoomAdapter::Unsubscribe(int handle) { room_.Unsubscribe(handle); }
+
+}  // namespace rb482::mqtt
