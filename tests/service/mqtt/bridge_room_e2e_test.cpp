@@ -124,7 +124,7 @@ TEST_F(BridgeRoomE2e, ChangesFromOtherClientsReachTheBroker) {
 TEST_F(BridgeRoomE2e, LostProcessorTakesTheRoomOffline) {
   server.Stop();
   EXPECT_TRUE(probe_->WaitForPayload(T("availability"), "offline", 15s));
-  EXPECT_NE(probe_->Last(T("link")), "connected");
+  EXPECT_TRUE(probe_->WaitFor(T("link"), [](const std::string& s) { return s != "connected"; }));
   std::string error;
   ASSERT_TRUE(server.Start(0, error));  // a new port: the room keeps trying the old one
 }
