@@ -1,6 +1,7 @@
 // The command line's shared pieces: global options, the verb table, link opening.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@ struct Options {
   bool usb = false;
   std::string host;  // --host ADDR[:PORT]: TCP link
   int port = 30303;
+  std::string mqtt;                    // --mqtt HOST[:PORT]: the broker of the fleet view
   bool json = false;                   // --json: one JSON object per result
   Connection* shared = nullptr;        // inside `batch`: the connection every verb uses
   std::span<const struct Verb> verbs;  // the verb table (for `batch`)
@@ -44,6 +46,14 @@ std::span<const Verb> NamedVerbs();   // volume, mute, gate, pitch, source, get,
 std::span<const Verb> DiffVerbs();    // diff, batch
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
+std::span<const Verb> FleetVerbs();   // fleet, fleet diff (over MQTT)
+
+// Two mode files compared by meaning, as `diff` reports them ("what: A | B" and its JSON).
+struct ModeFileDifference {
+  std::string text, json;
+};
+std::vector<ModeFileDifference> CompareModeFiles(const std::vector<uint8_t>& a,
+                                                 const std::vector<uint8_t>& b);
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);
