@@ -113,7 +113,7 @@ class FleetClient {
   }
 
   // Subscribes, waits for the acknowledgement, then until the retained messages stopped.
-  bool Collect(const std::vector<std::string>& patterns) {
+  bool Collect(const std::vector<std::string>& patterns, bool until_quiet = true) {
     int before;
     {
       std::lock_guard lk(mu_);
@@ -125,7 +125,7 @@ class FleetClient {
     if (!cv_.wait_until(lk, end, [&] { return subacks_ >= before + int(patterns.size()); }))
       return false;
     last_ = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < end) {
+    while (until_quiet && std::chrono::steady_clock::now() < end) {
       const uint64_t seen = count_;
       cv_.wait_until(lk, std::min(end, last_ + kQuiet), [&] { return count_ != seen; });
       if (count_ == seen && std::chrono::steady_clock::now() >= last_ + kQuiet) break;
@@ -135,7 +135,7 @@ class FleetClient {
 
   // Publishes `payload` to `topic` and waits for a message on `reply`.
   bool Ask(const std::string& topic, const std::string& reply, std::string& answer) {
-    if (!Collect({reply})) return false;
+    if (!Collect({reply}, false)) return false;
     mosquitto_publish(mosq_, nullptr, topic.c_str(), int(reply.size()), reply.data(), 1, false);
     std::unique_lock lk(mu_);
     if (!cv_.wait_for(lk, kReplyLimit, [&] { return messages_.count(reply) != 0; })) return false;

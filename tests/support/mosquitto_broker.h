@@ -107,6 +107,10 @@ class MqttProbe {
     bool retained;
   };
 
+  // Called on the client's thread for each message, under the probe's lock: it may publish,
+  // not wait.
+  std::function<void(const Message&)> on_message;
+
   explicit MqttProbe(int port, const std::string& id = "probe") {
     mosquitto_lib_init();
     mosq_ = mosquitto_new(id.c_str(), true, this);
@@ -131,6 +135,7 @@ class MqttProbe {
            m->retain});
       p->times_.push_back(now);
       p->cv_.notify_all();
+      if (p->on_message) p->on_message(p->messages_.back());
     });
     mosquitto_connect(mosq_, "127.0.0.1", port, 30);
     mosquitto_loop_start(mosq_);
