@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/command_line.h"
+#include "cli/diff_text.h"
 #include "cli/files.h"
 #include "cli/json.h"
 #include "cli/param_names.h"
@@ -19,6 +20,7 @@
 #include "core/model/texts.h"
 #include "core/modes/mode_files.h"
 #include "core/settings/volume_limits.h"
+#include "core/sync/block_diff.h"
 
 namespace rb482::cli {
 namespace {
@@ -27,7 +29,14 @@ namespace {
 struct Side {
   std::string label;
   std::vector<uint8_t> bytes;
-  const uint8_t* block() const { return bytes.data() + kIdentitySize; }
+  std::span<const uint8_t, kBlockSize> block() const {
+    return std::span<const uint8_t, kBlockSize>(bytes.data() + kIdentitySize, kBlockSize);
+  }
+  rb482::Identity identity() const {
+    rb482::Identity id;
+    std::copy_n(bytes.begin(), kIdentitySize, id.bytes.begin());
+    return id;
+  }
 };
 
 bool LoadFileSide(const std::string& path, Side& side) {
@@ -59,194 +68,148 @@ bool LoadProcessorSide(const Options& opt, Side& side) {
   return true;
 }
 
-struct Difference {
-  std::string text;  // for people: "what: A | B"
-  std::string json;
-};
-
-class Comparison {
- public:
-  Comparison(const Side& a, const Side& b) : a_(a), b_(b) {}
-
-  void Run() {
-    Identity();
-    Bands();
-    ImageTail();
-    Records();
-  }
-  const std::vector<Difference>& found() const { return found_; }
-
- private:
-  void Add(const std::string& what, const std::string& va, const std::string& vb, JsonObject o,
-           const std::string& ja, const std::string& jb) {
-    o.Raw("a", ja).Raw("b", jb);
-    found_.push_back({what + ": " + va + " | " + vb, o.Text()});
-  }
-  void AddText(const char* kind, const std::string& what, const char* field, const std::string& va,
-               const std::string& vb) {
-    Add(what, va, vb, JsonObject().Str("kind", kind).Str("field", field), JsonString(va),
-        JsonString(vb));
-  }
-  void AddNumber(const char* kind, const std::string& what, const char* field, double va, double vb,
-                 const char* unit = "") {
-    Add(what, JsonNumber(va) + unit, JsonNumber(vb) + unit,
-        JsonObject().Str("kind", kind).Str("field", field), JsonNumber(va), JsonNumber(vb));
-  }
-
-  static rb482::Identity IdentityOf(const Side& s) {
-    rb482::Identity id;
-    std::copy_n(s.bytes.begin(), kIdentitySize, id.bytes.begin());
-    return id;
-  }
-
-  void Identity() {
-    const rb482::Identity a = IdentityOf(a_), b = IdentityOf(b_);
-    if (a.CommandSetVersion() != b.CommandSetVersion())
-      AddNumber("identity", "identity command set", "command_set", a.CommandSetVersion(),
-                b.CommandSetVersion());
-    if (a.ModelName() != b.ModelName())
-      AddText("identity", "identity model", "model", a.ModelName(), b.ModelName());
-    if (a.McuVersion() != b.McuVersion())
-      AddText("identity", "identity MCU version", "mcu", a.McuVersion(), b.McuVersion());
-    if (a.DspVersion() != b.DspVersion())
-      AddText("identity", "identity DSP version", "dsp", a.DspVersion(), b.DspVersion());
-  }
-
-  static std::string BandText(const BandRecord& r) {
-    const char* name = FilterTypeName(r.type);
-    const std::string type = *name ? std::string(name) : Format("code %d", r.type);
-    return Format("%s %d Hz %.1f dB Q %.3f", type.c_str(), int(r.freq), double(r.gain),
-                  double(r.q));
-  }
-  static std::string BandJsonOf(const BandRecord& r) {
-    return JsonObject()
-        .Num("type", r.type)
-        .Num("freq", double(r.freq))
-        .Num("gain", std::round(double(r.gain) * 10) / 10)
-        .Num("q", std::round(double(r.q) * 1000) / 1000)
-        .Text();
-  }
-
-  void Bands() {
-    for (int bank = 0; bank < kEqBankCount; ++bank) {
-      for (int band = 0; band <= kMusicSpareBand; ++band) {
-        if (!IsApplicableBand(bank, band)) continue;
-        const size_t off = size_t(BandRecordOffset(bank, band));
-        if (std::equal(a_.block() + off, a_.block() + off + kBandRecordSize, b_.block() + off))
-          continue;
-        const BandRecord ra = DecodeBandRecord(a_.block() + off);
-        const BandRecord rb = DecodeBandRecord(b_.block() + off);
-        Add(Format("eq %s band %d", EqBankName(bank, 1), band), BandText(ra), BandText(rb),
-            JsonObject()
-                .Str("kind", "band")
-                .Num("bank", bank)
-                .Str("bank_name", EqBankName(bank, 1))
-                .Num("band", band),
-            BandJsonOf(ra), BandJsonOf(rb));
-      }
+// The command line's words for a difference: "what: A | B", and its JSON object.
+std::string What(const Difference& d) {
+  switch (d.kind) {
+    case DiffKind::kIdentity: {
+      const std::string f = d.field;
+      if (f == "command_set") return "identity command set";
+      if (f == "model") return "identity model";
+      if (f == "mcu") return "identity MCU version";
+      return "identity DSP version";
+    }
+    case DiffKind::kBand:
+      return Format("eq %s band %d", EqBankName(d.bank, 1), d.band);
+    case DiffKind::kDistance:
+      return Format("distance level CH%d", d.index + 1);
+    case DiffKind::kRoom: {
+      if (d.index == kRoomFieldBytes) return "room block";
+      static constexpr const char* kFields[] = {"width", "length", "listener x", "listener y"};
+      if (d.index < kRoomFieldSpeakers) return std::string("room ") + kFields[d.index];
+      const int k = (d.index - kRoomFieldSpeakers) / 2;
+      return Format("room %s speaker %s", RoomSpeakerName(k),
+                    (d.index - kRoomFieldSpeakers) % 2 ? "y" : "x");
+    }
+    case DiffKind::kMicBass:
+      return "microphone bass level";
+    case DiffKind::kLocate:
+      return "locating signal role";
+    case DiffKind::kReserved:
+      return "reserved bytes";
+    case DiffKind::kParam:
+    case DiffKind::kRecordHeader: {
+      const std::string name = ParamName(d.module, d.param);
+      return Format("param (%d, %d)", d.module, d.param) + (name.empty() ? "" : " " + name) +
+             (d.kind == DiffKind::kRecordHeader ? " record header" : "");
     }
   }
+  return {};
+}
 
-  void ImageTail() {
-    for (int ch = 0; ch < 8; ++ch) {
-      const size_t off = kDistanceLevelAddr + 4 * size_t(ch);
-      const float a = LoadBeFloat(a_.block() + off), b = LoadBeFloat(b_.block() + off);
-      if (LoadBe32(a_.block() + off) != LoadBe32(b_.block() + off))
-        AddNumber("distance", Format("distance level CH%d", ch + 1), "level", a, b, " dB");
-    }
-    const size_t before_room = found_.size();
-    RoomSettings ra, rb;
-    DecodeRoomBlock(a_.block() + kRoomAddr, ra);
-    DecodeRoomBlock(b_.block() + kRoomAddr, rb);
-    auto room = [&](const std::string& what, float a, float b) {
-      if (a != b) AddNumber("room", "room " + what, "", a, b, " m");
-    };
-    room("width", ra.width, rb.width);
-    room("length", ra.length, rb.length);
-    room("listener x", ra.listener_x, rb.listener_x);
-    room("listener y", ra.listener_y, rb.listener_y);
-    static constexpr const char* kSpeakers[8] = {"L", "CEN", "R", "SBL", "SUB", "SBR", "SL", "SR"};
-    for (int i = 0; i < 8; ++i) {
-      room(std::string(kSpeakers[i]) + " speaker x", ra.speaker_x[i], rb.speaker_x[i]);
-      room(std::string(kSpeakers[i]) + " speaker y", ra.speaker_y[i], rb.speaker_y[i]);
-    }
-    // Bytes a decoding would hide (a field the room model does not keep).
-    if (!std::equal(a_.block() + kRoomAddr, a_.block() + kRoomAddr + kRoomSize,
-                    b_.block() + kRoomAddr) &&
-        found_.size() == before_room) {
-      AddText("room", "room block", "bytes", HexOf(a_.block() + kRoomAddr, kRoomSize),
-              HexOf(b_.block() + kRoomAddr, kRoomSize));
-    }
-    if (LoadBe32(a_.block() + kMicBassAddr) != LoadBe32(b_.block() + kMicBassAddr)) {
-      AddNumber("bass", "microphone bass level", "level", LoadBeFloat(a_.block() + kMicBassAddr),
-                LoadBeFloat(b_.block() + kMicBassAddr), " dB");
-    }
-    if (a_.block()[kLocateAddr] != b_.block()[kLocateAddr]) {
-      AddNumber("locate", "locating signal role", "role", a_.block()[kLocateAddr],
-                b_.block()[kLocateAddr]);
-    }
-    const size_t tail = kLocateAddr + 1, n = kRecordsAddr - tail;
-    if (!std::equal(a_.block() + tail, a_.block() + kRecordsAddr, b_.block() + tail))
-      AddText("reserved", "reserved bytes", "bytes", HexOf(a_.block() + tail, n),
-              HexOf(b_.block() + tail, n));
+const char* KindName(const Difference& d) {
+  switch (d.kind) {
+    case DiffKind::kIdentity:
+      return "identity";
+    case DiffKind::kBand:
+      return "band";
+    case DiffKind::kDistance:
+      return "distance";
+    case DiffKind::kRoom:
+      return "room";
+    case DiffKind::kMicBass:
+      return "bass";
+    case DiffKind::kLocate:
+      return "locate";
+    case DiffKind::kReserved:
+      return "reserved";
+    case DiffKind::kParam:
+    case DiffKind::kRecordHeader:
+      return "param";
   }
+  return "";
+}
 
-  static std::string HexOf(const uint8_t* p, size_t n) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i) s += Format(i ? " %02X" : "%02X", unsigned(p[i]));
-    return s;
+const char* Unit(const Difference& d) {
+  switch (d.kind) {
+    case DiffKind::kDistance:
+    case DiffKind::kMicBass:
+      return " dB";
+    case DiffKind::kRoom:
+      return " m";
+    default:
+      return "";
   }
+}
 
-  // A record's value: decoded by its row, the pitch, or its words as floats.
-  static std::string RecordValue(const DspRecordDef& r, const uint8_t* block, double* number) {
-    const uint8_t* words = block + r.address + 3;
-    const int row = FindDspRow(r.module, r.param);
-    if (r.module == 4 && r.param == kPitchParam) {
-      *number = int(words[3]) - 5;
-      return JsonNumber(*number);
-    }
-    if (row >= 0 && DspRows()[size_t(row)].type != kConvStored && r.count == 1) {
-      const uint8_t type = DspRows()[size_t(row)].type;
-      *number = SlotToNumber(type, DecodeWord(type, LoadBe32(words)));
-      return JsonNumber(*number);
-    }
-    std::string s;
-    for (int i = 0; i < r.count; ++i) {
-      if (i) s += ' ';
-      s += JsonNumber(double(LoadBeFloat(words + 4 * i)));
-    }
-    return s;
+std::string BandJsonOf(const BandRecord& r) {
+  return JsonObject()
+      .Num("type", r.type)
+      .Num("freq", double(r.freq))
+      .Num("gain", std::round(double(r.gain) * 10) / 10)
+      .Num("q", std::round(double(r.q) * 1000) / 1000)
+      .Text();
+}
+
+}  // namespace
+
+std::string DiffLine(const Difference& d) {
+  if (d.raw) {
+    return What(d) + ": raw " + d.a + " | " + d.b +
+           (d.shown.empty() ? std::string(" (no decoded meaning)")
+                            : " (decode alike: " + d.shown + Unit(d) + ")");
   }
+  if (d.numeric) return What(d) + ": " + d.a + Unit(d) + " | " + d.b + Unit(d);
+  return What(d) + ": " + d.a + " | " + d.b;
+}
 
-  void Records() {
-    for (const DspRecordDef& r : DspRecords()) {
-      const size_t len = 3 + 4 * size_t(r.count);
-      if (std::equal(a_.block() + r.address, a_.block() + r.address + len, b_.block() + r.address))
-        continue;
-      const std::string name = ParamName(r.module, r.param);
-      const std::string what =
-          Format("param (%d, %d)", r.module, r.param) + (name.empty() ? "" : " " + name);
-      JsonObject o;
-      o.Str("kind", "param").Num("module", r.module).Num("param", r.param);
+std::string DiffJson(const Difference& d) {
+  JsonObject o;
+  o.Str("kind", KindName(d));
+  switch (d.kind) {
+    case DiffKind::kIdentity:
+      o.Str("field", d.field);
+      break;
+    case DiffKind::kBand:
+      o.Num("bank", d.bank).Str("bank_name", EqBankName(d.bank, 1)).Num("band", d.band);
+      break;
+    case DiffKind::kDistance:
+      o.Str("field", "level");
+      break;
+    case DiffKind::kRoom:
+      o.Str("field", d.index == kRoomFieldBytes ? "bytes" : "");
+      break;
+    case DiffKind::kMicBass:
+      o.Str("field", "level");
+      break;
+    case DiffKind::kLocate:
+      o.Str("field", "role");
+      break;
+    case DiffKind::kReserved:
+      o.Str("field", "bytes");
+      break;
+    case DiffKind::kParam:
+    case DiffKind::kRecordHeader: {
+      o.Num("module", d.module).Num("param", d.param);
+      const std::string name = ParamName(d.module, d.param);
       if (!name.empty()) o.Str("name", name);
-      if (!std::equal(a_.block() + r.address, a_.block() + r.address + 3, b_.block() + r.address)) {
-        Add(what + " record header", HexOf(a_.block() + r.address, 3),
-            HexOf(b_.block() + r.address, 3), o, JsonString(HexOf(a_.block() + r.address, 3)),
-            JsonString(HexOf(b_.block() + r.address, 3)));
-        continue;
-      }
-      double na = 0, nb = 0;
-      const std::string va = RecordValue(r, a_.block(), &na);
-      const std::string vb = RecordValue(r, b_.block(), &nb);
-      const bool single = va.find(' ') == std::string::npos;
-      Add(what, va, vb, o, single ? va : JsonString(va), single ? vb : JsonString(vb));
+      if (d.kind == DiffKind::kRecordHeader) o.Str("field", "header");
+      break;
     }
   }
+  if (d.raw) {
+    o.Bool("raw", true).Str("a", d.a).Str("b", d.b);
+    if (!d.shown.empty()) o.Str("shown", d.shown);
+  } else if (d.kind == DiffKind::kBand) {
+    o.Raw("a", BandJsonOf(d.band_a)).Raw("b", BandJsonOf(d.band_b));
+  } else if (d.numeric) {
+    o.Num("a", d.na).Num("b", d.nb);
+  } else {
+    o.Str("a", d.a).Str("b", d.b);
+  }
+  return o.Text();
+}
 
-  const Side& a_;
-  const Side& b_;
-  std::vector<Difference> found_;
-};
+namespace {
 
 int RunDiff(const Options& opt, std::span<const std::string> args) {
   for (const std::string& a : args) {
@@ -256,29 +219,34 @@ int RunDiff(const Options& opt, std::span<const std::string> args) {
     return UsageError("diff needs A and B: two mode files, or one and --host ADDR / --usb");
   if (args.empty()) return UsageError("diff compares the processor with a mode file: give one");
   if (args.size() < 2 && !RequireProcessor(opt, "diff")) return kExitUsage;
+  // Trouble (a file or the processor could not be read) is 2, as for cmp: 1 means the
+  // two sides were read and differ.
   Side a, b;
-  if (!LoadFileSide(args[0], a)) return kExitFailed;
-  if (args.size() == 2 ? !LoadFileSide(args[1], b) : !LoadProcessorSide(opt, b)) return kExitFailed;
-  Comparison c(a, b);
-  c.Run();
-  const auto& d = c.found();
+  if (!LoadFileSide(args[0], a)) return kExitUsage;
+  if (args.size() == 2 ? !LoadFileSide(args[1], b) : !LoadProcessorSide(opt, b)) return kExitUsage;
+  std::vector<Difference> d = DiffIdentity(a.identity(), b.identity());
+  const std::vector<Difference> blocks = DiffBlocks(a.block(), b.block());
+  d.insert(d.end(), blocks.begin(), blocks.end());
+  const size_t meaning = MeaningCount(d), raw = d.size() - meaning;
   if (opt.json) {
     std::vector<std::string> items;
-    for (const Difference& x : d) items.push_back(x.json);
+    for (const Difference& x : d) items.push_back(DiffJson(x));
     PrintJson(JsonObject()
                   .Str("a", a.label)
                   .Str("b", b.label)
-                  .Bool("equal", d.empty())
+                  .Bool("equal", meaning == 0)
                   .Raw("differences", JsonArray(items)));
   } else {
-    for (const Difference& x : d) std::printf("%s\n", x.text.c_str());
-    if (d.empty())
-      std::printf("%s and %s are equal\n", a.label.c_str(), b.label.c_str());
+    for (const Difference& x : d) std::printf("%s\n", DiffLine(x).c_str());
+    const std::string raw_note =
+        raw == 0 ? std::string() : Format("; %zu with other bytes that decode alike", raw);
+    if (meaning == 0)
+      std::printf("%s and %s are equal%s\n", a.label.c_str(), b.label.c_str(), raw_note.c_str());
     else
-      std::printf("%zu difference%s between %s and %s\n", d.size(), d.size() == 1 ? "" : "s",
-                  a.label.c_str(), b.label.c_str());
+      std::printf("%zu difference%s between %s and %s%s\n", meaning, meaning == 1 ? "" : "s",
+                  a.label.c_str(), b.label.c_str(), raw_note.c_str());
   }
-  return d.empty() ? kExitOk : kExitFailed;
+  return meaning == 0 ? kExitOk : kExitFailed;
 }
 
 int RunBatch(const Options& opt, std::span<const std::string> args) {
@@ -322,8 +290,10 @@ constexpr Verb kVerbs[] = {
      "Compares two parameter sets by meaning: parameters (module, parameter, name) with both\n"
      "decoded values, equaliser bands (bank, band, type, frequency, gain, Q), the distance\n"
      "levels, the room block and the identity. With one file, the other side is the\n"
-     "connected processor. Exit status 0 when equal, 1 when they differ (or on failure,\n"
-     "with an rb482ctl: line on stderr).",
+     "connected processor. A line appears where the shown values differ; bytes that differ\n"
+     "but decode alike are listed as raw and do not make the sides different.\n"
+     "Exit status 0 when equal, 1 when they differ, 2 on trouble (usage, a file or the\n"
+     "processor that cannot be read, with an rb482ctl: line on stderr).",
      RunDiff},
     {"batch", "[--host ADDR | --usb | --dry-run] batch < VERBS",
      "Runs one verb per line of standard input (blank lines and # comments are skipped)\n"

@@ -8,8 +8,35 @@ set(RB482_PKG_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(RB482_PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${RB482_PKG_OUT})
 
-# The date of the release that PROJECT_VERSION names (AppStream release, manual pages).
-set(RB482_RELEASE_DATE 2026-12-31)
+# The release that PROJECT_VERSION names is the first entry of the package changelog: its
+# date is the release date of the AppStream metadata and the manual pages, and a version
+# without its entry stops the configuration.
+file(STRINGS ${RB482_PKG_DIR}/debian/changelog RB482_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT RB482_CHANGELOG_HEAD MATCHES "^rb482-editor \\(([^)]+)\\)")
+  message(FATAL_ERROR "packaging/debian/changelog does not start with an rb482-editor entry")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/debian/changelog starts with ${CMAKE_MATCH_1}, but the version "
+    "is ${PROJECT_VERSION}: add its entry")
+endif()
+file(STRINGS ${RB482_PKG_DIR}/debian/changelog RB482_CHANGELOG_SIGN REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT RB482_CHANGELOG_SIGN MATCHES
+    ", ([0-9][0-9]?) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "the first entry of packaging/debian/changelog has no dated sign-off line")
+endif()
+set(RB482_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND RB482_MONTHS ${CMAKE_MATCH_2} RB482_MONTH)
+math(EXPR RB482_MONTH "${RB482_MONTH} + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${RB482_MONTH}" len)
+if(len EQUAL 1)
+  set(RB482_MONTH 0${RB482_MONTH})
+endif()
+set(RB482_DAY ${CMAKE_MATCH_1})
+string(LENGTH "${RB482_DAY}" len)
+if(len EQUAL 1)
+  set(RB482_DAY 0${RB482_DAY})
+endif()
+set(RB482_RELEASE_DATE ${CMAKE_MATCH_3}-${RB482_MONTH}-${RB482_DAY})
 set(RB482_APPSTREAM_ID com.velorin.rb482editor)
 set(RB482_SCREENSHOT_URL "https://rb482.example/docs/screenshot.png" CACHE STRING
   "Where the published docs/screenshot.png can be fetched (AppStream screenshot)")
@@ -86,6 +113,15 @@ if(TARGET rb482-editor)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
+# The licence and the changelog, where a Debian package keeps them.
+set(RB482_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/rb482-editor)
+add_custom_command(OUTPUT ${RB482_PKG_OUT}/changelog.gz
+  COMMAND gzip -9nc ${RB482_PKG_DIR}/debian/changelog > ${RB482_PKG_OUT}/changelog.gz
+  DEPENDS ${RB482_PKG_DIR}/debian/changelog)
+add_custom_target(rb482_changelog ALL DEPENDS ${RB482_PKG_OUT}/changelog.gz)
+install(FILES ${RB482_PKG_DIR}/debian/copyright ${RB482_PKG_OUT}/changelog.gz
+  DESTINATION ${RB482_DOC_DIR})
+
 # The Debian package. Dependencies come from dpkg-shlibdeps; the desktop, icon and mime
 # caches are refreshed by the distribution's own triggers, the udev rules by postinst.
 set(CPACK_GENERATOR DEB)
@@ -94,9 +130,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${RB482_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor and remote control for RB482 audio processors")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "The desktop editor (rb482-editor) and the command-line tool (rb482ctl) for the RB482\n"
-  "family of digital audio processors, talking to one processor over USB HID or TCP.\n"
-  "A udev rule lets the logged-in user open the processor's USB device.")
+  "The desktop editor (rb482-editor) and the command-line tool (rb482ctl)\n"
+  "for the RB482 family of digital audio processors, talking to one\n"
+  "processor over USB HID or TCP. A udev rule lets the logged-in user and\n"
+  "the members of the plugdev group open the processor's USB device.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -4,7 +4,7 @@
 RB482_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libudev-dev
   libpugixml-dev libmosquitto-dev nlohmann-json3-dev fonts-wqy-microhei xvfb xauth librsvg2-bin)
 RB482_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-  libclang-rt-14-dev clang-format desktop-file-utils appstream dpkg-dev file bash-completion
+  libclang-rt-14-dev clang-format desktop-file-utils appstream dpkg-dev file bash-completion lintian
   mosquitto)
 
 install_deps() {

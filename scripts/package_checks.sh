@@ -28,21 +28,34 @@ listing=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 missing=0
 for f in \
   ./usr/bin/rb482-editor ./usr/bin/rb482ctl \
-  ./usr/lib/udev/rules.d/70-rb482.rules \
   ./usr/share/applications/rb482-editor.desktop \
   ./usr/share/metainfo/"$(basename "$metainfo")" \
   ./usr/share/mime/packages/rb482-editor.xml \
   ./usr/share/icons/hicolor/scalable/apps/rb482-editor.svg \
   ./usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/rb482-editor.png \
   ./usr/share/bash-completion/completions/rb482ctl \
-  ./usr/share/man/man1/rb482ctl.1.gz ./usr/share/man/man1/rb482-editor.1.gz; do
+  ./usr/share/man/man1/rb482ctl.1.gz ./usr/share/man/man1/rb482-editor.1.gz \
+  ./usr/share/doc/rb482-editor/copyright ./usr/share/doc/rb482-editor/changelog.gz; do
   grep -qxF "$f" <<<"$listing" || {
     echo "missing from $(basename "$deb"): $f" >&2
     missing=1
   }
 done
+# udev's own folder, as its pkg-config file names it (/lib/udev on Debian 12 once udev is
+# installed, /usr/lib/udev without it).
+grep -qE '^\./(usr/)?lib/udev/rules\.d/70-rb482\.rules$' <<<"$listing" || {
+  echo "missing from $(basename "$deb"): the udev rule in udev's rules folder" >&2
+  missing=1
+}
 dpkg-deb -I "$deb" postinst | grep -q 'udevadm control --reload-rules' ||
   fail "postinst does not reload the udev rules"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends were not computed"
 [ "$missing" -eq 0 ] || fail "files missing from the package"
-echo "desktop entry, metainfo and manual pages valid; $(basename "$deb") holds every file"
+# The package as Debian's own checker sees it: no error and no warning (its advice not to
+# run as root is left out of the log).
+lint_rc=0
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) || lint_rc=$?
+grep -v 'running with root privileges' <<<"$lint" || true
+[ "$lint_rc" -eq 0 ] || fail "lintian found errors or warnings"
+echo "desktop entry, metainfo and manual pages valid; lintian clean;" \
+  "$(basename "$deb") holds every file"

@@ -42,7 +42,7 @@ bool ParseFiniteDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
+  const double v = StrtodC(s.c_str(), &end);
   if (errno != 0 || end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
   out = v;
   return true;

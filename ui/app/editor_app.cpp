@@ -75,30 +75,92 @@ bool ParseIntArg(const QString& s, int& out) {
   return ok;
 }
 
+// The names --page and --dialog take beside the numbers.
+struct ShotName {
+  const char* name;
+  int number;
+  const char* what;
+};
+constexpr ShotName kPageNames[] = {
+    {"music", kTplMusic, "music and microphone"},
+    {"effects", kTplEfx, "effects equaliser"},
+    {"output", kTplOutput, "output channel"},
+    {"delay", kTplDelay, "delay"},
+    {"compressor", kTplComp, "compressor"},
+    {"location", kTplSurround, "surround and room location"},
+    {"record", kTplRecord, "record output"},
+};
+constexpr ShotName kDialogNames[] = {
+    {"network", kCmdConnectIp, "network connection"},
+    {"settings", kTplMachineSet, "machine settings (F7)"},
+    {"remote", kCmdRemote, "remote learning"},
+    {"features", kCmdFeatures, "features"},
+    {"input-source", kCmdInputSource, "input source"},
+    {"info", kCmdAbout, "device information"},
+    {"plugs", kCmdSmartPlug, "smart plugs"},
+    {"plug-property", 480, "plug property"},
+    {"plug-list", 481, "plug list page"},
+    {"scenes", 482, "scene editor page"},
+    {"plug-voltage", 484, "plug voltage"},
+    {"plug-switch", 485, "plug switch"},
+    {"plug-learning", 516, "remote learning through a plug"},
+    {"plug-wait", 9002, "plug wait window"},
+};
+
+// A number above 0, or one of the names.
+template <size_t N>
+bool ParseShotTarget(const QString& s, const ShotName (&names)[N], int& out) {
+  for (const ShotName& n : names) {
+    if (s == QLatin1String(n.name)) {
+      out = n.number;
+      return true;
+    }
+  }
+  return ParseIntArg(s, out) && out > 0;
+}
+
+template <size_t N>
+QString ShotNameList(const ShotName (&names)[N]) {
+  QString text;
+  for (const ShotName& n : names) {
+    text += QStringLiteral("                        %1 (%2) %3\n")
+                .arg(QLatin1String(n.name), -14)
+                .arg(n.number)
+                .arg(QLatin1String(n.what));
+  }
+  return text;
+}
+
 }  // namespace
 
 QString EditorUsage() {
   return QStringLiteral(
-      "usage: rb482-editor [--simulate | --connect ADDR[:PORT]] [--settings FILE] [FILE.mode...]\n"
-      "       rb482-editor --version\n"
-      "       rb482-editor --screenshot FILE [--page N | --dialog N] [--lang 0|1] [--simulate]\n"
-      "       rb482-editor --screenshot FILE --gallery [--lang 0|1]\n"
-      "  --simulate          start the simulated processor in this process and connect to it\n"
-      "                      over the network path\n"
-      "  --connect ADDR[:PORT] connect to the processor at this IPv4 address (port 30303\n"
-      "                      unless given), as the network connection dialog does\n"
-      "  --sim-cmd-version V  the command-set version the simulated processor reports (23)\n"
-      "  --screenshot FILE   render the main window offscreen to a PNG and exit\n"
-      "  --page N            with --screenshot: show editor page N (313, 385, 421, ...)\n"
-      "  --dialog N          with --screenshot: shoot the dialog of command N instead of the\n"
-      "                      main window (32938 network, 32812 remote, 335 machine settings\n"
-      "                      (F7), 57664 information box, 479 smart plug and its windows\n"
-      "                      480, 481, 482, 484, 485, 516, 9002 wait window)\n"
-      "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
-      "  --gallery           with --screenshot: every shared control in a few states\n"
-      "  --settings FILE     use another profile file\n"
-      "  FILE.mode           load a mode file into the connected processor; when an editor\n"
-      "                      runs already, it is handed the file\n");
+             "usage: rb482-editor [--simulate | --connect ADDR[:PORT]] [--settings FILE] "
+             "[FILE.mode...]\n"
+             "       rb482-editor --version\n"
+             "       rb482-editor --screenshot FILE [--page N|NAME | --dialog N|NAME]\n"
+             "                    [--lang 0|1] [--simulate]\n"
+             "       rb482-editor --screenshot FILE --gallery [--lang 0|1]\n"
+             "  --simulate          start the simulated processor in this process and connect to "
+             "it\n"
+             "                      over the network path\n"
+             "  --connect ADDR[:PORT] connect to the processor at this IPv4 address (port 30303\n"
+             "                      unless given), as the network connection dialog does\n"
+             "  --sim-cmd-version V  the command-set version the simulated processor reports (23)\n"
+             "  --screenshot FILE   render the main window offscreen to a PNG and exit\n"
+             "  --page N|NAME       with --screenshot: show this editor page:\n") +
+         ShotNameList(kPageNames) +
+         QStringLiteral(
+             "  --dialog N|NAME     with --screenshot: shoot this dialog instead of the main "
+             "window:\n") +
+         ShotNameList(kDialogNames) +
+         QStringLiteral(
+             "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
+             "  --gallery           with --screenshot: every shared control in a few states\n"
+             "  --settings FILE     use another profile file\n"
+             "  FILE.mode           load a mode file into the connected processor; when an "
+             "editor\n"
+             "                      runs already, it is handed the file\n");
 }
 
 std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error) {
@@ -139,8 +201,8 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       if (!value(o.settings_file)) return std::nullopt;
     } else if (a == QLatin1String("--page")) {
       if (!value(v)) return std::nullopt;
-      if (!ParseIntArg(v, o.page) || o.page <= 0) {
-        error = QStringLiteral("--page: not a template number: %1").arg(v);
+      if (!ParseShotTarget(v, kPageNames, o.page)) {
+        error = QStringLiteral("--page: not a page name or template number: %1").arg(v);
         return std::nullopt;
       }
     } else if (a == QLatin1String("--lang")) {
@@ -158,8 +220,8 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       }
     } else if (a == QLatin1String("--dialog")) {
       if (!value(v)) return std::nullopt;
-      if (!ParseIntArg(v, o.dialog) || o.dialog <= 0) {
-        error = QStringLiteral("--dialog: not a command number: %1").arg(v);
+      if (!ParseShotTarget(v, kDialogNames, o.dialog)) {
+        error = QStringLiteral("--dialog: not a dialog name or command number: %1").arg(v);
         return std::nullopt;
       }
     } else if (a == QLatin1String("--sim-cmd-version")) {

@@ -353,8 +353,8 @@ bool MainFrame::HandleWheel(QObject* obj, QEvent* ev) {
 
 bool MainFrame::eventFilter(QObject* obj, QEvent* ev) {
   if (ev->type() == QEvent::Wheel) return HandleWheel(obj, ev);
-  // Releasing F7 in the main window opens the machine settings dialog (the key has no
-  // ribbon command; its dialog row is keyed by the template).
+  // Releasing F7 in the main window opens the machine settings dialog, as its ribbon button
+  // does (its dialog row is keyed by the template).
   if (ev->type() == QEvent::KeyRelease) {
     auto* ke = static_cast<QKeyEvent*>(ev);
     auto* w = qobject_cast<QWidget*>(obj);

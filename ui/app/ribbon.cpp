@@ -56,13 +56,10 @@ struct TabButtonDef {
   const char* en;
 };
 constexpr TabButtonDef kTabButtons[] = {
-    {kCmdConnectIp, "网络连接", "Connect IP"},
-    {kCmdFeatures, "特色功能", "Features"},
-    {kCmdInputSource, "输入源", "Input Source"},
-    {kCmdResetMachine, "机器复位", "Reset"},
-    {kCmdRemote, "遥控学习", "Remote control"},
-    {kCmdSmartPlug, "智能插座", "Smart plug"},
-    {kCmdLanguage, "中/EN", "中/EN"},
+    {kCmdConnectIp, "网络连接", "Connect IP"},   {kCmdFeatures, "特色功能", "Features"},
+    {kCmdInputSource, "输入源", "Input Source"}, {kTplMachineSet, "机器设置", "Machine Set"},
+    {kCmdResetMachine, "机器复位", "Reset"},     {kCmdRemote, "遥控学习", "Remote control"},
+    {kCmdSmartPlug, "智能插座", "Smart plug"},   {kCmdLanguage, "中/EN", "中/EN"},
 };
 
 struct LookStyle {

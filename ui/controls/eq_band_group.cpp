@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/model/c_numbers.h"
 #include "ui/controls/control_common.h"
 
 namespace rb482 {
@@ -68,10 +69,7 @@ class BandCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-double LeadingNumber(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  return std::strtod(bytes.constData(), nullptr);
-}
+double LeadingNumber(const QString& text) { return LeadingNumberC(text.toStdString()); }
 
 CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
     : QWidget(parent), dev_(dev), panel_(panel) {

@@ -4,7 +4,8 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 #include <cmath>
-#include <cstdio>
+
+#include "core/model/texts.h"
 
 namespace rb482 {
 
@@ -36,10 +37,9 @@ CompressPanel::CompressPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void CompressPanel::Changed() {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "Threshold %.0f dB, ratio %.1f:1, %s", double(threshold_),
-                slope_ > 0 ? double(1.0f / slope_) : 0.0, on_ ? "on" : "OFF");
-  setAccessibleDescription(QString::fromLatin1(buf));
+  setAccessibleDescription(
+      QString::fromStdString(Format("Threshold %.0f dB, ratio %.1f:1, %s", double(threshold_),
+                                    slope_ > 0 ? double(1.0f / slope_) : 0.0, on_ ? "on" : "OFF")));
   update();
 }
 

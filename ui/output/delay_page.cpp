@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/link/senders.h"
+#include "core/model/c_numbers.h"
 #include "core/outputs/output_delay.h"
 #include "core/outputs/output_roles.h"
 #include "ui/app/ids.h"
@@ -36,10 +37,7 @@ constexpr int kSpinMin = 15;
 constexpr int kSpinMax = 1000;
 
 // The number at the start of a text (0 when there is none).
-float LeadingNumber(const QString& text) {
-  const QByteArray b = text.toLatin1();
-  return float(std::strtod(b.constData(), nullptr));
-}
+float LeadingNumber(const QString& text) { return float(LeadingNumberC(text.toStdString())); }
 }  // namespace
 
 DelaySpin::DelaySpin(QWidget* parent)
@@ -78,7 +76,7 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
-  buttons_ = MakeDelayFamilyBar(ctx_, this);
+  buttons_ = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
   buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
@@ -240,7 +238,7 @@ void DelayPage::RefreshFromDevice() {
 
 void DelayPage::RetranslateCode() {
   RetranslateDelayButton(ctx_, buttons_);
-  HighlightPageButton(buttons_, 1074);
+  HighlightPageButton(buttons_, kDelayPageButton);
   for (int r = 0; r < kRows; ++r) {
     Row& row = rows_[size_t(r)];
     const QString name = row.name->text().trimmed();

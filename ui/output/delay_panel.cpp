@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
-#include <cstdio>
 
 #include "core/model/texts.h"
 
@@ -28,11 +27,7 @@ constexpr const char* kRowLabels[DelayPanel::kRows] = {"通道(CH)1)", "通道(C
                                                        "通道(CH)7",  "通道(CH)8"};
 constexpr QRgb kPanelFill = qRgb(24, 24, 24);
 
-QString Ms(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1fms", double(v));
-  return QString::fromLatin1(buf);
-}
+QString Ms(float v) { return QString::fromStdString(Format("%.1fms", double(v))); }
 
 // The marker: a small pointer, drawn once.
 QImage MarkerImage() {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <QString>
-#include <cstdio>
 #include <functional>
 
+#include "core/model/texts.h"
 #include "ui/app/app_context.h"
 #include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
@@ -13,11 +13,10 @@
 namespace rb482 {
 
 // "%d%%", "%.1fms", "%.0fdB" and the like, as the pages print them.
+// Always with a decimal point, whatever the desktop's locale.
 template <class... A>
 QString Fmt(const char* format, A... args) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, args...);
-  return QString::fromUtf8(buf);
+  return QString::fromStdString(Format(format, args...));
 }
 
 // "CH 1" .. "CH 8" (English) or "通道1" .. "通道8" (Chinese), by output index.
@@ -47,9 +46,7 @@ inline CXBmpSlider* MakePageSlider(int id, int min, int max, int pos, QWidget* p
 // The output family's page buttons, with `id` shown as the current page (checked; the others
 // unchecked). A click never unchecks the current page's button.
 void HighlightPageButton(PageButtonBar* bar, int id);
-// The page buttons of the delay and compressor pages, where 1074 opens the delay page and
-// reads "延时调节" / "Delay".
-PageButtonBar* MakeDelayFamilyBar(AppContext& ctx, QWidget* parent);
+// The delay page's button reads "延时调节" / "Delay" (no language table has it).
 void RetranslateDelayButton(AppContext& ctx, PageButtonBar* bar);
 
 // While the pointer is over the page, a wheel turn goes to the focused control when

@@ -7,7 +7,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "core/model/texts.h"
 
 namespace rb482 {
 
@@ -21,11 +22,7 @@ const QColor kGridLine(64, 64, 64);
 const QColor kLabel(73, 90, 151);
 const QColor kFloor(250, 250, 246);
 
-QString Metres(const char* format, double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, format, v);
-  return QString::fromUtf8(buf);
-}
+QString Metres(const char* format, double v) { return QString::fromStdString(Format(format, v)); }
 
 // The label of the grid line `k` metres from the centre of a room of half size `half`: whole
 // metres as "+%dm" / "-%dm", the walls of an odd-sized room with one decimal.

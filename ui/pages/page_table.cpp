@@ -72,7 +72,7 @@ std::vector<DialogDescriptor> Dialogs() {
        }},
       // The smart plug dialog: the tab button beside "Remote control" opens it.
       {kCmdSmartPlug, [](AppContext& c, QWidget* p) -> QWidget* { return new PlugDlg(c, p); }},
-      // Opened by releasing F7, which has no ribbon command: the row is keyed by the template.
+      // Opened by its ribbon button and by releasing F7: the row is keyed by the template.
       {kTplMachineSet, [](AppContext& c, QWidget* p) { return new SetDlg(c, p); }},
   };
 }

@@ -148,12 +148,20 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
       {{"--screenshot", "a.png", "--dialog", "335"}, true},
       {{"--dialog", "335"}, false},
       {{"--screenshot", "a.png", "--dialog", "x"}, false},
+      {{"--screenshot", "a.png", "--dialog", "settings"}, true},
+      {{"--screenshot", "a.png", "--page", "output"}, true},
+      {{"--screenshot", "a.png", "--page", "settings"}, false},  // a dialog, not a page
   };
   for (const auto& c : cases) {
     QString error;
     EXPECT_EQ(ParseEditorArgs(c.args, error).has_value(), c.ok) << c.args.join(' ').toStdString();
     EXPECT_EQ(error.isEmpty(), c.ok);
   }
+  // A name stands for its number.
+  QString error;
+  EXPECT_EQ(ParseEditorArgs({"--screenshot", "a.png", "--page", "delay"}, error)->page, 333);
+  EXPECT_EQ(ParseEditorArgs({"--screenshot", "a.png", "--dialog", "network"}, error)->dialog,
+            32938);
 }
 
 TEST(EditorProgram, ScreenshotWritesTheMainWindow) {

@@ -1,12 +1,20 @@
 // The main frame: language switch, page size, categories and pages, the status bar, the
 // mode menus and the ribbon's commands.
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
 
+#include "core/inputs/mic_inputs.h"
+#include "core/model/param_model.h"
 #include "core/modes/machine_modes.h"
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
 #include "ui/app/placeholder_page.h"
+#include "ui/controls/bmp_slider.h"
+#include "ui/input/music_page.h"
 
 namespace rb482::test {
 namespace {
@@ -71,6 +79,46 @@ TEST_F(FrameTest, ThePageNeverShrinksBelow1024By520) {
   EXPECT_EQ(v->CurrentPage()->geometry(), QRect(0, 0, 1400, 900));
 }
 
+TEST_F(FrameTest, KeptPagesShowWhatChangedWhileTheyWereHidden) {
+  MakeFrame(false);
+  MainView* v = frame_->View();
+  auto* music = qobject_cast<MusicPage*>(v->CurrentPage());
+  ASSERT_NE(music, nullptr);
+  v->ShowEditorPage(kTplOutput, 0);
+  EditorPage* output = v->CurrentPage();
+  const struct {
+    const char* what;
+    std::function<void(int gate)> change;
+  } cases[] = {
+      {"a write from elsewhere", [&](int gate) { WriteMicGate(dev_, 0, gate); }},
+      {"a new block, as a read or a mode load brings",
+       [&](int gate) {
+         WriteMicGate(dev_, 0, gate);
+         const std::array<uint8_t, kBlockSize> block = dev_.param.block;
+         BuildDefaultBlock(dev_.param);
+         dev_.param.block = block;
+         DecodeDeviceBlock(dev_.param);
+       }},
+  };
+  int gate = 17;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gate += 11;
+    ASSERT_TRUE(music->isHidden());
+    c.change(gate);
+    const int expected = MicGate(dev_.param, 0);
+    ASSERT_NE(music->GateSlider(0)->GetPos(), expected);
+    v->ShowEditorPage(kTplMusic, 0);
+    EXPECT_EQ(v->CurrentPage(), music);  // kept, not built again
+    EXPECT_TRUE(output->isHidden());
+    EXPECT_EQ(music->GateSlider(0)->GetPos(), expected);
+    EXPECT_EQ(music->GateText(0)->text(), QString::number(expected));
+    v->ShowEditorPage(kTplOutput, 0);
+    EXPECT_EQ(v->CurrentPage(), output);
+    EXPECT_EQ(v->BuiltPage(kTplMusic), music);
+  }
+}
+
 TEST_F(FrameTest, CategoriesShowTheirPagesAndKeepTheLastChannel) {
   MakeFrame(false);
   MainView* v = frame_->View();
@@ -115,6 +163,56 @@ TEST_F(FrameTest, EqualiserBypassAndResetOnlyForPagesWithAnEqualiser) {
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Are you sure reset the EQ?");
   EXPECT_EQ(boxes_[0].icon, BoxIcon::kQuestion);
+}
+
+// The real message box: Enter and Escape on a question that resets something answer No.
+TEST_F(FrameTest, ResettingQuestionsDefaultToNo) {
+  MakeFrame(true);
+  frame_->View()->SetBoxHook({});
+  const struct {
+    int key;
+    std::function<void()> ask;
+  } cases[] = {
+      {Qt::Key_Return, [&] { frame_->OnCommand(kCmdResetMachine); }},
+      {Qt::Key_Escape, [&] { frame_->OnCommand(kCmdResetMachine); }},
+      {Qt::Key_Return, [&] { QTest::mouseClick(frame_->ResetEqButton(), Qt::LeftButton); }},
+      {Qt::Key_Escape, [&] { QTest::mouseClick(frame_->ResetEqButton(), Qt::LeftButton); }},
+  };
+  frame_->View()->ShowEditorPage(kTplMusic, 0);
+  frame_->UpdateCommandUi();
+  for (const auto& c : cases) {
+    rec_.Clear();
+    QString seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      poll.stop();
+      seen = box->text();
+      QTest::keyClick(box, Qt::Key(c.key));
+    });
+    poll.start();
+    c.ask();
+    EXPECT_FALSE(seen.isEmpty()) << c.key;
+    EXPECT_TRUE(Sent().empty()) << seen.toStdString();
+  }
+}
+
+TEST_F(FrameTest, MachineSettingsOpensFromTheRibbonAndFromF7) {
+  MakeFrame(false);
+  Ribbon* r = frame_->GetRibbon();
+  QToolButton* b = r->Button(kTplMachineSet);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->text(), "Machine Set");
+  QTest::mouseClick(b, Qt::LeftButton);
+  QWidget* dlg = frame_->Dialogs().Find(kTplMachineSet);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->isVisible());
+  dlg->hide();
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyRelease(focus ? focus : frame_.get(), Qt::Key_F7);
+  EXPECT_TRUE(dlg->isVisible());
 }
 
 TEST_F(FrameTest, StatusBarShowsTheLinkAndTheModeWithItsCheckMarks) {
@@ -164,7 +262,8 @@ TEST_F(FrameTest, ProcessorResetAsksSendsAndResetsTheOutputOptions) {
   settings_->SetQtOption(QByteArray::fromHex("0000000000000000"));
   frame_->OnCommand(kCmdResetMachine);
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "Are you sure reset machine? ");
+  EXPECT_EQ(boxes_[0].text,
+            "Are you sure reset machine? \nRestart the machine by hand after the reset.");
   EXPECT_EQ(Sent(), std::vector<std::string>{"68 AA"});
   EXPECT_EQ(settings_->QtOption(), QByteArray::fromHex("0101010000000000"));
   EXPECT_EQ(InfoText(), "Please restart……");
