@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/catalogue/param_catalogue.h"
 #include "service/token.h"
 #include "service/web_files.h"
 
@@ -75,6 +76,52 @@ std::string CookieValue(std::string_view cookies, std::string_view name) {
 }
 
 int HttpCode(RoomStatus s) { return static_cast<int>(s); }
+
+// %XX in a path segment ("CH%201%20delay"); nullopt for a broken escape or a NUL.
+std::optional<std::string> PercentDecoded(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      out += s[i];
+      continue;
+    }
+    if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(s[i + 2])))
+      return std::nullopt;
+    const char c = char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+    if (c == '\0') return std::nullopt;
+    out += c;
+    i += 2;
+  }
+  return out;
+}
+
+const char* KindName(ParamKind k) {
+  switch (k) {
+    case ParamKind::kSwitch:
+      return "switch";
+    case ParamKind::kChoice:
+    case ParamKind::kMicRoute:
+    case ParamKind::kEchoType:
+    case ParamKind::kDelayMode:
+    case ParamKind::kDivider:
+      return "choice";
+    default:
+      return "number";
+  }
+}
+
+// A catalogue entry as the API lists it, with the value the processor holds.
+json CatalogueJson(const ParamEntry& e, const json& value) {
+  json p{{"name", e.en},          {"name_zh", e.zh},  {"module", e.module_name},
+         {"module_id", e.module}, {"param", e.param}, {"kind", KindName(e.kind)},
+         {"min", e.min},          {"max", e.max},     {"step", e.step},
+         {"unit", e.unit},        {"value", value}};
+  if (!e.choices.empty()) p["choices"] = e.choices;
+  if (e.cap != VolumeCap::kNone)
+    p["capped_by"] = e.cap == VolumeCap::kMic ? "maximum mic volume" : "maximum music volume";
+  return p;
+}
 
 // One named write waiting for a worker; later writes to the same name replace its value
 // and wait with it, so a flood of moves costs one write per worker turn.
@@ -297,7 +344,12 @@ struct ApiServer::Impl {
       if (write) return reply(Error(req, 405, "the web remote's files are read only"));
       const std::string name = path == "/" ? "index.html" : path.substr(1);
       for (const WebFile& f : WebFiles()) {
-        if (f.name == name) return reply(Make(req, 200, std::string(f.bytes), ContentType(name)));
+        if (f.name != name) continue;
+        Response res = Make(req, 200, std::string(f.bytes), ContentType(name));
+        // Only our own files and sockets: nothing from elsewhere runs in the page.
+        res.set("Content-Security-Policy",
+                "default-src 'self'; connect-src 'self'; frame-ancestors 'none'");
+        return reply(std::move(res));
       }
       return reply(Error(req, 404, "not found"));
     }
@@ -331,11 +383,24 @@ struct ApiServer::Impl {
       if (parts.size() == 1 && get) {
         const json s = room.Snapshot();
         json list = json::array();
-        for (auto it = s["values"].begin(); it != s["values"].end(); ++it)
-          list.push_back(ParamOf(it.key(), s));
+        for (const ParamEntry& e : ParamCatalogue())
+          list.push_back(CatalogueJson(e, s["params"][e.en]));
         return reply(Json(req, 200, json{{"params", list}}));
       }
-      for (size_t i = 1; i < parts.size(); ++i) name += (i > 1 ? "/" : "") + parts[i];
+      std::string joined;
+      for (size_t i = 1; i < parts.size(); ++i) joined += (i > 1 ? "/" : "") + parts[i];
+      const auto decoded = PercentDecoded(joined);
+      if (!decoded) return reply(Error(req, 400, "a broken %-escape in the name"));
+      // A catalogue name ("Music Vol", "CH 1 delay"), else one of the short names.
+      if (const ParamEntry* e = FindParamByName(*decoded)) {
+        if (get) return reply(Json(req, 200, CatalogueJson(*e, room.Snapshot()["params"][e->en])));
+        if (!put) return reply(Error(req, 405, "use GET or PUT"));
+        const auto body = Body(req);
+        if (!body || !body->is_object() || !body->contains("value"))
+          return reply(Error(req, 400, "the body must be {\"value\": ...}"));
+        return QueueWrite(req, e->en, (*body)["value"], std::move(reply));
+      }
+      name = *decoded;
       std::replace(name.begin(), name.end(), '.', '/');
     } else if ((head == "volume" || head == "mute") && parts.size() == 2) {
       name = head + "/" + parts[1];

@@ -1,4 +1,6 @@
-# Writes OUT: a table of the FILES (name without folder, bytes) for the web server.
+# Writes OUT: a table of the FILES ("|" between paths; name without folder, bytes) for the
+# web server.
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "// Generated from service/web by embed_files.cmake.\n#include \"service/web_files.h\"\n\nnamespace rb482::service {\nnamespace {\n")
 set(table "")
 set(i 0)

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "core/catalogue/param_catalogue.h"
 #include "core/link/commands.h"
 #include "core/link/hid_backend.h"
 #include "core/link/net_transport.h"
@@ -345,6 +347,11 @@ struct Room::Impl {
   json State() const {
     json s = json::object();
     s["link"] = LinkPhaseName(phase);
+    // Every value of the parameter catalogue, by its English name (ReadParam takes the
+    // model lock itself).
+    json params = json::object();
+    for (const ParamEntry& e : ParamCatalogue()) params[e.en] = ReadParam(dev, e);
+    s["params"] = std::move(params);
     std::lock_guard lk(dev.model_mutex);
     const bool have = dev.read.Has(ReadItem::kCmdVersion);
     s["model"] = have ? dev.identity.ModelName() : "";
@@ -437,7 +444,10 @@ struct Room::Impl {
 
   RoomResult WriteNamed(const std::string& name, const json& value) {
     const Named n = FindName(name);
-    if (n.kind == Named::kNone) return Fail(RoomStatus::kNotFound, "no value named " + name);
+    if (n.kind == Named::kNone) {
+      if (const ParamEntry* e = FindParamByName(name)) return WriteCatalogue(*e, value);
+      return Fail(RoomStatus::kNotFound, "no value named " + name);
+    }
     // The value is checked before anything else, so that a bad one never reaches the wire.
     long whole = 0;
     bool mute = false;
@@ -527,6 +537,37 @@ struct Room::Impl {
     r.value = published["values"][name];
     r.message = lowered;
     return r;
+  }
+
+  // A write by the catalogue's name, with its range, step and maximum volumes.
+  RoomResult WriteCatalogue(const ParamEntry& e, const json& value) {
+    std::optional<double> v;
+    if (value.is_number()) {
+      v = value.get<double>();
+    } else if (value.is_boolean() && e.kind == ParamKind::kSwitch) {
+      v = value.get<bool>() ? 1 : 0;
+    } else if (value.is_string()) {
+      v = ParseParamValue(e, value.get<std::string>());
+    }
+    if (!v) return Fail(RoomStatus::kBadValue, e.en + ": not a value it takes");
+    std::array<uint8_t, kSettingsSize> received;
+    {
+      std::lock_guard lk(dev.model_mutex);
+      received = dev.settings.received;
+    }
+    const WriteCheck c = CheckParamWrite(e, *v, received);
+    if (!c.ok) return Fail(RoomStatus::kBadValue, c.reason);
+    if (!ready) return Fail(RoomStatus::kNoProcessor, "no processor connected");
+    std::lock_guard wl(write_mu);
+    dev.error_shown = false;
+    const int errors = view.errors.load();
+    const AnswerMark mark = MarkAnswers(dev);
+    if (!WriteParam(dev, e, c.value)) return Fail(RoomStatus::kNoProcessor, "nothing was sent");
+    const RoomStatus st = Answered(mark, errors);
+    Publish();
+    if (st == RoomStatus::kRefused) return Fail(st, "the processor refused: " + view.LastError());
+    if (st != RoomStatus::kOk) return Fail(st, "no answer from the processor");
+    return {RoomStatus::kOk, ReadParam(dev, e), c.lowered ? c.reason : ""};
   }
 
   RoomResult Mode(int mode, bool load) {

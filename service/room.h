@@ -25,6 +25,10 @@
 // "volume/echo", "volume/music" (0..99, the microphone and music volumes limited to the
 // maxima of the settings record), "mute/<channel>" (true / false), "pitch" (-5..5),
 // "gate" (0..100), "source" ("HDMI1".. as offered by the model).
+//
+// The snapshot's "params" holds every value of the parameter catalogue by its English
+// name ("Music Vol", "CH 1 delay"); Write takes those names (English or Chinese) too, with
+// a number, true / false for a switch, or a text the catalogue reads ("on", a choice).
 #pragma once
 
 #include <chrono>
