@@ -1,7 +1,6 @@
 // The command line's shared pieces: global options, the verb table, link opening.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,13 +46,6 @@ std::span<const Verb> DiffVerbs();    // diff, batch
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
 std::span<const Verb> FleetVerbs();   // fleet, fleet diff (over MQTT)
-
-// Two mode files compared by meaning, as `diff` reports them ("what: A | B" and its JSON).
-struct ModeFileDifference {
-  std::string text, json;
-};
-std::vector<ModeFileDifference> CompareModeFiles(const std::vector<uint8_t>& a,
-                                                 const std::vector<uint8_t>& b);
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

@@ -306,16 +306,4 @@ constexpr Verb kVerbs[] = {
 
 std::span<const Verb> DiffVerbs() { return kVerbs; }
 
-std::vector<ModeFileDifference> CompareModeFiles(const std::vector<uint8_t>& a,
-                                                 const std::vector<uint8_t>& b) {
-  if (a.size() < kModeFileSize || b.size() < kModeFileSize) return {{"size", "{}"}};
-  Side sa{"a", std::vector<uint8_t>(a.begin(), a.begin() + kModeFileSize)};
-  Side sb{"b", std::vector<uint8_t>(b.begin(), b.begin() + kModeFileSize)};
-  Comparison c(sa, sb);
-  c.Run();
-  std::vector<ModeFileDifference> out;
-  for (const Difference& d : c.found()) out.push_back({d.text, d.json});
-  return out;
-}
-
 }  // namespace rb482::cli

@@ -4,6 +4,7 @@
 #include <mosquitto.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -17,9 +18,12 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/diff_text.h"
 #include "cli/files.h"
 #include "cli/json.h"
 #include "core/model/texts.h"
+#include "core/modes/mode_files.h"
+#include "core/sync/block_diff.h"
 
 namespace rb482::cli {
 namespace {
@@ -159,6 +163,28 @@ class FleetClient {
   std::map<std::string, std::string> messages_;
 };
 
+// The differences by meaning of two mode files, as `diff` lists them; raw differences
+// (bytes that decode alike) are left out.
+std::vector<Difference> CompareModeFiles(const std::vector<uint8_t>& a,
+                                         const std::vector<uint8_t>& b) {
+  auto id = [](const std::vector<uint8_t>& f) {
+    Identity i;
+    std::copy_n(f.begin(), kIdentitySize, i.bytes.begin());
+    return i;
+  };
+  auto block = [](const std::vector<uint8_t>& f) {
+    return std::span<const uint8_t, kBlockSize>(f.data() + kIdentitySize, kBlockSize);
+  };
+  std::vector<Difference> d = DiffIdentity(id(a), id(b));
+  const std::vector<Difference> blocks = DiffBlocks(block(a), block(b));
+  d.insert(d.end(), blocks.begin(), blocks.end());
+  std::vector<Difference> meaning;
+  for (const Difference& x : d) {
+    if (MeaningCount({x}) == 1) meaning.push_back(x);
+  }
+  return meaning;
+}
+
 struct RoomRow {
   std::string room;
   std::string availability = "unknown";
@@ -265,7 +291,12 @@ int RunFleetDiff(const Options& opt, std::span<const std::string> args) {
   std::string error;
   if (!ReadModeBytes(args[0], master, error)) {
     std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-    return kExitFailed;
+    return kExitUsage;
+  }
+  if (master.size() < kModeFileSize) {
+    std::fprintf(stderr, "rb482ctl: %s holds %zu of the %zu bytes of a mode file\n",
+                 args[0].c_str(), master.size(), kModeFileSize);
+    return kExitUsage;
   }
   FleetClient c;
   if (!OpenFleet(opt, c, "fleet diff")) return kExitFailed;
@@ -279,18 +310,18 @@ int RunFleetDiff(const Options& opt, std::span<const std::string> args) {
     std::string file;
     JsonObject o;
     o.Str("room", r.room);
-    if (!c.Ask("rb482/" + r.room + "/get/mode-file", reply, file) || file.empty()) {
+    if (!c.Ask("rb482/" + r.room + "/get/mode-file", reply, file) || file.size() < kModeFileSize) {
       ++unanswered;
       o.Str("result", "no-answer");
       if (!opt.json) std::printf("%s: no settings from the room\n", r.room.c_str());
       items.push_back(o.Text());
       continue;
     }
-    const std::vector<ModeFileDifference> d =
+    const std::vector<Difference> d =
         CompareModeFiles(master, std::vector<uint8_t>(file.begin(), file.end()));
     if (!d.empty()) ++differ;
     std::vector<std::string> dj;
-    for (const auto& x : d) dj.push_back(x.json);
+    for (const auto& x : d) dj.push_back(DiffJson(x));
     o.Str("result", d.empty() ? "equal" : "differs").Raw("differences", JsonArray(dj));
     items.push_back(o.Text());
     if (opt.json) continue;
@@ -298,7 +329,7 @@ int RunFleetDiff(const Options& opt, std::span<const std::string> args) {
       std::printf("%s: equal to %s\n", r.room.c_str(), args[0].c_str());
     } else {
       std::printf("%s: %zu difference%s\n", r.room.c_str(), d.size(), d.size() == 1 ? "" : "s");
-      for (const auto& x : d) std::printf("  %s\n", x.text.c_str());
+      for (const auto& x : d) std::printf("  %s\n", DiffLine(x).c_str());
     }
   }
   if (opt.json) {

@@ -1,5 +1,8 @@
 #include "service/mqtt/room_adapter.h"
 
+#include <algorithm>
+
+#include "core/catalogue/param_catalogue.h"
 #include "core/model/texts.h"
 #include "core/settings/volume_limits.h"
 #include "service/mqtt/topics.h"
@@ -14,7 +17,25 @@ std::string Str(const json& j, const char* key) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-double Num(const json& j, double fallback) { return j.is_number() ? j.get<double>() : fallback; }
+
+// The catalogue entry of a named value: the ribbon level of "volume/KEY", the noise gate,
+// the pitch; nullptr for the others.
+const ParamEntry* CatalogueEntry(const std::string& name) {
+  if (name.rfind("volume/", 0) == 0) {
+    const int level = FindLevel(name.substr(7));
+    for (const ParamEntry& e : ParamCatalogue()) {
+      if (e.level == level && e.kind == ParamKind::kNumber) return &e;
+    }
+    return nullptr;
+  }
+  if (name == "gate") return FindParam(kGateModule, kGateParam);
+  if (name == "pitch") {
+    for (const ParamEntry& e : ParamCatalogue()) {
+      if (e.kind == ParamKind::kPitch) return &e;
+    }
+  }
+  return nullptr;
+}
 
 LinkStatus ReadLink(const std::string& s) {
   if (s == "connected") return LinkStatus::kConnected;
@@ -38,21 +59,25 @@ RoomSnapshot ReadRoomSnapshot(const json& s) {
     for (const auto& [name, value] : v->items()) {
       NamedValue n;
       n.name = name;
-      if (name.rfind("volume/", 0) == 0) {
+      const ParamEntry* e = CatalogueEntry(name);
+      if (e && value.is_number()) {
         n.kind = K::kLevel;
-        n.value = Num(value, 0);
-        n.min = kLevelMin;
-        n.max = Num(maxima.value(name, json(kLevelMax)), kLevelMax);
+        n.value = value.get<double>();
+        n.min = e->min;
+        n.max = e->max;
+        n.step = e->step;
+        // The maximum volume of the settings record lowers the microphone and music maxima.
+        if (const auto m = maxima.find(name); m != maxima.end() && m->is_number())
+          n.max = std::min(n.max, m->get<double>());
+        // pitch and gate: published and commanded, not announced as entities.
+        n.announce = name.rfind("volume/", 0) == 0;
       } else if (name.rfind("mute/", 0) == 0) {
         n.kind = K::kMute;
         n.value = value.is_boolean() && value.get<bool>() ? 1 : 0;
         n.max = 1;
       } else if (value.is_number()) {
-        // pitch and gate: published and commanded, not announced as entities.
         n.kind = K::kLevel;
         n.value = value.get<double>();
-        n.min = name == "pitch" ? kPitchMin : kGateMin;
-        n.max = name == "pitch" ? kPitchMax : kGateMax;
         n.announce = false;
       } else {
         n.kind = K::kText;
