@@ -36,7 +36,7 @@ struct BridgeOptions {
   int reconnect_max_s = 30;
   // How often the snapshot is compared with what was published, besides the change
   // notices; bounds how late a change the room did not announce reaches the broker.
-  std::chrono::milliseconds poll{100};
+  std::chrono::milliseconds poll{1000};
   // The status record's "seen" time is refreshed at least this often.
   std::chrono::seconds seen_interval{60};
   // One line per event (connected, lost, refused command); stderr when empty.

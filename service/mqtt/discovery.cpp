@@ -1,6 +1,7 @@
 #include "service/mqtt/discovery.h"
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "service/mqtt/topics.h"
 
@@ -126,16 +127,14 @@ std::map<std::string, std::string> DiscoveryConfigs(const std::string& prefix,
 
 bool IsOwnDiscoveryTopic(const std::string& prefix, const std::string& room,
                          const std::string& topic) {
-  const std::string head = prefix + "/";
-  if (topic.rfind(head, 0) != 0) return false;
-  const std::string rest = topic.substr(head.size());  // component/node/object/config
-  const size_t a = rest.find('/');
-  if (a == std::string::npos) return false;
-  const std::string node = "/" + DiscoveryNodeId(room) + "/";
-  if (rest.compare(a, node.size(), node) != 0) return false;
-  const std::string tail = rest.substr(a + node.size());
-  const size_t b = tail.find('/');
-  return b != std::string::npos && b > 0 && tail.substr(b) == "/config";
+  // PREFIX/component/NODE/object/config, split at the separators.
+  std::vector<std::string> levels;
+  size_t start = 0;
+  for (size_t slash; (slash = topic.find('/', start)) != std::string::npos; start = slash + 1)
+    levels.push_back(topic.substr(start, slash - start));
+  levels.push_back(topic.substr(start));
+  return levels.size() == 5 && levels[0] == prefix && !levels[1].empty() &&
+         levels[2] == DiscoveryNodeId(room) && !levels[3].empty() && levels[4] == "config";
 }
 
 }  // namespace rb482::mqtt

@@ -17,7 +17,6 @@ std::string Str(const json& j, const char* key) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-
 // The catalogue entry of a named value: the ribbon level of "volume/KEY", the noise gate,
 // the pitch; nullptr for the others.
 const ParamEntry* CatalogueEntry(const std::string& name) {
@@ -143,7 +142,13 @@ std::vector<uint8_t> RoomAdapter::ModeFile() {
 }
 
 int RoomAdapter::Subscribe(std::function<void()> changed) {
-  return room_.Subscribe([changed = std::move(changed)](const json&) { changed(); });
+  // The meters move with every status poll and are not published: such changes alone do
+  // not wake the bridge.
+  return room_.Subscribe([changed = std::move(changed)](const json& change) {
+    for (const auto& [key, value] : change.items()) {
+      if (key != "meters" && key != "version") return changed();
+    }
+  });
 }
 void RoomAdapter::Unsubscribe(int handle) { room_.Unsubscribe(handle); }
 

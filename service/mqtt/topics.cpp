@@ -18,19 +18,25 @@ bool ValidRoomName(const std::string& room) {
   return true;
 }
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about "literal" + string.
 std::string RoomTopic(const std::string& room, const std::string& leaf) {
-  std::string t = std::string(kTopicRoot) + "/" + room;
-  if (!leaf.empty()) t += "/" + leaf;
+  std::string t = kTopicRoot;
+  t.append("/").append(room);
+  if (!leaf.empty()) t.append("/").append(leaf);
   return t;
 }
 
 std::string CommandTopic(const std::string& room, const std::string& leaf) {
-  return RoomTopic(room, "set/" + leaf);
+  std::string t = "set/";
+  return RoomTopic(room, t.append(leaf));
 }
 
 std::string ReplyPrefix(const std::string& room) { return RoomTopic(room, "reply/"); }
 
-std::string ModeText(int mode) { return "M" + std::to_string(mode + 1); }
+std::string ModeText(int mode) {
+  std::string t = "M";
+  return t.append(std::to_string(mode + 1));
+}
 
 std::optional<int> ParseModeText(const std::string& s) {
   std::string digits = s;
