@@ -45,7 +45,7 @@ bool WriteSeen(const sim::ProcessorSim& sim) {
   return false;
 }
 
-void BM_CommandUntilOnTheWire(benchmark::State& state) {
+void BM_MqttLatency(benchmark::State& state) {
   MosquittoBroker broker;
   sim::ProcessorSim sim;
   sim::SimTcpServer server{sim};
@@ -77,17 +77,40 @@ void BM_CommandUntilOnTheWire(benchmark::State& state) {
   }
   std::vector<double> ms;
   int v = 10;
-  for (auto _ : state) {
-    v = v >= 90 ? 10 : v + 1;
-    sim.ClearRequests();
-    const auto t0 = Clock::now();
-    probe.Publish("rb482/bench/set/volume/music", std::to_string(v));
-    while (!WriteSeen(sim) && Clock::now() - t0 < 5s) std::this_thread::yield();
-    const double d = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    ms.push_back(d);
-    state.SetIterationTime(d / 1000);
-    // The answer and the state publication finish before the next command.
-    std::this_thread::sleep_for(5ms);
+  if (state.range(0) == 1) {
+    // A change made by another client of the room (the web remote), until its state
+    // message reaches a subscriber of the broker.
+    probe.Subscribe("rb482/bench/volume/echo");
+    for (auto _ : state) {
+      v = v >= 90 ? 10 : v + 1;
+      const size_t from = probe.Count();
+      const auto t0 = Clock::now();
+      if (!room.Write("volume/echo", v).Ok()) {
+        state.SkipWithError("the write failed");
+        break;
+      }
+      Clock::time_point when;
+      if (!probe.ArrivalAfter(from, "rb482/bench/volume/echo", when, 5000ms)) {
+        state.SkipWithError("no state message");
+        break;
+      }
+      const double d = std::chrono::duration<double, std::milli>(when - t0).count();
+      ms.push_back(d);
+      state.SetIterationTime(d / 1000);
+    }
+  } else {
+    for (auto _ : state) {
+      v = v >= 90 ? 10 : v + 1;
+      sim.ClearRequests();
+      const auto t0 = Clock::now();
+      probe.Publish("rb482/bench/set/volume/music", std::to_string(v));
+      while (!WriteSeen(sim) && Clock::now() - t0 < 5s) std::this_thread::yield();
+      const double d = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      ms.push_back(d);
+      state.SetIterationTime(d / 1000);
+      // The answer and the state publication finish before the next command.
+      std::this_thread::sleep_for(5ms);
+    }
   }
   state.counters["p50_ms"] = Percentile(ms, 0.50);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
@@ -95,7 +118,11 @@ void BM_CommandUntilOnTheWire(benchmark::State& state) {
   bridge.Stop();
   room.Stop();
 }
-BENCHMARK(BM_CommandUntilOnTheWire)
+// Arg 0: a command on the broker until the write reaches the processor; arg 1: a write
+// through the room (as the web remote makes it) until the broker delivers the new state.
+BENCHMARK(BM_MqttLatency)
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(500)
     ->Unit(benchmark::kMillisecond);
