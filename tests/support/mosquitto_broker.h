@@ -4,6 +4,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <mosquitto.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -50,8 +51,9 @@ inline bool PortAccepts(int port) {
 
 class MosquittoBroker {
  public:
-  // `extra` is appended to the configuration (a password file, ...).
-  explicit MosquittoBroker(std::string extra = "") : port_(FreeLoopbackPort()), extra_(extra) {}
+  // `extra` is appended to the configuration (a password file, a TLS listener, ...).
+  explicit MosquittoBroker(std::string extra = "", bool anonymous = true)
+      : port_(FreeLoopbackPort()), extra_(std::move(extra)), anonymous_(anonymous) {}
   ~MosquittoBroker() { Stop(); }
 
   // Starts the broker (again on the same port); false when it does not listen within 5 s.
@@ -59,14 +61,20 @@ class MosquittoBroker {
     const std::string conf = dir_.File("mosquitto.conf");
     {
       std::ofstream f(conf);
+      // Run as root (in a container), the broker would change to its own user and could not
+      // read the test's private files.
+      if (geteuid() == 0) f << "user root\n";
       f << "listener " << port_ << " 127.0.0.1\n"
-        << "allow_anonymous " << (extra_.empty() ? "true" : "false") << "\n"
+        << "allow_anonymous " << (anonymous_ ? "true" : "false") << "\n"
         << "persistence false\n"
         << "log_dest none\n"
         << extra_;
     }
     pid_ = fork();
     if (pid_ == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
       execl("/usr/sbin/mosquitto", "mosquitto", "-c", conf.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -95,6 +103,7 @@ class MosquittoBroker {
   TempDir dir_;
   int port_;
   std::string extra_;
+  bool anonymous_;
   pid_t pid_ = -1;
 };
 
@@ -111,9 +120,11 @@ class MqttProbe {
   // not wait.
   std::function<void(const Message&)> on_message;
 
-  explicit MqttProbe(int port, const std::string& id = "probe") {
+  explicit MqttProbe(int port, const std::string& id = "probe", const std::string& user = "",
+                     const std::string& password = "") {
     mosquitto_lib_init();
     mosq_ = mosquitto_new(id.c_str(), true, this);
+    if (!user.empty()) mosquitto_username_pw_set(mosq_, user.c_str(), password.c_str());
     mosquitto_connect_callback_set(mosq_, [](mosquitto*, void* self, int rc) {
       auto* p = static_cast<MqttProbe*>(self);
       std::lock_guard lk(p->mu_);
