@@ -164,7 +164,7 @@ void BM_TwentyRoomsIdle(benchmark::State& state) {
   MqttProbe probe(broker.port());
   probe.Subscribe("rb482/+/availability");
   std::vector<pid_t> pids;
-  const std::string bin = std::string(RB482_BINARY_DIR) + "/service/rb482d";
+  const std::string bin = RB482D_PATH;
   const std::string mqtt = "127.0.0.1:" + std::to_string(broker.port());
   for (int i = 0; i < rooms; ++i) {
     const std::string room = "room" + std::to_string(i + 1);

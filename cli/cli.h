@@ -45,6 +45,7 @@ std::span<const Verb> NamedVerbs();   // volume, mute, gate, pitch, source, get,
 std::span<const Verb> DiffVerbs();    // diff, batch
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
+std::span<const Verb> PushVerbs();    // push
 std::span<const Verb> FleetVerbs();   // fleet, fleet diff (over MQTT)
 
 // One-line error on stderr; returns kExitUsage.

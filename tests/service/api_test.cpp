@@ -270,3 +270,37 @@ TEST(ApiCatalogue, ParamsSpeakTheCatalogueWithItsLimits) {
 
 }  // namespace
 }  // namespace rb482::service::testing
+
+namespace rb482::service::testing {
+namespace {
+
+TEST(ApiPlugs, PlugsAreListedAndSwitched) {
+  ServiceRig rig({}, /*start_server=*/false, /*read_plugs=*/true);
+  for (int n : {2, 3}) {
+    rig.sim.ZWave().AddNode(n);
+    rig.sim.ZWave().SetMemory(
+        NodeRecordOffset(n), EncodeNodeRecord(MakeNodeRecord(kTypeSwitch, n == 2 ? "Lamp" : "TV")));
+  }
+  rig.room->Start();
+  ASSERT_TRUE(rig.WaitConnected());
+  const json plugs = Get(rig.port, "/api/v1/plugs").Json()["plugs"];
+  ASSERT_EQ(plugs.size(), 2u) << plugs.dump();
+  EXPECT_EQ(plugs[0]["node"], 2);
+  EXPECT_EQ(plugs[0]["name"], "Lamp");
+  EXPECT_EQ(plugs[1]["name"], "TV");
+  EXPECT_EQ(plugs[0]["type"], "Switch");
+
+  const HttpAnswer on = Put(rig.port, "/api/v1/plugs/3", json{{"value", 255}});
+  ASSERT_EQ(on.status, 200) << on.body;
+  EXPECT_EQ(rig.sim.ZWave().NodeValue(3), 255);
+  EXPECT_EQ(Put(rig.port, "/api/v1/plugs/9", json{{"value", 255}}).status, 404);
+  EXPECT_EQ(Put(rig.port, "/api/v1/plugs/2", json{{"value", 100}}).status, 400);
+  EXPECT_EQ(rig.sim.ZWave().NodeValue(2), 0);
+
+  const HttpAnswer scene = Call(rig.port, http::verb::post, "/api/v1/scenes/6/run");
+  EXPECT_EQ(scene.status, 200) << scene.body;
+  EXPECT_EQ(Get(rig.port, "/api/v1/scenes").Json()["scenes"].size(), 6u);
+}
+
+}  // namespace
+}  // namespace rb482::service::testing

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/model/param_model.h"
+#include "core/plugs/plug_model.h"
 #include "service/api_server.h"
 #include "service/room.h"
 #include "sim/processor_sim.h"
@@ -146,7 +147,8 @@ inline ParamModel SimParams(const sim::ProcessorSim& sim) {
 }
 
 struct ServiceRig {
-  explicit ServiceRig(ServerOptions server_opt = {}, bool start_server = true) {
+  explicit ServiceRig(ServerOptions server_opt = {}, bool start_server = true,
+                      bool read_plugs = false) {
     std::string error;
     server = std::make_unique<sim::SimTcpServer>(sim);
     if (!server->Start(0, error)) throw std::runtime_error(error);
@@ -158,7 +160,7 @@ struct ServiceRig {
     o.first_retry = std::chrono::milliseconds(50);
     o.max_retry = std::chrono::milliseconds(200);
     o.attempts_before_lost = 3;
-    o.read_plugs = false;
+    o.read_plugs = read_plugs;
     room = std::make_unique<Room>(o);
     server_opt.address = "127.0.0.1";
     server_opt.port = 0;

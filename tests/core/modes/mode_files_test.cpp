@@ -203,12 +203,12 @@ class FailingSave : public testing::Test {
     old = ModeFileBytes(23, 5);
     WriteBytes(dir.File("keep.mode"), old);
   }
-  void ExpectOldFileKeptAndWarned(int err, const std::string& path) {
+  void ExpectOldFileKeptAndWarned(int err, const std::string& path, const std::string& cause) {
     EXPECT_EQ(ReadBytes(dir.File("keep.mode")), old);
     ASSERT_EQ(view.Boxes().size(), 1u);
     EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
-    EXPECT_EQ(view.Boxes()[0].text, "Errcode=" + std::to_string(err) + ",Can't write to file:\n" +
-                                        path + "\nProbaby it is write protected.");
+    EXPECT_EQ(view.Boxes()[0].text,
+              "Errcode=" + std::to_string(err) + ",Can't write to file:\n" + path + "\n" + cause);
     EXPECT_EQ(view.Boxes()[0].icon, BoxIcon::kWarning);
   }
   TempDir dir;
@@ -230,7 +230,7 @@ TEST_F(FailingSave, DiskFullMidWriteKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(ok);
-  ExpectOldFileKeptAndWarned(EFBIG, dir.File("keep.mode"));
+  ExpectOldFileKeptAndWarned(EFBIG, dir.File("keep.mode"), "The file would be too large.");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.mode"});  // temporary removed
 }
 
@@ -269,7 +269,7 @@ TEST_F(FailingSave, ReadOnlyFolderKeepsTheOldFile) {
 TEST_F(FailingSave, MissingFolderIsReported) {
   const std::string path = dir.File("no-such-folder/x.mode");
   EXPECT_FALSE(WriteModeFile(dev, path));
-  ExpectOldFileKeptAndWarned(ENOENT, path);
+  ExpectOldFileKeptAndWarned(ENOENT, path, "The folder does not exist.");
 }
 
 TEST(ModeFile, SavesUnderTheLongestNameTheFolderAllows) {
