@@ -278,9 +278,11 @@ TEST_F(BridgeTest, RemovedPlugsAreWithdrawn) {
     ASSERT_TRUE(old.WaitFor("homeassistant/switch/rb482_room7/plug_9/config",
                             [](const std::string& s) { return !s.empty(); }));
   }
-  auto bridge = StartBridge();
+  // Subscribed first: the withdrawal removes the retained message, so a later subscriber
+  // would see nothing at all.
   MqttProbe p(broker.port());
   ASSERT_TRUE(p.Subscribe("#"));
+  auto bridge = StartBridge();
   const std::string lamp = "homeassistant/switch/rb482_room7/plug_2/config";
   ASSERT_TRUE(p.WaitFor(lamp, [](const std::string& s) { return !s.empty(); }));
   EXPECT_TRUE(p.WaitForPayload("homeassistant/switch/rb482_room7/plug_9/config", ""));
