@@ -16,14 +16,14 @@ namespace rb482::cli {
 namespace {
 
 // Verbs that work without a processor (or decide themselves whether they need one).
-constexpr const char* kLinkFreeVerbs[] = {"sim",       "default-block", "encode", "decode",
-                                          "biquad",    "curve",         "diff",   "eq export",
-                                          "eq import", "batch",         "params", "probe"};
+constexpr const char* kLinkFreeVerbs[] = {
+    "sim",       "default-block", "encode", "decode", "biquad", "curve", "diff",
+    "eq export", "eq import",     "batch",  "params", "probe",  "fleet", "fleet diff"};
 // Verbs whose --json output is their own; the others are wrapped (see RunWrapped).
 constexpr const char* kJsonVerbs[] = {
-    "get",    "volume",    "mute",      "gate",  "pitch", "source", "status",
-    "diff",   "eq export", "eq import", "batch", "sim",   "params", "set",
-    "output", "info",      "plugs",     "mode",  "probe", "backup", "restore"};
+    "get",       "volume",    "mute",  "gate",   "pitch",   "source", "status",    "diff",
+    "eq export", "eq import", "batch", "sim",    "params",  "set",    "output",    "info",
+    "plugs",     "mode",      "probe", "backup", "restore", "fleet",  "fleet diff"};
 
 bool Listed(std::span<const char* const> list, const std::string& name) {
   for (const char* n : list) {
@@ -133,6 +133,12 @@ bool ParseGlobal(const std::vector<std::string>& raw, Parsed& p, std::string& er
         error = "--timeout is a number of seconds above 0: " + v;
         return false;
       }
+    } else if (a == "--mqtt") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "--mqtt needs HOST[:PORT]";
+        return false;
+      }
+      p.opt.mqtt = args[++i];
     } else if (a == "--host" || a == "--port") {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
