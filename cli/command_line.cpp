@@ -25,6 +25,9 @@ constexpr const char* kJsonVerbs[] = {
     "eq export", "eq import", "batch", "sim",    "params",  "set",    "output",    "info",
     "plugs",     "mode",      "probe", "backup", "restore", "fleet",  "fleet diff"};
 
+// Verbs whose exit status 1 means "different", not failed.
+constexpr const char* kComparingVerbs[] = {"diff", "fleet diff"};
+
 bool Listed(std::span<const char* const> list, const std::string& name) {
   for (const char* n : list) {
     if (name == n) return true;
@@ -305,7 +308,10 @@ int RunParsed(std::span<const Verb> verbs, Parsed& p) {
   StderrCapture capture;
   const int rc = RunParsedVerb(verbs, p);
   const std::string message = capture.Finish();
-  if (rc != kExitOk) PrintFailure(verb, rc, message);
+  // For the comparing verbs, as for diff(1), exit status 1 is an answer ("they differ") that
+  // their own object carries; only 2 is trouble.
+  const bool compared = Listed(kComparingVerbs, verb) && rc == kExitFailed;
+  if (rc != kExitOk && !compared) PrintFailure(verb, rc, message);
   return rc;
 }
 
