@@ -6,7 +6,7 @@ RB482_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libu
   libqrencode-dev qt6-translations-l10n)
 RB482_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   libclang-rt-14-dev clang-format desktop-file-utils appstream dpkg-dev file bash-completion lintian
-  chromium chromium-driver python3-selenium locales)
+  chromium chromium-driver python3-selenium locales libxcb-damage0-dev)
 
 install_deps() {
   local wanted=("${RB482_RUN_PACKAGES[@]}")

@@ -127,7 +127,9 @@ class CEqPanel : public QWidget {
   void DrawArea(QPainter& p);
   void DrawSumCurve(QPainter& p);
   void DrawHandles(QPainter& p);
-  const QPixmap& HandleSprite(int band, bool peaking, bool selected);
+  const QPixmap& HandleSprite(int band, bool peaking, bool selected, bool compact);
+  // Whether two visible handles stand too close for full handles with numbers.
+  bool CompactHandles() const;
   void DrawValueLabels(QPainter& p, int band);
   void InfoTexts(QString& head, QString& gain) const;
   void DrawInfoLine(QPainter& p);
@@ -159,7 +161,7 @@ class CEqPanel : public QWidget {
   QPainterPath path_;  // reused by every paint
   Curve area_{};
   std::array<QPointF, kCurvePoints> curve_points_{};
-  std::array<QPixmap, kMaxEqBands * 4> sprites_;
+  std::array<QPixmap, kMaxEqBands * 6> sprites_;
   MenuHook menu_hook_;
 };
 

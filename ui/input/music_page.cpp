@@ -1,6 +1,7 @@
 #include "ui/input/music_page.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include "core/inputs/input_eq.h"
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/peak_meter.h"
 #include "ui/controls/small_eq_panel.h"
@@ -90,10 +92,12 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   static constexpr const char* kModeTexts[kMusicModeCount] = {"Mic CH A", "Mic CH B", "Music"};
+  auto* mode_group = new QButtonGroup(this);
   for (int m = 0; m < kMusicModeCount; ++m) {
     auto* b = new ImageButton(ImageButton::Face::kCaption, this);
     b->setText(QString::fromUtf8(kModeTexts[m]));
     SetCtrlId(b, kModeButton[m]);
+    MakePageButton(b, mode_group);
     connect(b, &QAbstractButton::clicked, this, [this, m] {
       if (ctx_.nav) {
         ctx_.nav->ShowPage(kTplMusic, m);
@@ -328,6 +332,9 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     hf.setPixelSize(11);
     hint->setFont(hf);
     hint->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90)"));
+    QSizePolicy keep = hint->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);  // the overviews keep their place when it hides
+    hint->setSizePolicy(keep);
     auto* view = new CSmallEqPanel(box);
     SetCtrlId(view, reverb ? kReverbOverview : kEchoOverview);
     view->setFocusPolicy(Qt::StrongFocus);
@@ -343,6 +350,19 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     views->addWidget(hint);
     views->addWidget(view, 1);
     grid->addLayout(views, 1, k);
+  }
+}
+
+void MusicPage::UpdateOverviewHints() {
+  // A disabled overview (music mode) opens nothing, so it offers nothing to click.
+  for (int k = 0; k < 2; ++k) {
+    CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
+    QLabel* hint = overview_texts_[size_t(k + 2)];
+    const bool on = v->isEnabled();
+    hint->setVisible(on);
+    v->setAccessibleDescription(on ? hint->text() : QString());
+    v->setToolTip(on ? hint->text() : QString());
+    v->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
 }
 
@@ -389,9 +409,8 @@ void MusicPage::RetranslateCode() {
   for (int k = 0; k < 2; ++k) {
     CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
     v->setAccessibleName(overview_texts_[size_t(k)]->text());
-    v->setAccessibleDescription(overview_texts_[size_t(k + 2)]->text());
-    v->setToolTip(overview_texts_[size_t(k + 2)]->text());
   }
+  UpdateOverviewHints();
   eq_->Retranslate();
   if (!list_->item(0, 2)->text().isEmpty()) RefreshEffectList();
 }
@@ -419,7 +438,8 @@ void MusicPage::RefreshAll() {
     (to_a[size_t(i)] ? m.route_a : m.route_b)->setChecked(true);
   }
   // 2. Mode buttons; music mode has no effect list, overviews or echo type.
-  for (int k = 0; k < kMusicModeCount; ++k) mode_buttons_[size_t(k)]->SetSelected(k == mode);
+  // One exclusive group: checking the mode's button unchecks the others.
+  mode_buttons_[size_t(mode)]->SetSelected(true);
   const bool effects = mode != kModeMusic;
   list_->setEnabled(effects);
   value_slider_->setEnabled(effects);
@@ -428,6 +448,7 @@ void MusicPage::RefreshAll() {
   echo_group_->setEnabled(effects);
   reverb_view_->setEnabled(effects);
   echo_view_->setEnabled(effects);
+  UpdateOverviewHints();
   // 3. Microphone sliders.
   for (int i = 0; i < kMicInputs; ++i) {
     Mic& m = mics_[size_t(i)];

@@ -210,7 +210,9 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
     connect(sends_[size_t(i)], &CXBmpSlider::positionChanged, this,
             [this, i](int, int pos) { OnSend(i, pos); });
   }
-  left->addWidget(sends_box);
+  for (int i = 0; i < 4; ++i) sg->setRowStretch(i, 1);
+  // The sends and the compressor share the column's height: no empty area below them.
+  left->addWidget(sends_box, 1);
 
   // Delay.
   auto* delay_box = new QGroupBox(this);
@@ -296,8 +298,8 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   connect(comp_switch_, &QCheckBox::toggled, this, [this](bool on) {
     for (int n : LinkedOutputList(Linked())) SetCompressorActive(ctx_.dev, n, on);
   });
-  left->addWidget(comp_box);
-  left->addStretch(1);
+  for (int i = 0; i < 5; ++i) cg->setRowStretch(i, 1);
+  left->addWidget(comp_box, 1);
 
   // The equaliser: band table / band editor with the crossover family list, and the graph.
   eq_area_ = new QWidget(this);
@@ -311,7 +313,9 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   bands_ = new CEqBandGroup(ctx_.dev, *graph_, eq_area_);
   bands_->SetRowCount(10);  // bands 0..9: the crossover members have no row
   bands_->SetApplyHandler([this](int band) { ApplyBandToLinked(band); });
-  band_col->addWidget(bands_, 0);
+  // The table takes the column's spare height: its rows grow.
+  band_col->addWidget(bands_, 1);
+  bands_->Table()->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   auto* family_row = new QHBoxLayout;
   family_label_ = Label("Type", kIdFamilyLabel, eq_area_);
   family_ = new QComboBox(eq_area_);
@@ -329,7 +333,6 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   under_table->addWidget(picture_, 0, Qt::AlignTop);
   under_table->addLayout(link_col, 1);
   band_col->addLayout(under_table);
-  band_col->addStretch(1);
   eq_row->addLayout(band_col, 0);
   eq_row->addWidget(graph_, 1);
   body->addWidget(eq_area_, 1);
@@ -545,7 +548,8 @@ void OutputPage::FitBandTable() {
     t->setColumnWidth(c, t->columnWidth(c) + spare / (t->columnCount() - 1) +
                              (c == t->columnCount() - 1 ? spare % (t->columnCount() - 1) : 0));
   }
-  t->setFixedSize(full, table_height_);
+  t->setFixedWidth(full);
+  t->setMinimumHeight(table_height_);
   bands_->setFixedWidth(full);
 }
 

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -48,8 +49,8 @@ QLabel* Label(int id, QWidget* parent) {
 
 RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplRecord, parent) {
   auto* top = new QVBoxLayout(this);
-  top->setContentsMargins(8, 6, 8, 8);
-  top->setSpacing(8);
+  top->setContentsMargins(8, 6, 8, 6);
+  top->setSpacing(6);
   buttons_ = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
   top->addWidget(buttons_);
   HighlightPageButton(buttons_, kPageButton);
@@ -58,7 +59,7 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
   top->addLayout(body, 1);
 
   auto* left = new QVBoxLayout;
-  left->setSpacing(8);
+  left->setSpacing(4);
   body->addLayout(left, 0);
 
   send_box_ = new QGroupBox(this);
@@ -87,7 +88,10 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
     SetDspParameter(ctx_.dev, kRecordModule, kLevelParam, pos);
     level_value_->setText(Fmt("%d%%", pos));
   });
-  left->addWidget(send_box_);
+  for (int i = 0; i < 5; ++i) sg->setRowStretch(i, 1);
+  sg->setVerticalSpacing(2);
+  sg->setContentsMargins(6, 2, 6, 2);
+  left->addWidget(send_box_, 1);
 
   comp_box_ = new QGroupBox(this);
   auto* cg = new QGridLayout(comp_box_);
@@ -109,12 +113,17 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
   }
   connect(comp_switch_, &QCheckBox::toggled, this,
           [this](bool on) { SetCompressorActive(ctx_.dev, kCompRecord, on); });
-  left->addWidget(comp_box_);
+  for (int i = 0; i < 5; ++i) cg->setRowStretch(i, 1);
+  cg->setVerticalSpacing(2);
+  cg->setContentsMargins(6, 2, 6, 2);
+  left->addWidget(comp_box_, 1);
 
   // The equaliser: the band table or the band editor under the compressor, the graph beside.
   graph_ = new CEqPanel(kIdGraph, this);
   bands_ = new CEqBandGroup(ctx_.dev, *graph_, this);
+  // The table's rows take the height the column leaves them: no empty black area.
   left->addWidget(bands_, 1);
+  bands_->Table()->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   body->addWidget(graph_, 1);
   connect(graph_, &CEqPanel::copyPasteRequested, this, [this](int op, int bank) {
     if (op == 0) {
