@@ -258,14 +258,9 @@ void PrintWouldSend(const Options& opt, const std::string& what,
 }
 
 // After the answer to a write arrived: whether it was the acceptance (0x09). The receive
-// thread counts the answer a moment before it raises the changed flag, so the flag gets
-// that moment; a refusal (0x0A) has shown its box by then.
+// thread raises the changed flag before it counts the answer, so the flag is in place; a
+// refusal (0x0A) has shown its box by then.
 bool Accepted(Session& s) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (!s.dev.link.settings_changed.load() && !s.view.BoxShown() &&
-         std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   if (s.dev.link.settings_changed.load() && !s.view.BoxShown()) return true;
   if (!s.view.BoxShown())
     std::fprintf(stderr, "rb482ctl: the processor did not accept the write\n");
