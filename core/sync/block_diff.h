@@ -25,8 +25,8 @@ namespace rb482 {
 
 using BlockBytes = std::array<uint8_t, kBlockSize>;
 
-// The block the mirror stands for: the image's 1814 bytes over the block's front (what a
-// mode file saved now would hold).
+// The block the mirror stands for: the image's edited bytes (0..1806) over the block's
+// front; the reserved bytes 1807..1813, which no page edits, from the block.
 BlockBytes MirrorBlock(const ParamModel& m);
 
 enum class DiffKind : uint8_t {
