@@ -71,18 +71,21 @@ void AfterNextPaint(QWidget* w, std::function<void()> fn) {
   w->update();
 }
 
-// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene.
-void AddDemoPlugs(sim::ProcessorSim& sim) {
+// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene,
+// named in the screenshot's language.
+void AddDemoPlugs(sim::ProcessorSim& sim, int lang) {
   struct Demo {
     int node;
     uint32_t type;
-    const char* name;
+    const char* zh;
+    const char* en;
   };
-  constexpr Demo kDemo[] = {
-      {2, kTypeSwitch, "无名1"}, {3, kTypeKnob, "Lamp"}, {4, kTypeSwitch, "TV IR"}};
+  constexpr Demo kDemo[] = {{2, kTypeSwitch, "无名1", "Unnamed1"},
+                            {3, kTypeKnob, "台灯", "Lamp"},
+                            {4, kTypeSwitch, "电视红外", "TV IR"}};
   for (const Demo& d : kDemo) {
     sim.ZWave().AddNode(d.node);
-    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, d.name));
+    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, Tx(lang, d.zh, d.en)));
     sim.ZWave().SetMemory(NodeRecordOffset(d.node), rec);
   }
   Scene scene{};
@@ -175,7 +178,7 @@ QString EditorUsage() {
              "[FILE.mode...]\n"
              "       rb482-editor --version\n"
              "       rb482-editor --screenshot FILE [--page N|NAME | --dialog N|NAME]\n"
-             "                    [--lang 0|1] [--simulate]\n"
+             "                    [--lang 0|1] [--size WxH|min] [--simulate]\n"
              "       rb482-editor --screenshot FILE --gallery [--lang 0|1]\n"
              "  --simulate          start the simulated processor in this process and connect to "
              "it\n"
@@ -192,6 +195,7 @@ QString EditorUsage() {
          ShotNameList(kDialogNames) +
          QStringLiteral(
              "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
+             "  --size WxH|min      with --screenshot: the window's size, or its minimum size\n"
              "  --gallery           with --screenshot: every shared control in a few states\n"
              "  --settings FILE     use another profile file\n"
              "  FILE.mode           load a mode file into the connected processor; when an "
@@ -254,6 +258,19 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
                     .arg(v);
         return std::nullopt;
       }
+    } else if (a == QLatin1String("--size")) {
+      if (!value(v)) return std::nullopt;
+      const QStringList wh = v.split(QLatin1Char('x'));
+      int w = 0, h = 0;
+      if (v == QLatin1String("min")) {
+        o.size_min = true;
+      } else if (wh.size() == 2 && ParseIntArg(wh[0], w) && ParseIntArg(wh[1], h) && w >= 200 &&
+                 h >= 200 && w <= 10000 && h <= 10000) {
+        o.size = QSize(w, h);
+      } else {
+        error = QStringLiteral("--size: WIDTHxHEIGHT (200..10000 each) or min, not %1").arg(v);
+        return std::nullopt;
+      }
     } else if (a == QLatin1String("--dialog")) {
       if (!value(v)) return std::nullopt;
       if (!ParseShotTarget(v, kDialogNames, o.dialog)) {
@@ -271,8 +288,9 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       return std::nullopt;
     }
   }
-  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1 || o.dialog != 0 || o.gallery)) {
-    error = QStringLiteral("--page, --dialog, --lang and --gallery go with --screenshot");
+  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1 || o.dialog != 0 || o.gallery ||
+                                 o.size_min || o.size.isValid())) {
+    error = QStringLiteral("--page, --dialog, --lang, --size and --gallery go with --screenshot");
     return std::nullopt;
   }
   if (o.simulate && !o.connect_address.empty()) {
@@ -555,6 +573,14 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
   }
 
   // --screenshot: the window as it stands (after the read-back with --simulate).
+  // Not bounded by the screen: the offscreen one is small.
+  if (opt->size_min) {
+    frame->SetMinimumLimit(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    frame->resize(frame->MinimumWindowSize());
+  } else if (opt->size.isValid()) {
+    frame->SetMinimumLimit(opt->size);
+    frame->resize(opt->size);
+  }
   frame->show();
   if (opt->page != 0) ShowPageForScreenshot(*frame, opt->page);
   int status = 1;
@@ -627,7 +653,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     });
   };
   if (IsSmartPlugPart(opt->dialog)) {
-    if (opt->simulate) AddDemoPlugs(*editor.Sim());
+    if (opt->simulate) AddDemoPlugs(*editor.Sim(), editor.Dev().language);
     shoot = shoot_plug_part;
   }
   if (!opt->connect_address.empty()) {

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -100,6 +102,30 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   RegisterCommands();
   edits_ = new EditHistory(ctx_, *this);
   resize(1280, 800);
+}
+
+QSize MainFrame::MinimumWindowSize() const {
+  // The frame's own layout adds up the ribbon's height, the view's smallest page and the
+  // status bar; the ribbon's width it leaves out.
+  const QSize total = layout()->totalMinimumSize();
+  return {std::max(total.width(), ribbon_->minimumSizeHint().width()), total.height()};
+}
+
+void MainFrame::UpdateMinimumSize() {
+  QSize min = MinimumWindowSize();
+  if (minimum_limit_.isValid()) {
+    min = min.boundedTo(minimum_limit_);
+  } else if (const QScreen* s = screen()) {
+    min = min.boundedTo(s->availableGeometry().size());
+  }
+  if (min != minimumSize()) setMinimumSize(min);
+}
+
+bool MainFrame::event(QEvent* ev) {
+  const bool done = QMainWindow::event(ev);
+  // A caption or a language changes what the ribbon and the status bar need.
+  if (ev->type() == QEvent::LayoutRequest) UpdateMinimumSize();
+  return done;
 }
 
 MainFrame::~MainFrame() {
@@ -279,12 +305,15 @@ void MainFrame::ShowAbout() {
 
 bool MainFrame::LoadLanguage() {
   const int lang = ctx_.Lang();
+  InstallToolkitTranslation(lang);
   const bool ok = ctx_.lang.Load(lang);
   ribbon_->Relabel(lang);
   volume_->RefreshCaptions();
   view_->SetLanguage(lang);
   reset_eq_->setText(Tq(lang, "重置均衡", "Reset EQ"));
+  bypass_->setText(Tq(lang, "均衡旁路", "EQ Bypass"));
   UpdateCommandUi();
+  UpdateMinimumSize();  // the ribbon's width follows its language
   if (ok) ctx_.lang.ApplyToOpenWindows();
   ctx_.hub.Publish(kUiLanguageChanged, lang);
   return ok;

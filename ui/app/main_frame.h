@@ -64,6 +64,17 @@ class MainFrame : public QMainWindow {
   void SwitchLanguage();
   void ApplyLook(int look);
 
+  // The smallest window at which the ribbon and every page are whole: the ribbon's width
+  // and height, the page's smallest rectangle and the status bar. The window's minimum is
+  // this, bounded by the screen; a window made smaller still scrolls the page area.
+  QSize MinimumWindowSize() const;
+  // What bounds the minimum instead of the screen (screenshots and tests on the small
+  // offscreen screen); an empty size: the screen again.
+  void SetMinimumLimit(QSize limit) {
+    minimum_limit_ = limit;
+    UpdateMinimumSize();
+  }
+
   // The command-update pass: panes, check marks, the bypass box and the reset button.
   void UpdateCommandUi();
 
@@ -71,11 +82,13 @@ class MainFrame : public QMainWindow {
   void ShutdownLink();
 
  protected:
+  bool event(QEvent* ev) override;
   bool eventFilter(QObject* obj, QEvent* ev) override;
   void closeEvent(QCloseEvent* ev) override;
 
  private:
   void BuildStatusBar();
+  void UpdateMinimumSize();
   void RegisterCommands();
   void OnCategoryChanged(int category);
   void OnOpenModeFile();
@@ -103,6 +116,7 @@ class MainFrame : public QMainWindow {
   FileDialogHook file_hook_;
   bool link_closed_ = false;
   EditHistory* edits_ = nullptr;
+  QSize minimum_limit_;
 };
 
 }  // namespace rb482

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <functional>
 
@@ -60,13 +62,15 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
 TEST_F(FrameTest, ThePageNeverShrinksBelow1024By520) {
   MakeFrame(false);
   MainView* v = frame_->View();
+  // A side that is too short scrolls, and its scroll bar takes from the other side.
+  const int bar = v->PageArea()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const struct {
     QSize view;
     QRect page;
   } cases[] = {
       {{600, 300}, {0, 0, 1024, 520}},
-      {{1300, 400}, {0, 0, 1300, 520}},
-      {{900, 700}, {0, 0, 1024, 700}},
+      {{1300, 400}, {0, 0, 1300 - bar, 520}},
+      {{900, 700}, {0, 0, 1024, 700 - bar}},
       {{1400, 900}, {0, 0, 1400, 900}},
   };
   for (const auto& c : cases) {

@@ -103,6 +103,29 @@ TEST_F(SliderTest, KeysAndWheelStepByOneAndFinishEachChange) {
   EXPECT_EQ(s_->GetPos(), 150);
 }
 
+TEST_F(SliderTest, PageKeysMoveATenthOfTheRangeHomeAndEndGoToTheEnds) {
+  // Range -150..150: a page is 30 steps.
+  const struct {
+    int start;
+    Qt::Key key;
+    int end;
+  } cases[] = {
+      {10, Qt::Key_PageUp, 40},       {10, Qt::Key_PageDown, -20}, {140, Qt::Key_PageUp, 150},
+      {-140, Qt::Key_PageDown, -150}, {10, Qt::Key_Home, -150},    {10, Qt::Key_End, 150},
+  };
+  s_->setFocus();
+  for (const auto& c : cases) {
+    s_->SetPos(c.start);
+    seen_.clear();
+    QTest::keyClick(s_.get(), c.key);
+    EXPECT_EQ(s_->GetPos(), c.end) << c.start << " " << c.key;
+    EXPECT_EQ(Msgs(), (std::vector<int>{3025, 3027})) << c.start << " " << c.key;
+  }
+  // A small range still pages by one step.
+  EXPECT_EQ(SliderKeyTarget(Qt::Key_PageUp, 3, 0, 5), 4);
+  EXPECT_EQ(SliderKeyTarget(Qt::Key_Tab, 3, 0, 5), std::nullopt);
+}
+
 TEST_F(SliderTest, VerticalSliderGrowsUpwards) {
   s_->SetupVertical();
   s_->setFixedSize(22, 100);
