@@ -27,6 +27,7 @@ struct Options {
   // Inside `batch --check` and the check before a batch: set when a verb has checked its
   // arguments and would now talk to the processor (nothing is sent).
   bool* reached_processor = nullptr;
+  std::string mqtt;                    // --mqtt HOST[:PORT]: the broker of the fleet view
   Connection* shared = nullptr;        // inside `batch`: the connection every verb uses
   std::span<const struct Verb> verbs;  // the verb table (for `batch`)
   bool HasProcessor() const { return dry_run || usb || !host.empty(); }
@@ -54,6 +55,7 @@ std::span<const Verb> ParamVerbs();   // params, get, set, output
 std::span<const Verb> BatchVerbs();   // batch (checks every line first)
 std::span<const Verb> ProbeVerbs();   // probe
 std::span<const Verb> BackupVerbs();  // backup, restore
+std::span<const Verb> FleetVerbs();   // fleet, fleet diff (over MQTT)
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

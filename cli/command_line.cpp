@@ -16,14 +16,17 @@ namespace rb482::cli {
 namespace {
 
 // Verbs that work without a processor (or decide themselves whether they need one).
-constexpr const char* kLinkFreeVerbs[] = {"sim",       "default-block", "encode", "decode",
-                                          "biquad",    "curve",         "diff",   "eq export",
-                                          "eq import", "batch",         "params", "probe"};
+constexpr const char* kLinkFreeVerbs[] = {
+    "sim",       "default-block", "encode", "decode", "biquad", "curve", "diff",
+    "eq export", "eq import",     "batch",  "params", "probe",  "fleet", "fleet diff"};
 // Verbs whose --json output is their own; the others are wrapped (see RunWrapped).
 constexpr const char* kJsonVerbs[] = {
-    "get",    "volume",    "mute",      "gate",  "pitch", "source", "status",
-    "diff",   "eq export", "eq import", "batch", "sim",   "params", "set",
-    "output", "info",      "plugs",     "mode",  "probe", "backup", "restore"};
+    "get",       "volume",    "mute",  "gate",   "pitch",   "source", "status",    "diff",
+    "eq export", "eq import", "batch", "sim",    "params",  "set",    "output",    "info",
+    "plugs",     "mode",      "probe", "backup", "restore", "fleet",  "fleet diff"};
+
+// Verbs whose exit status 1 means "different", not failed.
+constexpr const char* kComparingVerbs[] = {"diff", "fleet diff"};
 
 bool Listed(std::span<const char* const> list, const std::string& name) {
   for (const char* n : list) {
@@ -133,6 +136,12 @@ bool ParseGlobal(const std::vector<std::string>& raw, Parsed& p, std::string& er
         error = "--timeout is a number of seconds above 0: " + v;
         return false;
       }
+    } else if (a == "--mqtt") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "--mqtt needs HOST[:PORT]";
+        return false;
+      }
+      p.opt.mqtt = args[++i];
     } else if (a == "--host" || a == "--port") {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -299,7 +308,10 @@ int RunParsed(std::span<const Verb> verbs, Parsed& p) {
   StderrCapture capture;
   const int rc = RunParsedVerb(verbs, p);
   const std::string message = capture.Finish();
-  if (rc != kExitOk) PrintFailure(verb, rc, message);
+  // For the comparing verbs, as for diff(1), exit status 1 is an answer ("they differ") that
+  // their own object carries; only 2 is trouble.
+  const bool compared = Listed(kComparingVerbs, verb) && rc == kExitFailed;
+  if (rc != kExitOk && !compared) PrintFailure(verb, rc, message);
   return rc;
 }
 

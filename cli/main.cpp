@@ -24,7 +24,7 @@ std::vector<Verb> AllVerbs() {
   for (auto list : {ModelVerbs(), EqVerbs(), LinkVerbs(), ModeVerbs(), PlugVerbs()})
     AddVerbs(all, list);
   for (auto list : {ParamVerbs(), BatchVerbs(), ProbeVerbs(), BackupVerbs(), NamedVerbs(),
-                    DiffVerbs(), EqTextVerbs(), PushVerbs()})
+                    DiffVerbs(), EqTextVerbs(), PushVerbs(), FleetVerbs()})
     AddVerbs(all, list);
   return all;
 }

@@ -18,6 +18,7 @@
 #include "ui/app/about_dlg.h"
 #include "ui/app/edit_history.h"
 #include "ui/app/ids.h"
+#include "ui/app/offline_document.h"
 #include "ui/app/page_table.h"
 
 namespace rb482 {
@@ -101,6 +102,7 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   update_ui_.start();
   RegisterCommands();
   edits_ = new EditHistory(ctx_, *this);
+  offline_ = new OfflineDocument(ctx_, *this);
   resize(1280, 800);
 }
 
@@ -241,7 +243,12 @@ QString MainFrame::AskFile(bool save, const QString& default_name) {
 }
 
 void MainFrame::OnOpenModeFile() {
-  if (!RequireConnection(ctx_.dev)) return;
+  // Without a processor the file opens as an offline document.
+  if (!ctx_.dev.link.connected.load()) {
+    const QString path = AskFile(false, QString());
+    if (!path.isEmpty() && offline_->Open(path)) RefreshRecent();
+    return;
+  }
   const QString path = AskFile(false, QString());
   if (path.isEmpty()) return;
   if (OpenModeFile(ctx_.dev, QFile::encodeName(path).toStdString()) == FileOutcome::kDone) {
@@ -259,6 +266,11 @@ void MainFrame::AfterModeFileLoaded(const QString& path, bool recent) {
 }
 
 void MainFrame::OnSaveModeFile() {
+  if (offline_->Active()) {
+    const QString path = AskFile(true, QFileInfo(offline_->Path()).fileName());
+    if (!path.isEmpty() && offline_->SaveAs(path)) RefreshRecent();
+    return;
+  }
   if (!RequireConnection(ctx_.dev)) return;
   const QString path = AskFile(true, QLatin1String(kSaveModeDefaultName));
   if (path.isEmpty()) return;
@@ -280,6 +292,11 @@ void MainFrame::OnOpenRecent(int index) {
 }
 
 FileOutcome MainFrame::OpenDocument(const QString& path) {
+  if (!ctx_.dev.link.connected.load()) {
+    if (!offline_->Open(path)) return FileOutcome::kFailed;
+    RefreshRecent();
+    return FileOutcome::kDone;
+  }
   const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
   if (r == FileOutcome::kDone) AfterModeFileLoaded(path, true);
   return r;

@@ -300,16 +300,21 @@ TEST_F(FrameTest, ProcessorResetAsksSendsAndResetsTheOutputOptions) {
   EXPECT_EQ(boxes_.size(), 1u);
 }
 
-TEST_F(FrameTest, FileCommandsNeedAProcessor) {
+TEST_F(FrameTest, WithoutAProcessorOpenAsksForAnOfflineDocumentAndSaveNeedsOne) {
   MakeFrame(false);
   bool asked = false;
   frame_->SetFileDialogHook([&](bool, const QString&) {
     asked = true;
     return QString();
   });
-  frame_->OnCommand(kCmdFileOpen);
+  // Saving needs a processor or an open document.
+  frame_->OnCommand(kCmdFileSave);
   EXPECT_FALSE(asked);
   EXPECT_EQ(InfoText(), "Please connect device!");
+  // Opening a file offline asks for it (cancelled here: nothing opens).
+  frame_->OnCommand(kCmdFileOpen);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(FrameTest, SavedModeFileJoinsTheRecentDocuments) {

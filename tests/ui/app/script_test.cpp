@@ -24,6 +24,7 @@
 #include "core/model/param_model.h"
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
+#include "ui/plugs/plug_ids.h"
 
 namespace rb482::test {
 namespace {
@@ -160,6 +161,21 @@ class ScriptTest : public FrameFixture {
       }
       CheckScreen(lang, QStringLiteral("dialog %1").arg(d.command_id), dlg);
       dlg->hide();
+    }
+    // The smart plug dialog's pages and small windows.
+    if (QWidget* plugs = frame_->Dialogs().Find(kCmdSmartPlug)) {
+      for (int part : {kTplPlugList, kTplScene, kTplPlugKeys, kTplPlugWait}) {
+        QWidget* shown = nullptr;
+        ASSERT_TRUE(QMetaObject::invokeMethod(plugs, "ShowPart", Q_RETURN_ARG(QWidget*, shown),
+                                              Q_ARG(int, part)));
+        if (shown == nullptr) {
+          ADD_FAILURE() << "plug window " << part << " was not shown";
+          continue;
+        }
+        CheckScreen(lang, QStringLiteral("plug window %1").arg(part), shown);
+        if (shown != plugs) shown->hide();
+      }
+      plugs->hide();
     }
     // The about box is modal: read while it is open.
     QTimer::singleShot(0, [&] {
