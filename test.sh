@@ -34,6 +34,17 @@ step_format() {
   fi
 }
 
+# The licence identifier on every source file.
+step_licence() {
+  local log=$LOGS/licence.log
+  if ./scripts/spdx.sh --check >"$log" 2>&1; then
+    SUMMARY+=("licence:     every source file carries its SPDX identifier")
+  else
+    SUMMARY+=("licence:     FAILED: $(tail -n 1 "$log")")
+    fail_with_log "licence check" "$log"
+  fi
+}
+
 # build DIR NAME CMAKE-ARGS... : configures and builds; false on failure.
 build() {
   local dir=$1 name=$2
@@ -93,6 +104,7 @@ step_package() {
 }
 
 step_format
+step_licence
 
 if build build debug -DRB482_WITH_UI=ON -DRB482_TEST_DIRS=; then
   suite build debug
