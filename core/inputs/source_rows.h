@@ -9,12 +9,12 @@
 #include <string>
 
 #include "core/link/device.h"
+#include "core/model/input_sources.h"  // kSourceParam: module 4, the selected source
 #include "core/model/param_model.h"
 
 namespace rb482 {
 
 inline constexpr int kSourceRows = 14;
-inline constexpr uint8_t kSourceParam = 45;      // module 4: the selected source
 inline constexpr uint8_t kSourceLevelBase = 46;  // module 4: level of row i is 46 + i
 inline constexpr int kSourceRowStep = 35;        // px between placed rows (self-describing)
 inline constexpr int kSourceBottomMargin = 60;   // px below the last placed row
