@@ -127,20 +127,31 @@ fi
 if command -v clang++ >/dev/null; then
   if CC=clang CXX=clang++ build build-fuzz fuzz -DRB482_WITH_UI=OFF -DRB482_WITH_BENCH=OFF \
     -DRB482_FUZZ=ON -DRB482_TEST_DIRS=none; then
+    # The fuzzers run side by side, one per core; each has its own corpus and log.
+    rm -f "$LOGS"/fuzz-*.rc
+    targets=()
     for f in build-fuzz/fuzz/*_fuzz; do
       [ -x "$f" ] || continue
       target=$(basename "$f")
+      targets+=("$target")
       corpus="build-fuzz/corpus/$target"
       mkdir -p "$corpus"
       seeds=()
       [ -d "fuzz/corpus/$target" ] && seeds=("fuzz/corpus/$target")
-      log=$LOGS/fuzz-$target.log
+      while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
       echo "== fuzzing: $target"
-      "$f" -max_total_time="${RB482_FUZZ_SECONDS:-20}" -max_len=4096 "$corpus" "${seeds[@]}" \
-        >"$log" 2>&1
-      rc=$?
+      (
+        "$f" -max_total_time="${RB482_FUZZ_SECONDS:-20}" -max_len=4096 "$corpus" "${seeds[@]}" \
+          >"$LOGS/fuzz-$target.log" 2>&1
+        echo $? >"$LOGS/fuzz-$target.rc"
+      ) &
+    done
+    wait
+    for target in "${targets[@]}"; do
+      log=$LOGS/fuzz-$target.log
+      rc=$(cat "$LOGS/fuzz-$target.rc" 2>/dev/null || echo 1)
       runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$log")
-      if [ $rc -eq 0 ]; then
+      if [ "$rc" -eq 0 ]; then
         SUMMARY+=("$(printf '%-12s' "fuzz:") $target: ${runs:-?}, nothing found (log: $log)")
       else
         SUMMARY+=("$(printf '%-12s' "fuzz:") $target: FOUND A CRASH (log: $log)")
