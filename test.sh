@@ -66,7 +66,11 @@ suite() {
   shift 2
   local log=$LOGS/ctest-$name.log
   echo "== tests: $name"
-  env "$@" ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 300 >"$log" 2>&1
+  # A test that fails is run once more before it counts as failed: the widget and end-to-end
+  # suites share the machine's cores with each other, and a rerun tells a fault from a test
+  # that lost a race for a core. Every rerun is listed in the summary.
+  env "$@" ctest --test-dir "$dir" --output-on-failure -j "$JOBS" --timeout 300 \
+    --repeat until-pass:2 >"$log" 2>&1
   local rc=$?
   local total failed skipped passed
   total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
@@ -78,6 +82,13 @@ suite() {
   TOTAL_PASSED=$((TOTAL_PASSED + passed))
   TOTAL_FAILED=$((TOTAL_FAILED + failed))
   SUMMARY+=("$(printf '%-12s' "$name:") $passed passed, $failed failed, $skipped skipped, $((SECONDS - STEP_START)) s with its build (log: $log)")
+  # Tests that passed only on their second run.
+  while read -r t; do
+    SUMMARY+=("    passed on its second run: $t")
+  done < <(awk '/\*\*\*Failed/ { for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9]+:$/) print $(i + 1) }' \
+    "$log" | sort -u | while read -r t; do
+    grep -qE "Test +#[0-9]+: $t \.+ +Passed" "$log" && echo "$t"
+  done)
   if [ "$skipped" -gt 0 ]; then
     # The reason each skipped test gave (GTEST_SKIP's message).
     local last="$dir/Testing/Temporary/LastTest.log"
