@@ -125,18 +125,19 @@ fi
 # The core, link, command-line and end-to-end suites under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the link, end-to-end and command-line suites under
 # ThreadSanitizer.
-if build build-asan asan -DRB482_WITH_UI=OFF -DRB482_SANITIZE=ON \
+if build build-asan asan -DRB482_WITH_UI=OFF -DRB482_WITH_SERVICE=OFF -DRB482_SANITIZE=ON \
   -DRB482_TEST_DIRS="core;sim;e2e;cli"; then
   suite build-asan asan ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 fi
-if build build-tsan tsan -DRB482_WITH_UI=OFF -DRB482_TSAN=ON \
+if build build-tsan tsan -DRB482_WITH_UI=OFF -DRB482_WITH_SERVICE=OFF -DRB482_TSAN=ON \
   -DRB482_TEST_DIRS="core/link;e2e;cli"; then
   suite build-tsan tsan TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 fi
 
 # A short run of every fuzzer over its corpus.
 if command -v clang++ >/dev/null; then
-  if CC=clang CXX=clang++ build build-fuzz fuzz -DRB482_WITH_UI=OFF -DRB482_WITH_BENCH=OFF \
+  if CC=clang CXX=clang++ build build-fuzz fuzz -DRB482_WITH_UI=OFF -DRB482_WITH_SERVICE=OFF \
+    -DRB482_WITH_BENCH=OFF \
     -DRB482_FUZZ=ON -DRB482_TEST_DIRS=none; then
     # The fuzzers run side by side, one per core; each has its own corpus and log.
     rm -f "$LOGS"/fuzz-*.rc
