@@ -70,6 +70,22 @@ function(rb482_manpage target)
 endfunction()
 rb482_manpage(rb482ctl)
 
+# The room service, its systemd unit and its user.
+if(TARGET rb482d)
+  install(TARGETS rb482d RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  rb482_manpage(rb482d)
+  pkg_get_variable(SYSTEMD_UNIT_DIR systemd systemdsystemunitdir)
+  if(NOT SYSTEMD_UNIT_DIR)
+    set(SYSTEMD_UNIT_DIR /lib/systemd/system)
+  endif()
+  pkg_get_variable(SYSUSERS_DIR systemd sysusersdir)
+  if(NOT SYSUSERS_DIR)
+    set(SYSUSERS_DIR /usr/lib/sysusers.d)
+  endif()
+  install(FILES ${RB482_PKG_DIR}/rb482d.service DESTINATION ${SYSTEMD_UNIT_DIR})
+  install(FILES ${RB482_PKG_DIR}/rb482d.sysusers DESTINATION ${SYSUSERS_DIR} RENAME rb482d.conf)
+endif()
+
 install(FILES ${RB482_PKG_DIR}/rb482ctl.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME rb482ctl)
 

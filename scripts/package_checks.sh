@@ -16,7 +16,7 @@ metainfo=$(ls "$build"/packaging/*.metainfo.xml 2>/dev/null | head -n 1)
 [ -n "$metainfo" ] || fail "no metainfo was configured in $build/packaging"
 appstreamcli validate --no-net "$metainfo" || fail "AppStream metadata"
 
-for page in rb482ctl rb482-editor; do
+for page in rb482ctl rb482-editor rb482d; do
   grep -q '^\.SH VERBS\|^\.SH OPTIONS' "$build/packaging/$page.1" 2>/dev/null ||
     fail "the manual page $page.1 was not generated"
 done
@@ -27,7 +27,8 @@ deb=$(ls "$build"/rb482-editor_*.deb)
 listing=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 missing=0
 for f in \
-  ./usr/bin/rb482-editor ./usr/bin/rb482ctl \
+  ./usr/bin/rb482-editor ./usr/bin/rb482ctl ./usr/bin/rb482d \
+  ./usr/share/man/man1/rb482d.1.gz ./usr/lib/sysusers.d/rb482d.conf \
   ./usr/share/applications/rb482-editor.desktop \
   ./usr/share/metainfo/"$(basename "$metainfo")" \
   ./usr/share/mime/packages/rb482-editor.xml \
@@ -45,6 +46,10 @@ done
 # installed, /usr/lib/udev without it).
 grep -qE '^\./(usr/)?lib/udev/rules\.d/70-rb482\.rules$' <<<"$listing" || {
   echo "missing from $(basename "$deb"): the udev rule in udev's rules folder" >&2
+  missing=1
+}
+grep -qE '^\./(usr/)?lib/systemd/system/rb482d\.service$' <<<"$listing" || {
+  echo "missing from $(basename "$deb"): the room service's systemd unit" >&2
   missing=1
 }
 dpkg-deb -I "$deb" postinst | grep -q 'udevadm control --reload-rules' ||

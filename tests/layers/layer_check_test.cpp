@@ -38,6 +38,7 @@ const std::vector<Layer>& Layers() {
       {"core/sync", {"core/modes", "core/eq", "core/link", "core/dsp_math", "core/model"}},
       {"sim", {"core"}},
       {"cli", {"core", "sim"}},
+      {"service", {"core", "sim"}},
       {"ui/app", {"core", "sim"}, true},
       {"ui/controls", {"core"}, true},
       {"ui/input", {"ui/controls", "ui/app", "core"}, true},
@@ -55,7 +56,7 @@ const std::vector<Layer>& Layers() {
 }
 
 // The source roots the rule covers; tests, benchmarks and fuzzers may include anything.
-const char* const kRoots[] = {"core", "sim", "cli", "ui", "editor"};
+const char* const kRoots[] = {"core", "sim", "cli", "service", "ui", "editor"};
 
 bool Within(const std::string& path, const std::string& folder) {
   return path == folder || path.rfind(folder + "/", 0) == 0;
