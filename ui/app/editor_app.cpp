@@ -31,22 +31,61 @@ namespace rb482 {
 
 namespace {
 
-constexpr int kScreenshotSettleMs = 400;
 constexpr int kScreenshotSyncWaitMs = 30000;
 constexpr int kScreenshotPlugReadMs = 1500;
+// How long a screenshot waits for a window that does not paint (or a dialog that does not
+// open) before it takes things as they are.
+constexpr int kScreenshotPaintLimitMs = 3000;
+constexpr int kScreenshotDialogPollMs = 5;
 
-// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene.
-void AddDemoPlugs(sim::ProcessorSim& sim) {
+// Runs `fn` once `w` has been painted after this call: the show, layout and update events
+// already queued are handled first, and the picture is the one a user sees.
+void AfterNextPaint(QWidget* w, std::function<void()> fn) {
+  class Watch : public QObject {
+   public:
+    Watch(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) {
+      w->installEventFilter(this);
+      QTimer::singleShot(kScreenshotPaintLimitMs, this, [this] { Fire(); });
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+      // The rest of the window (its children, the flush) is painted before the next turn.
+      if (obj == parent() && ev->type() == QEvent::Paint && !fired_) {
+        QTimer::singleShot(0, this, [this] { Fire(); });
+      }
+      return false;
+    }
+
+   private:
+    void Fire() {
+      if (fired_) return;
+      fired_ = true;
+      parent()->removeEventFilter(this);
+      const std::function<void()> fn = std::move(fn_);
+      deleteLater();
+      fn();
+    }
+    std::function<void()> fn_;
+    bool fired_ = false;
+  };
+  new Watch(w, std::move(fn));
+  w->update();
+}
+
+// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene,
+// named in the screenshot's language.
+void AddDemoPlugs(sim::ProcessorSim& sim, int lang) {
   struct Demo {
     int node;
     uint32_t type;
-    const char* name;
+    const char* zh;
+    const char* en;
   };
-  constexpr Demo kDemo[] = {
-      {2, kTypeSwitch, "无名1"}, {3, kTypeKnob, "Lamp"}, {4, kTypeSwitch, "TV IR"}};
+  constexpr Demo kDemo[] = {{2, kTypeSwitch, "无名1", "Unnamed1"},
+                            {3, kTypeKnob, "台灯", "Lamp"},
+                            {4, kTypeSwitch, "电视红外", "TV IR"}};
   for (const Demo& d : kDemo) {
     sim.ZWave().AddNode(d.node);
-    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, d.name));
+    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, Tx(lang, d.zh, d.en)));
     sim.ZWave().SetMemory(NodeRecordOffset(d.node), rec);
   }
   Scene scene{};
@@ -437,7 +476,7 @@ int ShootGallery(const EditorOptions& opt, const SheetFactory& gallery) {
     focus->setFocus();
   }
   int status = 1;
-  QTimer::singleShot(kScreenshotSettleMs, sheet.get(), [&] {
+  AfterNextPaint(sheet.get(), [&] {
     if (sheet->grab().save(opt.screenshot, "PNG")) {
       status = 0;
     } else {
@@ -559,22 +598,35 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
       save(SaveScreenshot(*frame, opt->screenshot));
       return;
     }
-    // The dialog is shot once it has settled; a modal one (the information box) is closed
-    // again by the same timer, from inside its own event loop.
-    QTimer::singleShot(kScreenshotSettleMs, &app, [&] {
+    // The dialog is shot once it has been painted; a modal one (the information box) is
+    // looked for and closed again from inside its own event loop.
+    auto* poll = new QTimer(&app);
+    poll->setInterval(kScreenshotDialogPollMs);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(poll, &QTimer::timeout, &app, [&, poll, since] {
       QWidget* dlg = QApplication::activeModalWidget();
       if (!dlg) dlg = frame->Dialogs().Find(opt->dialog);
+      if (!dlg || !dlg->isVisible()) {
+        if (since->elapsed() < kScreenshotPaintLimitMs) return;
+        dlg = nullptr;
+      }
+      poll->stop();
+      poll->deleteLater();
       if (!dlg) {
         std::fprintf(stderr, "rb482-editor: command %d opened no dialog\n", opt->dialog);
         frame->ShutdownLink();
         app.quit();
         return;
       }
-      QCoreApplication::processEvents();
-      const bool saved = dlg->grab().save(opt->screenshot, "PNG");
-      if (dlg == QApplication::activeModalWidget()) dlg->close();
-      save(saved);
+      AfterNextPaint(dlg, [&, dlg] {
+        QCoreApplication::processEvents();
+        const bool saved = dlg->grab().save(opt->screenshot, "PNG");
+        if (dlg == QApplication::activeModalWidget()) dlg->close();
+        save(saved);
+      });
     });
+    poll->start();
     frame->OnCommand(opt->dialog);
   };
   // The smart plug dialog and the windows inside it: the dialog opens, reads the plugs, then
@@ -594,14 +646,14 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
         app.quit();
         return;
       }
-      QTimer::singleShot(kScreenshotSettleMs, &app, [&, part] {
+      AfterNextPaint(part, [&, part] {
         QCoreApplication::processEvents();
         save(part->grab().save(opt->screenshot, "PNG"));
       });
     });
   };
   if (IsSmartPlugPart(opt->dialog)) {
-    if (opt->simulate) AddDemoPlugs(*editor.Sim());
+    if (opt->simulate) AddDemoPlugs(*editor.Sim(), editor.Dev().language);
     shoot = shoot_plug_part;
   }
   if (!opt->connect_address.empty()) {
@@ -609,19 +661,19 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {
       if (done) return;
       done = true;
-      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+      AfterNextPaint(frame, shoot);
     });
     ConnectFromCommandLine(*frame, *opt);
     if (!editor.Dev().link.connected.load()) {
       done = true;
-      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+      AfterNextPaint(frame, shoot);
     }
   } else if (opt->simulate) {
     bool done = false;
     QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {
       if (done) return;
       done = true;
-      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+      AfterNextPaint(frame, shoot);
     });
     QTimer::singleShot(kScreenshotSyncWaitMs, &app, [&] {
       if (done) return;
@@ -631,7 +683,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     });
     frame->View()->StartConnectTimer();
   } else {
-    QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+    AfterNextPaint(frame, shoot);
   }
   app.exec();
   return status;

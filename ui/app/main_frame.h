@@ -23,6 +23,7 @@
 namespace rb482 {
 
 class EditHistory;
+class OfflineDocument;
 
 inline constexpr const char* kWindowTitle = "Controler_V23.01_20190402";
 inline constexpr int kUpdateUiMs = 200;
@@ -42,6 +43,8 @@ class MainFrame : public QMainWindow {
   VolumeControls& Volume() { return *volume_; }
   // Undo, redo, push, compare and A/B (ui/app/edit_history).
   EditHistory* Edits() const { return edits_; }
+  // A mode file opened without a processor (ui/app/offline_document).
+  OfflineDocument* Offline() const { return offline_; }
   QLabel* ConnectionPane() const { return pane_connection_; }
   QLabel* ModePane() const { return pane_mode_; }
   QCheckBox* BypassBox() const { return bypass_; }
@@ -115,8 +118,9 @@ class MainFrame : public QMainWindow {
   DialogHost dialogs_;
   FileDialogHook file_hook_;
   bool link_closed_ = false;
-  QSize minimum_limit_;
   EditHistory* edits_ = nullptr;
+  QSize minimum_limit_;
+  OfflineDocument* offline_ = nullptr;
 };
 
 }  // namespace rb482

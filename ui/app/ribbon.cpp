@@ -389,7 +389,7 @@ void Ribbon::RebuildAppMenu() {
   MakeAction(app_menu_, kCmdFileOpen)->setText(Tq(lang_, "打开(&O)", "Open(&O)"));
   MakeAction(app_menu_, kCmdFileSave)->setText(Tq(lang_, "保存(&S)", "Save(&S)"));
   app_menu_->addSeparator();
-  app_menu_->addSection(Tq(lang_, "最近的文档(Last documents)", "Last documents(最近的文档)"));
+  app_menu_->addSection(Tq(lang_, "最近的文档", "Last documents"));
   for (int i = 0; i < recent_.size(); ++i) {
     QAction* a = MakeAction(app_menu_, kCmdRecentFirst + i);
     // The file name as it stands: an "&" in it is shown, not taken for a shortcut.

@@ -80,7 +80,7 @@ class EqPanelAccessible : public QAccessibleWidget {
     auto* p = static_cast<CEqPanel*>(widget());
     if (t == QAccessible::Description) return p->SelectedBandDescription();
     if (t == QAccessible::Name && p->accessibleName().isEmpty()) {
-      return QString::fromUtf8(EqBankName(p->BankType(), p->Language()));
+      return p->Title();
     }
     return QAccessibleWidget::text(t);
   }
@@ -877,12 +877,23 @@ void CEqPanel::DrawBankName(QPainter& p, bool selected) {
     info_right = kInsetLeft + fm.horizontalAdvance(head) + fm.horizontalAdvance(gain);
   }
   // A narrow graph has no room for the name beside the information line: the line wins.
-  const QString name = QString::fromUtf8(EqBankName(model_.bank_type, model_.language));
+  const QString name = Title();
   const int name_left = g.right - 2 - QFontMetrics(text_font_).horizontalAdvance(name);
   if (name_left <= info_right + 6) return;
   p.setFont(text_font_);
   p.setPen(Qt::yellow);
   p.drawText(QRect(g.left, 0, g.Width() - 2, g.top - 1), Qt::AlignRight | Qt::AlignBottom, name);
+}
+
+void CEqPanel::SetTitle(const QString& title) {
+  title_ = title;
+  background_dirty_ = true;
+  update();
+}
+
+QString CEqPanel::Title() const {
+  return title_.isEmpty() ? QString::fromUtf8(EqBankName(model_.bank_type, model_.language))
+                          : title_;
 }
 
 void CEqPanel::paintEvent(QPaintEvent*) {

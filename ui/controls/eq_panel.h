@@ -82,6 +82,9 @@ class CEqPanel : public QWidget {
   bool BypassShown() const { return bypass_; }
   void SetLanguage(int lang);
   int Language() const { return model_.language; }
+  // The name drawn over the graph; empty (the default) names the bank.
+  void SetTitle(const QString& title);
+  QString Title() const;
   void SetCurveColor(QColor c);
 
   // Plotting area in client coordinates, and a band's handle centre in client coordinates.
@@ -148,6 +151,7 @@ class CEqPanel : public QWidget {
   float y_offset_ = 0.0f;
   QPoint press_;  // relative to the graph's top-left
   bool moved_ = false;
+  QString title_;
   bool bypass_ = false;
   QColor curve_color_ = QColor(0, 200, 255);
   QFont text_font_;

@@ -26,6 +26,14 @@ using namespace music_ids;
 
 namespace {
 
+// The input format as shown: the two format names that are words read in Chinese on a
+// Chinese screen; the codec names stay as they are.
+QString FormatShown(int lang, const std::string& format) {
+  if (lang == kChinese && format == "STEREO") return QString::fromUtf8("立体声");
+  if (lang == kChinese && format == "LPCM MultiCh") return QString::fromUtf8("LPCM多声道");
+  return QString::fromStdString(format);
+}
+
 constexpr int kListNumberW = 50;
 constexpr int kListNameW = 130;
 constexpr int kListValueW = 80;
@@ -101,7 +109,8 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
     top->addWidget(b);
   }
   top->addStretch(1);
-  format_ = Label("STEREO", kFormat, this);
+  format_ = Label("", kFormat, this);
+  format_->setProperty("format", QStringLiteral("STEREO"));
   format_->setMinimumWidth(110);
   format_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QFont ff = format_->font();
@@ -382,6 +391,7 @@ void MusicPage::RetranslateCode() {
   row_name_->setText(QString::fromUtf8(EffectRowName(row_, lang)));
   value_text_->setAccessibleName(QString::fromUtf8(EffectRowName(row_, lang)));
   format_->setAccessibleName(Tq(lang, "输入格式", "Input format"));
+  format_->setText(FormatShown(lang, format_->property("format").toString().toStdString()));
   for (int i = 0; i < kMicInputs; ++i) {
     Mic& m = mics_[size_t(i)];
     const QString mic = m.label->text();
@@ -561,7 +571,10 @@ void MusicPage::UpdateMeters() {
     const int level = status[size_t(4 + i)];
     music_meters_[size_t(i)]->SetData(&level, 0, 1);
   }
-  if (auto text = StreamFormatText(status[7])) format_->setText(QString::fromStdString(*text));
+  if (auto text = StreamFormatText(status[7])) {
+    format_->setProperty("format", QString::fromStdString(*text));
+    format_->setText(FormatShown(ctx_.Lang(), *text));
+  }
 }
 
 void MusicPage::showEvent(QShowEvent* ev) {

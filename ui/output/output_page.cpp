@@ -1,10 +1,12 @@
 #include "ui/output/output_page.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -25,6 +27,35 @@
 namespace rb482 {
 
 namespace {
+
+// Keeps a closed role box from stepping to the next role on an arrow, Page or Home / End key:
+// a role changes only from the opened list or a typed name.
+class RoleKeyGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto* box = qobject_cast<QComboBox*>(obj);
+    if (box == nullptr || (box->view() && box->view()->isVisible())) return false;
+    const auto* ke = static_cast<QKeyEvent*>(ev);
+    if (ke->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
+    switch (ke->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 // Left to right the columns are "CH 1" .. "CH 8": the fifth belongs to output 5, the sixth
 // to output 4.
@@ -111,12 +142,14 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
   outputs_row->addLayout(grid, 1);
+  auto* role_keys = new RoleKeyGuard(this);
   for (int c = 0; c < kOutputCount; ++c) {
     const int n = kOutputOfColumn[size_t(c)];
     column_heads_[size_t(n)] = new QLabel(this);
     auto* role = new QComboBox(this);
     SetCtrlId(role, kIdRoleFirst + n);
     role->setMinimumWidth(84);
+    role->installEventFilter(role_keys);
     roles_[size_t(n)] = role;
     auto* mute = new QCheckBox(QStringLiteral("Mute"), this);
     SetCtrlId(mute, kMuteIds[size_t(n)]);
@@ -361,7 +394,8 @@ void OutputPage::RetranslateCode() {
   RetranslateDelayButton(ctx_, buttons_);
   graph_->SetLanguage(ctx_.Lang());
   bands_->SetLanguage(ctx_.Lang());
-  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  graph_->SetTitle(OutputEqName(ctx_.Lang(), sub_));
+  graph_->setAccessibleName(graph_->Title());
   picture_->Show(ctx_.Lang(), sub_, OutputRoleOf(ctx_.dev, sub_));
   const auto set_name = [](QWidget* w, const QString& name) { w->setAccessibleName(name); };
   for (int n = 0; n < kOutputCount; ++n) {
@@ -475,7 +509,8 @@ void OutputPage::LoadEq() {
   graph_->SetEqType(OutputBank(sub_));
   graph_->LoadBankFromImage(ctx_.dev);
   graph_->SetBypassShown(EqBypassed());
-  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  graph_->SetTitle(OutputEqName(ctx_.Lang(), sub_));
+  graph_->setAccessibleName(graph_->Title());
   bands_->SetLanguage(ctx_.Lang());
   bands_->RebuildTable();
   FitBandTable();

@@ -223,6 +223,7 @@ void SurroundPage::RetranslateCode() {
   const int lang = ctx_.Lang();
   RetranslateDelayButton(ctx_, buttons_);
   HighlightPageButton(buttons_, kSurroundPageButton);
+  panel_->SetLanguage(lang);
   for (int n = 0; n < 8; ++n) {
     name_[size_t(n)]->setText(OutputListName(lang, n));
     level_[size_t(n)]->setAccessibleName(Tq(lang, "环绕音量 ", "Surround level ") +

@@ -123,6 +123,28 @@ TEST_F(FrameTest, KeptPagesShowWhatChangedWhileTheyWereHidden) {
   }
 }
 
+TEST_F(FrameTest, StatusBarPaneIsRestyledOnlyWhenItsColourChanges) {
+  MakeFrame(false);
+  QLabel* pane = frame_->ConnectionPane();
+  struct StyleCount : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* ev) override {
+      if (ev->type() == QEvent::StyleChange) ++n;
+      return false;
+    }
+  } count;
+  pane->installEventFilter(&count);
+  for (int i = 0; i < 3; ++i) frame_->UpdateCommandUi();
+  EXPECT_EQ(count.n, 0);
+  dev_.link.transport = &rec_;
+  dev_.link.connected = true;
+  for (int i = 0; i < 3; ++i) frame_->UpdateCommandUi();
+  EXPECT_EQ(count.n, 1);
+  EXPECT_EQ(pane->text(), "USB:Connected");
+  EXPECT_EQ(pane->styleSheet(), "color: rgb(0, 150, 0)");
+  pane->removeEventFilter(&count);
+}
+
 TEST_F(FrameTest, CategoriesShowTheirPagesAndKeepTheLastChannel) {
   MakeFrame(false);
   MainView* v = frame_->View();
@@ -278,16 +300,21 @@ TEST_F(FrameTest, ProcessorResetAsksSendsAndResetsTheOutputOptions) {
   EXPECT_EQ(boxes_.size(), 1u);
 }
 
-TEST_F(FrameTest, FileCommandsNeedAProcessor) {
+TEST_F(FrameTest, WithoutAProcessorOpenAsksForAnOfflineDocumentAndSaveNeedsOne) {
   MakeFrame(false);
   bool asked = false;
   frame_->SetFileDialogHook([&](bool, const QString&) {
     asked = true;
     return QString();
   });
-  frame_->OnCommand(kCmdFileOpen);
+  // Saving needs a processor or an open document.
+  frame_->OnCommand(kCmdFileSave);
   EXPECT_FALSE(asked);
   EXPECT_EQ(InfoText(), "Please connect device!");
+  // Opening a file offline asks for it (cancelled here: nothing opens).
+  frame_->OnCommand(kCmdFileOpen);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(FrameTest, SavedModeFileJoinsTheRecentDocuments) {

@@ -221,5 +221,34 @@ TEST(PeakMeterTest, RealTimerRunsOnTheUiThreadUntilEverythingIsDown) {
   EXPECT_EQ(m.BandAt(0).peak, 0);
 }
 
+TEST(PeakMeterTest, RepaintsOnlyWhenTheSegmentsMoveAndSleepsThroughTheHold) {
+  CPeakMeterCtrl m;
+  m.SetMeterBands(1, 8);
+  m.SetRangeValue(60, 40, 50);
+  m.SetFalloffDelay(50);
+  m.resize(20, 100);
+  m.show();
+  // 7 of 60 lights no segment, only the peak mark in the first one: the fall of the level
+  // changes nothing on screen, so the control sleeps until the held peak starts to go.
+  const int low[1] = {7};
+  m.SetData(low, 0, 1);
+  EXPECT_TRUE(m.TimerRunning());
+  EXPECT_GT(m.NextWakeMs(), 450);
+  const int asked = m.RepaintsAsked();
+  m.SetData(low, 0, 1);  // the same level again: nothing to draw
+  EXPECT_EQ(m.RepaintsAsked(), asked);
+  for (int t = 0; t < 50; ++t) m.Tick();  // the level falls and the peak holds
+  EXPECT_EQ(m.RepaintsAsked(), asked);
+  EXPECT_EQ(m.BandAt(0).level, 0);
+
+  // Every step of a full level moves a segment: the wake-ups still wait a frame at least.
+  const int full[1] = {60};
+  m.SetData(full, 0, 1);
+  EXPECT_EQ(m.RepaintsAsked(), asked + 1);
+  EXPECT_GE(m.NextWakeMs(), 1000 / 60 - 1);
+  m.Tick();
+  EXPECT_EQ(m.RepaintsAsked(), asked + 2);
+}
+
 }  // namespace
 }  // namespace rb482
