@@ -27,6 +27,11 @@ void LinkState::NoteCommandWritten(std::span<const uint8_t> command) {
   awaited.store(prev + 1);
 }
 
+bool LinkState::AnswersLatest(std::span<const uint8_t> answer) {
+  std::lock_guard lk(answer_mu_);
+  return AnswersCommand(std::span<const uint8_t>(awaited_command_.data(), awaited_size_), answer);
+}
+
 bool LinkState::NoteAnswer(std::span<const uint8_t> answer) {
   {
     std::lock_guard lk(answer_mu_);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <string>
 
 #include "core/link/ack_event.h"
 #include "core/link/read_record.h"
@@ -72,8 +73,9 @@ struct LinkState {
   std::atomic<uint64_t> unanswered{0};
   // `command`: the payload written, without the channel byte.
   void NoteCommandWritten(std::span<const uint8_t> command);
-  // True when `answer` (code first, no channel byte) answers the latest command written; it
-  // is counted then, and the waiters of WaitFor are woken.
+  // True when `answer` (code first, no channel byte) answers the latest command written.
+  bool AnswersLatest(std::span<const uint8_t> answer);
+  // The same, and the answer is counted then and the waiters of WaitFor are woken.
   bool NoteAnswer(std::span<const uint8_t> answer);
   // Wakes the waiters of WaitFor: something they may look at changed (a plug frame was
   // handled, the link went down).
@@ -106,6 +108,10 @@ struct SettingsRecords {
 // right (SOF first, exactly length + 2 bytes), after it has been acknowledged.
 struct DeviceHooks {
   std::function<void()> start_read_back;
+  // Whether the body of a mode file (a whole block) holds only what the editor could have
+  // made: "" when it does, otherwise the refusal naming the first bad record in the language.
+  // Filled in by the program from the parameter catalogue; without it bodies are not checked.
+  std::function<std::string(std::span<const uint8_t> block, int lang)> mode_body_refusal;
   std::function<void(std::span<const uint8_t> frame)> zwave_frame;
 };
 

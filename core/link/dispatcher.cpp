@@ -102,18 +102,22 @@ bool DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
     return false;
   }
   // Whether this answers the latest command written: only then does it release the next
-  // send, confirm a write or report the processor's error.
-  const bool answered = dev.link.NoteAnswer(buf.subspan(1));
+  // send, confirm a write or report the processor's error. It is counted only once what it
+  // carries is stored, so that whoever waits for it finds the data in place.
+  const auto answer = buf.subspan(1);
+  const bool matches = dev.link.AnswersLatest(answer);
   auto arg = [&](size_t i) -> uint8_t { return i < buf.size() ? buf[i] : 0; };
   const uint8_t a = arg(2), b = arg(3), c = arg(4);
   switch (buf[1]) {
     case +Ans::kModeLoaded:
-    case +Ans::kFactoryLoaded:
+    case +Ans::kFactoryLoaded: {
       // Release a waiting sender before the read-back starts; no second Set below.
+      const bool answered = dev.link.NoteAnswer(answer);
       if (answered) dev.link.ack.Set();
       DebugOut("Start thread:SynchronizeData\n");
       if (dev.hooks.start_read_back) dev.hooks.start_read_back();
       return answered;
+    }
     case +Ans::kMode: {
       dev.current_mode.store(a);
       std::lock_guard lk(dev.model_mutex);
@@ -121,10 +125,10 @@ bool DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       break;
     }
     case +Ans::kDspAccepted:
-      if (answered) dev.link.settings_changed.store(true);
+      if (matches) dev.link.settings_changed.store(true);
       break;
     case +Ans::kParamError:
-      if (answered) ShowParamError(dev, a, b, c);
+      if (matches) ShowParamError(dev, a, b, c);
       break;
     case +Ans::kStatus: {
       std::lock_guard lk(dev.model_mutex);
@@ -142,16 +146,19 @@ bool DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
     }
     case +Ans::kPlugMem: {
       const size_t addr = size_t(a) * 256 + b;
-      dev.plug.memory_answers.fetch_add(1);
-      std::lock_guard lk(dev.model_mutex);
-      if (addr < kPlugRecordArea) {
-        CopyBounded(buf, 5, c, dev.plugs.data(), kPlugRecordArea, addr - addr % kPlugRecordSize);
-      } else if (addr < kPlugMemorySize) {
-        const size_t at = kPlugRecordArea + (addr - kPlugRecordArea) / kSceneSize * kSceneSize;
-        CopyBounded(buf, 5, c, dev.plugs.data(), dev.plugs.size(), at);
-      } else {
-        DebugOut("ZWaveReadMemFunc over range");
+      {
+        std::lock_guard lk(dev.model_mutex);
+        if (addr < kPlugRecordArea) {
+          CopyBounded(buf, 5, c, dev.plugs.data(), kPlugRecordArea, addr - addr % kPlugRecordSize);
+        } else if (addr < kPlugMemorySize) {
+          const size_t at = kPlugRecordArea + (addr - kPlugRecordArea) / kSceneSize * kSceneSize;
+          CopyBounded(buf, 5, c, dev.plugs.data(), dev.plugs.size(), at);
+        } else {
+          DebugOut("ZWaveReadMemFunc over range");
+        }
       }
+      // Counted once the record is in place: the plug read waits for the count.
+      dev.plug.memory_answers.fetch_add(1);
       break;
     }
     case +Ans::kBlockPiece: {
@@ -223,6 +230,7 @@ bool DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
     default:
       break;
   }
+  const bool answered = dev.link.NoteAnswer(answer);
   if (answered) dev.link.ack.Set();
   return answered;
 }
