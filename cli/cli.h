@@ -44,6 +44,7 @@ std::span<const Verb> NamedVerbs();   // volume, mute, gate, pitch, source, get,
 std::span<const Verb> DiffVerbs();    // diff, batch
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
+std::span<const Verb> PushVerbs();    // push
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

@@ -245,7 +245,9 @@ int RunCommandLine(std::span<const Verb> verbs, int argc, char** argv) {
     PrintHelp(verbs);
     return kExitUsage;
   }
-  if (int(p.opt.dry_run) + int(p.opt.usb) + int(!p.opt.host.empty()) > 1)
+  // push --dry-run reads the processor it names and only leaves out the sending.
+  const bool reading_dry_run = p.words[0] == "push" && p.opt.dry_run;
+  if (int(p.opt.dry_run && !reading_dry_run) + int(p.opt.usb) + int(!p.opt.host.empty()) > 1)
     return UsageError("choose one of --dry-run, --host and --usb");
   return RunParsed(verbs, p);
 }

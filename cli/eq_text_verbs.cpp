@@ -187,12 +187,15 @@ int RunImport(const Options& opt, std::span<const std::string> args) {
     }
   } else {
     Session s(opt);
-    if (!s.Open(opt)) return kExitFailed;
+    if (!s.OpenForWrite(opt)) return kExitFailed;
     DirectSends direct(s.dev);
     for (size_t b = 0; b < imp.bands.size(); ++b) {
       const BandRecord& r = imp.bands[b];
+      // Marked before the band's two commands: the coefficients' answer counts as well as
+      // the record's.
+      const AnswerMark mark = MarkAnswers(s.dev);
       if (!ApplyEqBand(s.dev, bank, int(b), r.type, int(r.freq), r.gain, r.q, 0.0f) ||
-          !Answered(s, opt)) {
+          !AnsweredSince(s, opt, mark)) {
         std::fprintf(stderr, "rb482ctl: %s: stopped at band %zu of %zu\n", EqBankName(bank, 1),
                      b + 1, imp.bands.size());
         return kExitFailed;

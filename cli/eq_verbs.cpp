@@ -132,7 +132,7 @@ int ParseBank(const std::string& s, const char* what, int& bank) {
 template <typename Op>
 int WithLink(const Options& opt, Op op) {
   Session s(opt);
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   AnswerMark mark = MarkAnswers(s.dev);
   int rc = op(s.dev, mark);
   if (rc == kExitOk && !opt.dry_run && !AwaitAnswers(s.dev, mark)) {

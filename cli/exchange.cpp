@@ -9,10 +9,14 @@
 namespace rb482::cli {
 
 bool Answered(Session& s, const Options& opt) {
-  if (opt.dry_run) return true;
   // Counted per command written: an acknowledgement left over from earlier work (the
   // signalled state a connect starts with, a read's last answer) never passes for this one.
-  const bool answered = AwaitAnswers(s.dev, MarkAnswers(s.dev));
+  return AnsweredSince(s, opt, MarkAnswers(s.dev));
+}
+
+bool AnsweredSince(Session& s, const Options& opt, const AnswerMark& mark) {
+  if (opt.dry_run) return true;
+  const bool answered = AwaitAnswers(s.dev, mark);
   if (!answered) {
     std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
     return false;

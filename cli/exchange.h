@@ -24,6 +24,9 @@ class DirectSends {
 // answered with an error (its text is already on stderr). Always true for --dry-run.
 bool Answered(Session& s, const Options& opt);
 
+// Whether every command sent since `mark` was answered, as Answered says it.
+bool AnsweredSince(Session& s, const Options& opt, const AnswerMark& mark);
+
 // Sends one query command and waits for its answer.
 bool Query(Session& s, const Options& opt, uint8_t cmd);
 

@@ -9,6 +9,7 @@
 #include "core/model/atomic_file.h"
 #include "core/model/byte_order.h"
 #include "core/model/identity.h"
+#include "core/model/texts.h"
 #include "core/modes/mode_files.h"
 
 namespace rb482::cli {
@@ -35,18 +36,14 @@ bool RegularFile(const std::string& path, std::string& error) {
 bool ReadModeBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   if (!RegularFile(path, error)) return false;
   int err = 0;
-  // Bytes past the block are not part of the content, but an import keeps them.
-  auto data = ReadFileHead(path, kMaxText, &err);
+  // The one size rule of mode files: one byte more than a mode file is enough to see it.
+  auto data = ReadFileHead(path, kModeFileReadLimit, &err);
   if (!data) {
     error = "cannot read " + path + ": " + std::strerror(err);
     return false;
   }
-  if (data->size() < kIdentitySize || int32_t(LoadLe32(data->data())) != kAcceptedCommandSet) {
-    error = path + ": Mode file version not support!";
-    return false;
-  }
-  if (data->size() >= kMaxText) {
-    error = path + " is far longer than a mode file";
+  if (const ModeFileCheck c = CheckModeFileBytes(*data); c != ModeFileCheck::kApplied) {
+    error = path + ": " + ModeFileRefusalText(kEnglish, c);
     return false;
   }
   bytes = std::move(*data);

@@ -10,7 +10,7 @@
 namespace rb482::cli {
 
 // Reads a mode file as it stands on disk. False, with `error`, when it is not a regular file,
-// cannot be read, is shorter than its header or is not of command set 23.
+// cannot be read, is not of command set 23 or is not exactly 3970 bytes long.
 bool ReadModeBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Reads a regular text file of at most 1 MiB; "-" reads standard input.

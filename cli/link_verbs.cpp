@@ -29,8 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kAckLimit = 2 * std::chrono::milliseconds(kAckTimeoutMs) + 500ms;
-
 // ---------------------------------------------------------------------------------------
 
 int RunSim(const Options& opt, std::span<const std::string> args) {
@@ -195,24 +193,18 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
   }
   // One value written: no full read first.
   Session s(opt);
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   s.dev.link.settings_changed = false;
+  s.MarkSends();
   if (!SetDspParameter(s.dev, uint8_t(module), uint8_t(param), value)) {
     std::fprintf(stderr, "rb482ctl: nothing was sent\n");
     return kExitFailed;
   }
-  // The processor's 0x09 answer marks the settings as changed; an 0x0A answer shows a box.
-  const auto end = std::chrono::steady_clock::now() + kAckLimit;
-  while (!s.dev.link.settings_changed && !s.view.BoxShown() && s.dev.link.connected &&
-         std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(5ms);
-  }
-  const bool acked = s.dev.link.settings_changed;
+  // Only the processor's answer to this write counts: 0x09 accepts it (and marks the settings
+  // as changed), 0x0A refuses it with a box on stderr.
+  const bool acked = s.TookIt() && s.dev.link.settings_changed && !s.view.BoxShown();
   s.Close();
-  if (!acked) {
-    if (!s.view.BoxShown()) std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
-    return kExitFailed;
-  }
+  if (!acked) return kExitFailed;
   std::printf("(%ld, %ld) = %g: acknowledged\n", module, param, value);
   return kExitOk;
 }

@@ -13,7 +13,7 @@ std::vector<Verb> AllVerbs() {
   std::vector<Verb> all;
   for (auto list : {ModelVerbs(), EqVerbs(), LinkVerbs(), ModeVerbs(), PlugVerbs()})
     all.insert(all.end(), list.begin(), list.end());
-  for (auto list : {NamedVerbs(), DiffVerbs(), EqTextVerbs()})
+  for (auto list : {NamedVerbs(), DiffVerbs(), EqTextVerbs(), PushVerbs()})
     all.insert(all.end(), list.begin(), list.end());
   return all;
 }

@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/files.h"
 #include "cli/session.h"
+#include "core/catalogue/block_check.h"
 #include "core/link/senders.h"
 #include "core/link/sync.h"
 #include "core/model/atomic_file.h"
@@ -77,7 +78,17 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (args.size() != 1 || args[0].empty()) return UsageError("write needs FILE.mode");
   const std::string& path = args[0];
   std::vector<uint8_t> file;
-  if (!ReadInput(path, kModeFileSize, file)) return kExitFailed;
+  if (!ReadInput(path, kModeFileReadLimit, file)) return kExitFailed;
+  // Size, version and body are checked before anything is sent.
+  if (const ModeFileCheck c = CheckModeFileBytes(file); c != ModeFileCheck::kApplied) {
+    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalText(kEnglish, c).c_str());
+    return kExitFailed;
+  }
+  if (const auto bad = FirstBadRecord(
+          std::span<const uint8_t, kBlockSize>(file.data() + kIdentitySize, kBlockSize))) {
+    std::fprintf(stderr, "rb482ctl: %s: %s\n", path.c_str(), BadRecordText(kEnglish, *bad).c_str());
+    return kExitFailed;
+  }
   Session s(opt);
   if (!s.Open(opt)) return kExitFailed;
   // The processor's identity names the model the file is fitted to. A dry run has no

@@ -100,7 +100,7 @@ int RunVolume(const Options& opt, std::span<const std::string> args) {
   long v = 0;
   if (!ParseWhole(args[1], kLevelMin, kLevelMax, v))
     return RangeError("the level", kLevelMin, kLevelMax, args[1]);
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   DirectSends direct(s.dev);
   const LevelControl& l = Level(index);
   // The maximum comes from the processor's settings record, as the ribbon has it.
@@ -151,7 +151,7 @@ int RunMute(const Options& opt, std::span<const std::string> args) {
   }
   if (args[1] != "on" && args[1] != "off") return UsageError("mute takes on or off: " + args[1]);
   const bool mute = args[1] == "on";
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   DirectSends direct(s.dev);
   if (!WriteParameter(s, opt, l.module, l.mute_param, MuteValue(mute))) return kExitFailed;
   if (opt.json)
@@ -180,7 +180,7 @@ int RunGate(const Options& opt, std::span<const std::string> args) {
   long v = 0;
   if (!ParseWhole(args[0], kGateMin, kGateMax, v))
     return RangeError("the noise gate", kGateMin, kGateMax, args[0]);
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   DirectSends direct(s.dev);
   if (!WriteParameter(s, opt, kGateModule, kGateParam, double(v))) return kExitFailed;
   if (opt.json)
@@ -209,7 +209,7 @@ int RunPitch(const Options& opt, std::span<const std::string> args) {
   long p = 0;
   if (!ParseWhole(args[0], kPitchMin, kPitchMax, p))
     return RangeError("the pitch", kPitchMin, kPitchMax, args[0]);
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   DirectSends direct(s.dev);
   {
     std::lock_guard lk(s.dev.model_mutex);
@@ -257,7 +257,7 @@ int RunSource(const Options& opt, std::span<const std::string> args) {
         "the source is HDMI1..HDMI5, SPDIF1..SPDIF3, COAX1..COAX3, AUX1..AUX3 or "
         "0 to 13: " +
         args[0]);
-  if (!s.Open(opt)) return kExitFailed;
+  if (!s.OpenForWrite(opt)) return kExitFailed;
   DirectSends direct(s.dev);
   // The editor offers only the inputs of the connected model.
   if (!opt.dry_run && !QueryIdentity(s, opt)) return kExitFailed;

@@ -49,7 +49,7 @@ std::string ValueText(int node, uint8_t v) {
 struct PlugSession {
   explicit PlugSession(const Options& opt) : s(opt) {}
   bool OpenAndRead(const Options& opt) {
-    if (!s.Open(opt)) return false;
+    if (!s.OpenForWrite(opt)) return false;
     if (SynchronizeReadZWAVEThreadProc(s.dev, timing, stop)) return true;
     std::string model;
     {

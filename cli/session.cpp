@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/link/commands.h"
 #include "core/model/texts.h"
 #include "core/plugs/zwave.h"
 
@@ -63,6 +64,7 @@ void Connection::Close() {
   UninstallReadBackHook(dev);
   UninstallZWaveHook(dev);
   read_back = false;
+  command_set_checked = false;
 }
 
 Session::Session(const Options& opt)
@@ -90,6 +92,48 @@ bool Session::Open(const Options& opt) {
   link = OpenLink(opt, dev, error);
   if (!link) std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
   return link != nullptr;
+}
+
+namespace {
+
+// "E:<model>_<version> 通信版本不匹配!" when the processor speaks another command set.
+void SayOtherCommandSet(const std::string& model, int version) {
+  std::fprintf(stderr, "rb482ctl: %s\n",
+               Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version)).c_str());
+}
+
+}  // namespace
+
+bool Session::OpenForWrite(const Options& opt) {
+  if (!Open(opt)) return false;
+  if (opt.dry_run || c_.command_set_checked || c_.read_back) return true;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    dev.read.Clear();
+  }
+  const AnswerMark mark = MarkAnswers(dev);
+  SendCommand(dev, {+Cmd::kQueryModel, -1});
+  SendCommand(dev, {+Cmd::kQueryCmdVersion, -1});
+  const bool answered = AwaitAnswers(dev, mark);
+  int version;
+  std::string model;
+  bool got;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    version = dev.identity.CommandSetVersion();
+    model = dev.identity.ModelName();
+    got = dev.read.Has(ReadItem::kCmdVersion);
+  }
+  if (!answered || !got) {
+    std::fprintf(stderr, "rb482ctl: no answer from the processor\n");
+    return false;
+  }
+  if (version != kAcceptedCommandSet) {
+    SayOtherCommandSet(model, version);
+    return false;
+  }
+  c_.command_set_checked = true;
+  return true;
 }
 
 bool Session::ReadBack() {
@@ -128,8 +172,7 @@ bool Session::ReadBackComplete(CliView::ReadBackEnd end) {
     return false;
   }
   if (version != kAcceptedCommandSet) {
-    std::fprintf(stderr, "rb482ctl: %s\n",
-                 Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version)).c_str());
+    SayOtherCommandSet(model, version);
     return false;
   }
   if (!got.Complete() || !dev.link.synchronised) {

@@ -57,6 +57,7 @@ struct Connection {
   SyncWorkers workers{dev};
   std::unique_ptr<Link> link;
   bool read_back = false;  // the mirror holds the processor's state
+  bool command_set_checked = false;
 };
 
 // A verb's view of a processor: its own connection, or, inside `batch`, the one the batch
@@ -72,6 +73,10 @@ struct Session {
 
   // Opens the link the options name; the error goes to stderr.
   bool Open(const Options& opt);
+  // Open for a verb that writes without a read-back first: the processor's command set is
+  // asked for (once per connection) and another one is refused before anything is written,
+  // as the read-back refuses it. False, with the reason on stderr, also when it did not answer.
+  bool OpenForWrite(const Options& opt);
   // The read-back the program runs after connecting. False, with the reason on stderr, when
   // the link goes away, the processor speaks another command set or does not answer, or
   // some part of the read did not arrive (the message names what was lost).

@@ -52,6 +52,7 @@ struct SimFaults {
   int lose_piece = 0;        // the answers to requests for block piece n (1..70) are lost,
   int lose_piece_times = 1;  // the first this many of them
   int no_answers = 0;        // when set, nothing but heartbeats is ever sent
+  int ignore_write = 0;      // the n-th write (0x09, 0x85, 0x31) is acknowledged, not applied
 };
 
 // How many requests the simulator remembers for Requests(): the latest ones.

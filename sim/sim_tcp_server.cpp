@@ -252,7 +252,14 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
     zwave = {+Cmd::kZWave, uint8_t(payload.size() - 1)};
     zwave.insert(zwave.end(), payload.begin() + 1, payload.end());
   }
-  const auto answers = sim_.Handle(zwave.empty() ? payload.subspan(1) : std::span(zwave));
+  const auto req_bytes = payload.subspan(1);
+  const bool write = zwave.empty() && !req_bytes.empty() &&
+                     (req_bytes[0] == +Cmd::kWriteDsp || req_bytes[0] == +Cmd::kWriteImage ||
+                      req_bytes[0] == +Cmd::kWriteBlock);
+  const bool ignored = write && ++writes_ == faults_.ignore_write;
+  const auto before = ignored ? sim_.Block() : std::array<uint8_t, kBlockSize>{};
+  const auto answers = sim_.Handle(zwave.empty() ? req_bytes : std::span(zwave));
+  if (ignored) sim_.SetBlock(before);
   if (faults_.close_after > 0 && requests_ >= faults_.close_after) close_pending_ = true;
   bool lost = requests_ == faults_.drop_answer || faults_.no_answers != 0;
   const auto req = payload.subspan(1);

@@ -4,13 +4,17 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <span>
+#include <string>
 
 #include "core/link/ack_event.h"
 #include "core/link/read_record.h"
+#include "core/link/stop_signal.h"
 #include "core/link/transport.h"
 #include "core/link/view_sink.h"
 #include "core/model/identity.h"
@@ -60,20 +64,38 @@ struct LinkState {
   AckEvent ack;
   // Answer bookkeeping. Commands that the processor answers (stop-and-wait sends and queued
   // writes; not the tunnel or heartbeats) go out one at a time, each after the answer to the
-  // one before or its time-out, so an answer belongs to the latest command written.
+  // one before or its time-out, so only an answer to the latest command written counts
+  // (`AnswersCommand`): a stray frame or a late answer to an earlier command confirms nothing.
   // `awaited` numbers the commands written, `answered_seq` is the number of the latest one
   // answered, `unanswered` counts commands followed by another before any answer came.
   std::atomic<uint64_t> awaited{0};
   std::atomic<uint64_t> answered_seq{0};
   std::atomic<uint64_t> unanswered{0};
-  void NoteCommandWritten() {
-    const uint64_t prev = awaited.load();
-    if (answered_seq.load() < prev) ++unanswered;
-    awaited.store(prev + 1);
-  }
-  void NoteAnswer() { answered_seq.store(awaited.load()); }
+  // `command`: the payload written, without the channel byte.
+  void NoteCommandWritten(std::span<const uint8_t> command);
+  // True when `answer` (code first, no channel byte) answers the latest command written.
+  bool AnswersLatest(std::span<const uint8_t> answer);
+  // The same, and the answer is counted then and the waiters of WaitFor are woken.
+  bool NoteAnswer(std::span<const uint8_t> answer);
+  // Wakes the waiters of WaitFor: something they may look at changed (a plug frame was
+  // handled, the link went down).
+  void Notify();
+  // Everything waiting for the processor gives up: the acknowledgement event lets every wait
+  // through and WaitFor's waiters look at the link again.
+  void AbortWaits();
+  // Waits until `done()` holds, `until` passes or the link goes down; woken by every
+  // counted answer and every Notify. True when done() held. `stop`, when given, ends the
+  // wait too (looked at every few milliseconds).
+  bool WaitFor(const std::function<bool()>& done, std::chrono::steady_clock::time_point until,
+               const StopSignal* stop = nullptr);
   std::mutex lock;  // around every transport write and its debug dump
   std::atomic<Transport*> transport{nullptr};
+
+ private:
+  std::mutex answer_mu_;  // the command awaited and the waiters of WaitFor
+  std::condition_variable answer_cv_;
+  std::array<uint8_t, 4> awaited_command_{};
+  size_t awaited_size_ = 0;
 };
 
 struct SettingsRecords {
@@ -86,6 +108,10 @@ struct SettingsRecords {
 // right (SOF first, exactly length + 2 bytes), after it has been acknowledged.
 struct DeviceHooks {
   std::function<void()> start_read_back;
+  // Whether the body of a mode file (a whole block) holds only what the editor could have
+  // made: "" when it does, otherwise the refusal naming the first bad record in the language.
+  // Filled in by the program from the parameter catalogue; without it bodies are not checked.
+  std::function<std::string(std::span<const uint8_t> block, int lang)> mode_body_refusal;
   std::function<void(std::span<const uint8_t> frame)> zwave_frame;
 };
 

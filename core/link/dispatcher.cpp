@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/link/answer_rule.h"
 #include "core/link/commands.h"
 #include "core/link/senders.h"
 #include "core/model/debug_out.h"
@@ -86,29 +87,37 @@ void DispatchZWaveFrame(Device& dev, std::span<const uint8_t> frame) {
   if (dev.hooks.zwave_frame) dev.hooks.zwave_frame(frame.first(size_t(frame[1]) + 2));
 }
 
-void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
-  if (buf.size() < 2) {
-    dev.link.ack.Set();
-    return;
+bool DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
+  const bool network = dev.link.network_mode.load();
+  // Only the processor's answer channel is read; anything else is no answer at all.
+  if (buf.size() < 2 || !OnAnswerChannel(buf[0], network)) {
+    DebugOut("Dispatch: not an answer of the processor\n");
+    return false;
   }
-  if (dev.link.network_mode.load() && buf[0] == kNetChannelZWave) {
+  if (network && buf[0] == kNetChannelZWave) {
     // Network channel 0x80 carries the bare frame: the same handling as USB's 0x12 answers.
+    // The controller's frames answer no command; procedures waiting for them are woken.
     DispatchZWaveFrame(dev, buf.subspan(1));
-    dev.link.ack.Set();
-    return;
+    dev.link.Notify();
+    return false;
   }
-  // Frames the plug controller sends on its own answer no command of ours.
-  if (buf[1] != +Ans::kZWave) dev.link.NoteAnswer();
+  // Whether this answers the latest command written: only then does it release the next
+  // send, confirm a write or report the processor's error. It is counted only once what it
+  // carries is stored, so that whoever waits for it finds the data in place.
+  const auto answer = buf.subspan(1);
+  const bool matches = dev.link.AnswersLatest(answer);
   auto arg = [&](size_t i) -> uint8_t { return i < buf.size() ? buf[i] : 0; };
   const uint8_t a = arg(2), b = arg(3), c = arg(4);
   switch (buf[1]) {
     case +Ans::kModeLoaded:
-    case +Ans::kFactoryLoaded:
+    case +Ans::kFactoryLoaded: {
       // Release a waiting sender before the read-back starts; no second Set below.
-      dev.link.ack.Set();
+      const bool answered = dev.link.NoteAnswer(answer);
+      if (answered) dev.link.ack.Set();
       DebugOut("Start thread:SynchronizeData\n");
       if (dev.hooks.start_read_back) dev.hooks.start_read_back();
-      return;
+      return answered;
+    }
     case +Ans::kMode: {
       dev.current_mode.store(a);
       std::lock_guard lk(dev.model_mutex);
@@ -116,10 +125,10 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       break;
     }
     case +Ans::kDspAccepted:
-      dev.link.settings_changed.store(true);
+      if (matches) dev.link.settings_changed.store(true);
       break;
     case +Ans::kParamError:
-      ShowParamError(dev, a, b, c);
+      if (matches) ShowParamError(dev, a, b, c);
       break;
     case +Ans::kStatus: {
       std::lock_guard lk(dev.model_mutex);
@@ -132,20 +141,24 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
       const size_t avail = buf.size() > 3 ? buf.size() - 3 : 0;
       DispatchZWaveFrame(dev,
                          buf.subspan(buf.size() > 3 ? 3 : buf.size(), std::min<size_t>(a, avail)));
+      dev.link.Notify();
       break;
     }
     case +Ans::kPlugMem: {
       const size_t addr = size_t(a) * 256 + b;
-      dev.plug.memory_answers.fetch_add(1);
-      std::lock_guard lk(dev.model_mutex);
-      if (addr < kPlugRecordArea) {
-        CopyBounded(buf, 5, c, dev.plugs.data(), kPlugRecordArea, addr - addr % kPlugRecordSize);
-      } else if (addr < kPlugMemorySize) {
-        const size_t at = kPlugRecordArea + (addr - kPlugRecordArea) / kSceneSize * kSceneSize;
-        CopyBounded(buf, 5, c, dev.plugs.data(), dev.plugs.size(), at);
-      } else {
-        DebugOut("ZWaveReadMemFunc over range");
+      {
+        std::lock_guard lk(dev.model_mutex);
+        if (addr < kPlugRecordArea) {
+          CopyBounded(buf, 5, c, dev.plugs.data(), kPlugRecordArea, addr - addr % kPlugRecordSize);
+        } else if (addr < kPlugMemorySize) {
+          const size_t at = kPlugRecordArea + (addr - kPlugRecordArea) / kSceneSize * kSceneSize;
+          CopyBounded(buf, 5, c, dev.plugs.data(), dev.plugs.size(), at);
+        } else {
+          DebugOut("ZWaveReadMemFunc over range");
+        }
       }
+      // Counted once the record is in place: the plug read waits for the count.
+      dev.plug.memory_answers.fetch_add(1);
       break;
     }
     case +Ans::kBlockPiece: {
@@ -217,7 +230,9 @@ void DispatchPayload(Device& dev, std::span<const uint8_t> buf, size_t length) {
     default:
       break;
   }
-  dev.link.ack.Set();
+  const bool answered = dev.link.NoteAnswer(answer);
+  if (answered) dev.link.ack.Set();
+  return answered;
 }
 
 }  // namespace rb482

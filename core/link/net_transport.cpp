@@ -208,7 +208,7 @@ bool NetTransport::Teardown() {
   }
   missed_ = 0;
   // Whoever waits for an answer now waits for nothing.
-  dev_.link.ack.Abort();
+  dev_.link.AbortWaits();
   return true;
 }
 
@@ -271,7 +271,7 @@ int NetTransport::NetSendSync(std::span<const uint8_t> payload) {
   if (frame.empty()) return 0;
   std::lock_guard lk(dev_.link.lock);
   // Counted before the bytes go out: the answer may arrive before the write returns.
-  dev_.link.NoteCommandWritten();
+  dev_.link.NoteCommandWritten(payload.subspan(payload.empty() ? 0 : 1));
   WriteSocket(frame);
   DebugDump("Write:", payload);
   return 0;
@@ -285,7 +285,7 @@ int NetTransport::NetSendFrame(std::span<const uint8_t> payload) {
 }
 
 void NetTransport::NetQueueWrite(std::span<const uint8_t> payload) {
-  if (payload.size() > kNetMaxPayload || !dev_.link.connected) return;
+  if (payload.empty() || payload.size() > kNetMaxPayload || !dev_.link.connected) return;
   QueueEntry e;
   std::copy_n(payload.begin(), std::min<size_t>(payload.size(), 5), e.key.begin());
   e.payload.assign(payload.begin(), payload.end());
@@ -302,6 +302,16 @@ void NetTransport::NetQueueWrite(std::span<const uint8_t> payload) {
     }
   }
   queue_cv_.notify_all();
+}
+
+bool NetTransport::WaitDrained(std::chrono::milliseconds limit) {
+  std::unique_lock lk(queue_mu_);
+  return queue_cv_.wait_for(lk, limit,
+                            [&] {
+                              return (queue_.empty() && !awaiting_) || stop_.Stopped() ||
+                                     !dev_.link.connected.load();
+                            }) &&
+         queue_.empty() && !awaiting_;
 }
 
 size_t NetTransport::Pending() const {
@@ -351,9 +361,13 @@ void NetTransport::OnBusy() {
 void NetTransport::OnFrame(std::span<const uint8_t> payload, size_t length) {
   MarkAlive();
   DebugDump("Read:", payload);
-  DispatchPayload(dev_, payload, length);
+  const bool answered = DispatchPayload(dev_, payload, length);
+  // Only the answer to the frame written lets the next one go; a stray frame does not. A
+  // tunnel frame is answered by the plug controller, on its own channel.
+  const bool zwave = !payload.empty() && payload[0] == kNetChannelZWave;
   {
     std::lock_guard lk(queue_mu_);
+    if (!answered && !(zwave && awaiting_tunnel_)) return;
     awaiting_ = false;
   }
   queue_cv_.notify_all();
@@ -374,6 +388,7 @@ void NetTransport::NetWriteThreadProc() {
       if (awaiting_) {
         queue_cv_.wait_for(lk, answer_wait, [&] { return !awaiting_ || stop_.Stopped(); });
         awaiting_ = false;
+        queue_cv_.notify_all();  // a waiter for the queue to drain looks again
       }
       if (stop_.Stopped()) break;
       if (queue_.empty()) {
@@ -384,10 +399,13 @@ void NetTransport::NetWriteThreadProc() {
       e = std::move(queue_.front());
       queue_.erase(queue_.begin());
       awaiting_ = true;
+      awaiting_tunnel_ = !e.payload.empty() && e.payload[0] == kNetChannelZWave;
     }
     const auto frame = BuildNetFrame(e.payload);
-    // Counted before the bytes go out: the answer may arrive before the write returns.
-    dev_.link.NoteCommandWritten();
+    // Counted before the bytes go out: the answer may arrive before the write returns. The
+    // tunnel's frames are no commands of the processor's.
+    if (!awaiting_tunnel_)
+      dev_.link.NoteCommandWritten(std::span<const uint8_t>(e.payload).subspan(1));
     WriteSocket(frame);
     DebugDump("Write:", e.payload);
   }

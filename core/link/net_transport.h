@@ -102,6 +102,7 @@ class NetTransport : public Transport, private NetRxEvents {
   int SendAsync(std::span<const uint8_t> bytes) override { return NetSendFrame(bytes); }
   void QueueWrite(std::span<const uint8_t> bytes) override { NetQueueWrite(bytes); }
   size_t Pending() const override;
+  bool WaitDrained(std::chrono::milliseconds limit) override;
   std::chrono::milliseconds AnswerTimeout() const override { return timing_.ack_timeout; }
 
   int NetSendSync(std::span<const uint8_t> payload);
@@ -152,6 +153,7 @@ class NetTransport : public Transport, private NetRxEvents {
   std::condition_variable queue_cv_;  // entry added, answer arrived or stopping
   std::vector<QueueEntry> queue_;
   std::atomic<bool> awaiting_{false};
+  bool awaiting_tunnel_ = false;  // the frame awaiting its answer went through the tunnel
 
   std::atomic<int64_t> last_alive_ms_{0};
   std::atomic<int> missed_{0};

@@ -43,6 +43,10 @@ class ReadRecord {
   void MarkPiece(size_t i) {
     if (i < kBlockPieces) pieces_.set(i);
   }
+  // Before asking for a piece again (a push's read-back): it counts once it arrives.
+  void ForgetPiece(size_t i) {
+    if (i < kBlockPieces) pieces_.reset(i);
+  }
   void Mark(ReadItem item) { items_.set(size_t(item)); }
   bool HasPiece(size_t i) const { return i < kBlockPieces && pieces_.test(i); }
   bool Has(ReadItem item) const { return items_.test(size_t(item)); }

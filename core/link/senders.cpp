@@ -1,7 +1,6 @@
 #include "core/link/senders.h"
 
 #include <array>
-#include <thread>
 #include <vector>
 
 #include "core/link/commands.h"
@@ -49,18 +48,13 @@ bool AwaitAnswers(Device& dev, const AnswerMark& mark) {
   Transport* t = dev.link.transport.load();
   if (t == nullptr) return false;
   const milliseconds limit = t->AnswerTimeout();
-  auto up = [&] { return dev.link.connected.load(); };
   // The queue gives each entry up to the answer time-out, so it empties by itself; the
   // bound only guards against a queue that keeps being refilled.
-  auto end = steady_clock::now() + limit * 200;
-  while (t->Pending() > 0 && up() && steady_clock::now() < end)
-    std::this_thread::sleep_for(milliseconds(2));
+  t->WaitDrained(limit * 200);
   auto last_answered = [&] { return dev.link.answered_seq.load() >= dev.link.awaited.load(); };
-  end = steady_clock::now() + limit;
-  while (!last_answered() && up() && steady_clock::now() < end)
-    std::this_thread::sleep_for(milliseconds(2));
+  dev.link.WaitFor(last_answered, steady_clock::now() + limit);
   return last_answered() && dev.link.unanswered.load() == mark.unanswered && t->Pending() == 0 &&
-         up();
+         dev.link.connected.load();
 }
 
 std::array<uint8_t, kUsbReportSize> UsbReport(std::span<const uint8_t> payload) {

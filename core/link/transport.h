@@ -23,6 +23,8 @@ class Transport {
   virtual void QueueWrite(std::span<const uint8_t> bytes) { SendSync(bytes); }
   // Writes still waiting in the queue or for their answer.
   virtual size_t Pending() const { return 0; }
+  // Waits up to `limit` until nothing is pending; true when nothing is.
+  virtual bool WaitDrained(std::chrono::milliseconds) { return Pending() == 0; }
   // How long a written command may wait for its answer.
   virtual std::chrono::milliseconds AnswerTimeout() const {
     return std::chrono::milliseconds(2000);

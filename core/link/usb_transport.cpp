@@ -215,7 +215,7 @@ int UsbTransport::WriteUsbData(std::span<const uint8_t> payload, bool synchronou
     // The link may have closed during the wait: the handle is gone then, and so is the count.
     if (handle_ >= 0) {
       // Counted before the report goes out: the answer may arrive before the write returns.
-      if (synchronous) dev_.link.NoteCommandWritten();
+      if (synchronous) dev_.link.NoteCommandWritten(payload);
       const int n = backend_.WriteReport(handle_, report);
       count = n < 0 ? 0 : n;
     }
@@ -246,7 +246,7 @@ void UsbTransport::CloseLocked(bool notify) {
   dev_.link.connected.store(false);
   reading_.store(false);
   // Senders still waiting for an answer go on at once and find the handle gone.
-  dev_.link.ack.Abort();
+  dev_.link.AbortWaits();
 
   bool exited;
   {

@@ -54,6 +54,24 @@ bool WriteAllBytes(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
+// A FIFO or a character device (a pipe, the terminal, /dev/null) takes the bytes as they
+// come: it is written into, never replaced. A FIFO that nobody reads is refused (ENXIO)
+// instead of waiting for a reader.
+int WriteInto(const std::string& path, bool fifo, std::span<const uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
+  if (fd < 0) return errno;
+  struct stat st;
+  // The node may have changed between the look and the open.
+  if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    return kErrNotRegularFile;
+  }
+  if (fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int err = WriteAllBytes(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
 }  // namespace
 
 int WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
@@ -62,9 +80,14 @@ int WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
   const std::string folder = ParentFolder(target);
 
   struct stat old;
+  // Followed through links: what the path leads to decides, not the link.
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
     if (S_ISDIR(old.st_mode)) return EISDIR;
+    if (S_ISFIFO(old.st_mode) || S_ISCHR(old.st_mode))
+      return WriteInto(target, S_ISFIFO(old.st_mode), bytes);
+    // Only a regular file is ever replaced (a block device or a socket is not).
+    if (!S_ISREG(old.st_mode)) return kErrNotRegularFile;
     if (::access(target.c_str(), W_OK) != 0) return errno;
   }
 
@@ -133,8 +156,38 @@ std::optional<std::vector<uint8_t>> ReadFileHead(const std::string& path, size_t
 }
 
 std::string CantWriteFileText(int err, const std::string& path) {
-  return Format("Errcode=%d,Can't write to file:\n%s\nProbaby it is write protected.", err,
-                path.c_str());
+  // The box names the cause: write protection only when that is what it was.
+  const char* cause = "The system refused the write.";
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      cause = "Probaby it is write protected.";
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      cause = "No space left on the disk.";
+      break;
+    case EFBIG:
+      cause = "The file would be too large.";
+      break;
+    case ENOENT:
+    case ENOTDIR:
+      cause = "The folder does not exist.";
+      break;
+    case EISDIR:
+      cause = "It is a folder.";
+      break;
+    case ENXIO:
+      cause = "Nobody reads from it.";
+      break;
+    case kErrNotRegularFile:
+      cause = "It is not a regular file.";
+      break;
+    default:
+      break;
+  }
+  return Format("Errcode=%d,Can't write to file:\n%s\n%s", err, path.c_str(), cause);
 }
 
 }  // namespace rb482

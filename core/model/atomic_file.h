@@ -13,7 +13,10 @@ namespace rb482 {
 
 // 0 on success, otherwise the errno of the step that failed; on failure the target keeps
 // its old content and no temporary file is left behind. An existing target that the user
-// may not write is refused (EACCES), as opening it for writing would be.
+// may not write is refused (EACCES), as opening it for writing would be. Only a regular file
+// is replaced: a FIFO or a character device that the path leads to (also through links:
+// /dev/stdout, /dev/null) is written into directly, a FIFO without a reader is refused
+// (ENXIO), and anything else that is not a regular file is refused (kErrNotRegularFile).
 int WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes);
 
 // The error ReadFileHead reports for a path that is not a regular file (a folder, a FIFO, a

@@ -74,10 +74,9 @@ template <typename F>
 FileOutcome LoadModeFile(Device& dev, const std::string& path, SyncWorkers* workers,
                          F&& designate) {
   ModeFileCheck why = ModeFileCheck::kUnreadable;
-  if (!ReadModeFile(dev, path, &why)) {
-    if (dev.view != nullptr) {
-      dev.view->Box(ModeFileRefusalText(Lang(dev), why), "Info", BoxButtons::kOk, BoxIcon::kInfo);
-    }
+  std::string refusal;
+  if (!ReadModeFile(dev, path, &why, nullptr, &refusal)) {
+    if (dev.view != nullptr) dev.view->Box(refusal, "Info", BoxButtons::kOk, BoxIcon::kInfo);
     return FileOutcome::kRefused;
   }
   designate();

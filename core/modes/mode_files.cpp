@@ -41,14 +41,20 @@ bool WriteModeFile(Device& dev, const std::string& path) {
   return true;
 }
 
-ModeFileCheck ApplyModeFileBytes(ParamModel& param, const std::string& model,
-                                 std::span<const uint8_t> file) {
+ModeFileCheck CheckModeFileBytes(std::span<const uint8_t> file) {
   // A file too short to hold the whole version cannot show it is of this family.
   if (file.size() < kIdentityVersionOffset + 4 ||
       LoadLe32(file.data() + kIdentityVersionOffset) != kAcceptedCommandSet) {
     return ModeFileCheck::kWrongVersion;
   }
   if (file.size() < kModeFileSize) return ModeFileCheck::kIncomplete;
+  if (file.size() > kModeFileSize) return ModeFileCheck::kTooLong;
+  return ModeFileCheck::kApplied;
+}
+
+ModeFileCheck ApplyModeFileBytes(ParamModel& param, const std::string& model,
+                                 std::span<const uint8_t> file) {
+  if (const ModeFileCheck c = CheckModeFileBytes(file); c != ModeFileCheck::kApplied) return c;
   std::memcpy(param.block.data(), file.data() + kIdentitySize, kBlockSize);
   param.block[kInputSourceAddr] = ClampInputSource(model, param.block[kInputSourceAddr]);
   DecodeDeviceBlock(param);
@@ -56,16 +62,40 @@ ModeFileCheck ApplyModeFileBytes(ParamModel& param, const std::string& model,
 }
 
 std::string ModeFileRefusalText(int lang, ModeFileCheck check) {
-  if (check == ModeFileCheck::kIncomplete)
-    return Tx(lang, "模式文件不完整", "Mode file is incomplete");
-  return "Mode file version not support!";
+  switch (check) {
+    case ModeFileCheck::kIncomplete:
+      return Tx(lang, "模式文件不完整", "Mode file is incomplete");
+    case ModeFileCheck::kTooLong:
+      return Tx(lang, "模式文件长于3970字节", "Mode file is longer than 3970 bytes");
+    case ModeFileCheck::kBadBody:
+      return Tx(lang, "模式文件含有编辑器无法设置的值",
+                "Mode file has a value the editor cannot make");
+    case ModeFileCheck::kUnreadable:
+      return Tx(lang, "无法读取该文件", "Cannot read the file");
+    default:
+      return "Mode file version not support!";
+  }
 }
 
-bool ReadModeFile(Device& dev, const std::string& path, ModeFileCheck* why, int* err) {
-  const auto file = ReadFileHead(path, kModeFileSize, err);
-  if (!file) {
-    if (why != nullptr) *why = ModeFileCheck::kUnreadable;
+bool ReadModeFile(Device& dev, const std::string& path, ModeFileCheck* why, int* err,
+                  std::string* refusal) {
+  const int lang = dev.language.load();
+  auto refuse = [&](ModeFileCheck c, std::string text) {
+    if (why != nullptr) *why = c;
+    if (refusal != nullptr) *refusal = std::move(text);
     return false;
+  };
+  // One byte more than a mode file: enough to see that a file is too long, never more.
+  const auto file = ReadFileHead(path, kModeFileReadLimit, err);
+  if (!file)
+    return refuse(ModeFileCheck::kUnreadable,
+                  ModeFileRefusalText(lang, ModeFileCheck::kUnreadable));
+  if (const ModeFileCheck c = CheckModeFileBytes(*file); c != ModeFileCheck::kApplied)
+    return refuse(c, ModeFileRefusalText(lang, c));
+  if (dev.hooks.mode_body_refusal) {
+    std::string text = dev.hooks.mode_body_refusal(
+        std::span<const uint8_t>(file->data() + kIdentitySize, kBlockSize), lang);
+    if (!text.empty()) return refuse(ModeFileCheck::kBadBody, std::move(text));
   }
   std::lock_guard<std::mutex> lock(dev.model_mutex);
   const ModeFileCheck r = ApplyModeFileBytes(dev.param, dev.identity.ModelName(), *file);

@@ -28,43 +28,41 @@ bool Pause(Device& dev, StopSignal& stop, milliseconds d) {
   return false;
 }
 
-// Up to `polls` polls of `poll` until the flag is set.
+// Until the flag is set, at most `polls` times `poll`: woken by the frame that sets it.
 bool PollFlag(Device& dev, StopSignal& stop, const std::atomic<bool>& flag, milliseconds poll,
               int polls) {
-  for (int i = 0; i < polls; ++i) {
-    if (flag.load()) return true;
-    if (!Pause(dev, stop, poll)) return flag.load();
-  }
+  dev.link.WaitFor([&] { return flag.load(); }, std::chrono::steady_clock::now() + poll * polls,
+                   &stop);
   return flag.load();
 }
 
-// Node records of the present plugs 2..232, a pause, the six scenes; then the answers.
-void ReadPlugMemory(Device& dev, const PlugTiming& t, StopSignal& stop) {
+// Node records of the present plugs 2..232, a pause, the six scenes; then the answers. True
+// when every record asked for was answered.
+bool ReadPlugMemory(Device& dev, const PlugTiming& t, StopSignal& stop) {
   const uint32_t base = dev.plug.memory_answers.load();
   uint32_t requested = 0;
   for (int n : PresentPlugs(dev)) {
-    if (!Going(dev, stop)) return;
+    if (!Going(dev, stop)) return false;
     ReadNodeRecord(dev, n);
     ++requested;
   }
-  if (!Pause(dev, stop, t.before_scenes)) return;
+  if (!Pause(dev, stop, t.before_scenes)) return false;
   for (int s = 0; s < kSceneCount; ++s) {
     ReadSceneRecord(dev, s);
     ++requested;
   }
   // On the network the requests were queued and are still going out one per answer.
-  uint32_t seen = dev.plug.memory_answers.load() - base;
-  auto last_progress = std::chrono::steady_clock::now();
-  while (seen < requested && Going(dev, stop)) {
-    if (std::chrono::steady_clock::now() - last_progress > t.answer_stall) {
-      DebugOut("ZWAVE_ReadAll: %u of %u answers\n", unsigned(seen), unsigned(requested));
-      return;
+  // Each answer wakes the wait; a stall of answer_stall without one ends the read.
+  auto seen = [&] { return dev.plug.memory_answers.load() - base; };
+  while (seen() < requested) {
+    const uint32_t before = seen();
+    if (!dev.link.WaitFor([&] { return seen() != before; },
+                          std::chrono::steady_clock::now() + t.answer_stall, &stop)) {
+      DebugOut("ZWAVE_ReadAll: %u of %u answers\n", unsigned(seen()), unsigned(requested));
+      return false;
     }
-    Pause(dev, stop, kSlice);
-    const uint32_t now_seen = dev.plug.memory_answers.load() - base;
-    if (now_seen != seen) last_progress = std::chrono::steady_clock::now();
-    seen = now_seen;
   }
+  return Going(dev, stop);
 }
 
 void SendProgress(Device& dev, intptr_t w, intptr_t l, bool send) {
@@ -91,8 +89,9 @@ bool SynchronizeReadZWAVEThreadProc(Device& dev, const PlugTiming& t, StopSignal
   const bool arrived = WaitForNodeList(dev, t, stop);
   if (arrived && NodePresent(dev, kFirstNode) && Pause(dev, stop, t.before_read)) {
     DebugOut("ZWAVE_ReadAll\n");
-    ReadPlugMemory(dev, t, stop);
-    if (Going(dev, stop)) {
+    // Good only when every record came: half a read would show nameless plugs and empty
+    // scenes that a save would write over the real ones.
+    if (ReadPlugMemory(dev, t, stop)) {
       dev.plug.data_valid = true;
       Pause(dev, stop, t.settle);
       SendProgress(dev, kPlugProgressRead, 0, true);
@@ -115,8 +114,7 @@ void SynchronizeResetThreadProc(Device& dev, const PlugTiming& t, StopSignal& st
   }
   dev.plug.node_list_done = false;
   RequestNodeList(dev);
-  WaitForNodeList(dev, t, stop);
-  ReadPlugMemory(dev, t, stop);
+  if (!WaitForNodeList(dev, t, stop) || !ReadPlugMemory(dev, t, stop)) dev.plug.data_valid = false;
   Pause(dev, stop, t.settle);
   SendProgress(dev, kPlugProgressRead, 0, true);
   DebugOut("End thread: SynchronizeResetThreadProc\n");

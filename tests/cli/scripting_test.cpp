@@ -291,7 +291,9 @@ TEST_F(ScriptingLive, BatchRunsOverOneConnectionAndStopsAtTheFirstFailure) {
             "music level set to 40\necho muted\n(4, 34) Music Vol = 40\n{\"gate\":20}\n"
             "batch: 4 verbs done\n");
   EXPECT_EQ(Count(0x8A), 1);  // one connection, one goodbye
-  EXPECT_EQ(Count(0x80), 1);  // one read-back for the verb that needed it
+  EXPECT_EQ(Count(0x62), 1);  // one read-back for the verb that needed it
+  // The command set is asked for once before the first write, and again by the read-back.
+  EXPECT_EQ(Count(0x7F), 2);
 
   processor->ClearRequests();
   std::ofstream(dir.File("bad.txt")) << "pitch 2\npitch 9\ngate 70\n";

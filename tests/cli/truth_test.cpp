@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -104,8 +106,14 @@ class Truth : public testing::TestWithParam<TruthCase> {
   void SetUp() override {
     // Lost answers cost 200 ms instead of 2 s.
     setenv("RB482_ANSWER_TIMEOUT_MS", "200", 1);
+    // A mode file the editor could have made: version 23, the default block.
     std::vector<uint8_t> mode(kModeFileSize, 0);
     mode[0] = 23;
+    {
+      auto m = std::make_unique<ParamModel>();
+      BuildDefaultBlock(*m);
+      std::copy(m->block.begin(), m->block.end(), mode.begin() + kIdentitySize);
+    }
     WriteBytes(dir.File("M3 x.mode"), mode);
     WriteBytes(dir.File("short.mode"), std::vector<uint8_t>(mode.begin(), mode.begin() + 160));
     WriteBytes(dir.File("keys.remo"), std::vector<uint8_t>(30, 0x42));

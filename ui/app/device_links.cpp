@@ -1,5 +1,6 @@
 #include "ui/app/device_links.h"
 
+#include "core/catalogue/block_check.h"
 #include "core/plugs/plug_model.h"
 #include "core/plugs/zwave.h"
 
@@ -22,6 +23,7 @@ DeviceLinks::DeviceLinks(Device& dev, std::unique_ptr<HidBackend> hid, NetTiming
       net_(dev, net_timing) {
   InstallReadBackHook(dev_, workers_);
   InstallZWaveHook(dev_);
+  InstallModeBodyCheck(dev_);
   usb_.SetNetConnect([this] {
     std::string address;
     uint16_t port;

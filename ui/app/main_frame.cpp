@@ -14,6 +14,7 @@
 
 #include "core/modes/machine_modes.h"
 #include "ui/app/about_dlg.h"
+#include "ui/app/edit_history.h"
 #include "ui/app/ids.h"
 #include "ui/app/page_table.h"
 
@@ -97,6 +98,7 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   connect(&update_ui_, &QTimer::timeout, this, &MainFrame::UpdateCommandUi);
   update_ui_.start();
   RegisterCommands();
+  edits_ = new EditHistory(ctx_, *this);
   resize(1280, 800);
 }
 

@@ -22,6 +22,8 @@
 
 namespace rb482 {
 
+class EditHistory;
+
 inline constexpr const char* kWindowTitle = "Controler_V23.01_20190402";
 inline constexpr int kUpdateUiMs = 200;
 
@@ -38,6 +40,8 @@ class MainFrame : public QMainWindow {
   Ribbon* GetRibbon() const { return ribbon_; }
   MainView* View() const { return view_; }
   VolumeControls& Volume() { return *volume_; }
+  // Undo, redo, push, compare and A/B (ui/app/edit_history).
+  EditHistory* Edits() const { return edits_; }
   QLabel* ConnectionPane() const { return pane_connection_; }
   QLabel* ModePane() const { return pane_mode_; }
   QCheckBox* BypassBox() const { return bypass_; }
@@ -98,6 +102,7 @@ class MainFrame : public QMainWindow {
   DialogHost dialogs_;
   FileDialogHook file_hook_;
   bool link_closed_ = false;
+  EditHistory* edits_ = nullptr;
 };
 
 }  // namespace rb482

@@ -8,7 +8,9 @@
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include "core/link/commands.h"
 #include "core/link/senders.h"
@@ -254,6 +256,32 @@ void MainView::OnMessage(int msg, intptr_t wparam, intptr_t lparam) {
 
 // --- Pages -------------------------------------------------------------------------------
 
+MainView::MirrorStamp MainView::TakeStamp() const {
+  static_assert(std::is_trivially_copyable_v<DecodedValues>);
+  MirrorStamp s;
+  const Device& dev = ctx_.dev;
+  std::lock_guard lk(dev.model_mutex);
+  s.block = dev.param.block;
+  s.image = dev.param.image;
+  s.settings = dev.settings.working;
+  std::memcpy(s.decoded.data(), &dev.param.decoded, sizeof(DecodedValues));
+  s.mode = dev.current_mode.load();
+  return s;
+}
+
+void MainView::StampPage(const EditorPage* page) {
+  if (!page) return;
+  auto it = built_.find(page->Template());
+  if (it == built_.end() || it->second.page != page) return;
+  if (!it->second.stamp) it->second.stamp = std::make_unique<MirrorStamp>();
+  *it->second.stamp = TakeStamp();
+}
+
+EditorPage* MainView::BuiltPage(int template_id) const {
+  const auto it = built_.find(template_id);
+  return it == built_.end() ? nullptr : it->second.page.data();
+}
+
 void MainView::ShowEditorPage(int template_id, int sub) {
   if (page_ && page_->Template() == template_id) {
     if (ctx_.pages.SubPages(template_id) > 1) {  // music, output channel, effects
@@ -268,18 +296,30 @@ void MainView::ShowEditorPage(int template_id, int sub) {
       return;
     }
   }
-  if (page_) {
-    // The old page may be the sender of this very call (its page buttons): let it finish.
-    page_->hide();
-    page_->deleteLater();
-    page_ = nullptr;
+  // The old page may be the sender of this very call (its page buttons): it is only hidden.
+  if (page_) page_->hide();
+  BuiltEntry& entry = built_[template_id];
+  EditorPage* page = entry.page;
+  if (!page) {
+    page = ctx_.pages.Create(ctx_, template_id, sub, this);
+    entry.page = page;
+    entry.stamp.reset();
+    StampPage(page);
+  } else {
+    // A kept page: its sub-page as asked, and the mirror's values if they changed while it
+    // was hidden (a read, a mode or file load, another page or a dialog).
+    if (ctx_.pages.SubPages(template_id) > 1 && page->SubPage() != sub) page->SetSubPage(sub);
+    if (!entry.stamp || *entry.stamp != TakeStamp()) {
+      page->RefreshFromDevice();
+      StampPage(page);
+    }
   }
-  EditorPage* page = ctx_.pages.Create(ctx_, template_id, sub, this);
   if (template_id == kTplMusic) last_music_page_ = sub;
   if (template_id == kTplOutput) last_output_channel_ = sub;
   page_ = page;
   page->setGeometry(page_rect_);
   page->show();
+  page->raise();
   if (notice_->isVisible()) notice_->raise();
   Q_EMIT pageChanged(template_id);
   ctx_.hub.Publish(kUiPageChanged, template_id);
@@ -462,7 +502,10 @@ void MainView::OnSyncDone(intptr_t wparam) {
     if (wparam == 0) ShowReadIncomplete();
     StoreIntoDesignatedMode(dev);
     Q_EMIT deviceRefreshed();
-    if (page_) page_->RefreshFromDevice();
+    if (page_) {
+      page_->RefreshFromDevice();
+      StampPage(page_);
+    }
     ctx_.hub.Publish(kUiDeviceRefreshed);
     QTimer::singleShot(kAnnounceSettleMs, this, [this] { announce_pending_ = false; });
     Q_EMIT connectionChanged();

@@ -1,6 +1,8 @@
 // CMainView: the hub of the program. It owns the connection state machine (timer 1, device
 // arrival and removal, status polling), receives every numbered message of the link
-// threads, hosts exactly one editor page and announces connection events.
+// threads, shows one editor page at a time and announces connection events. Every page is
+// built once, on its first showing, and kept (hidden) afterwards: showing it again costs a
+// refresh from the mirror at most, made only when the mirror changed since it was drawn.
 #pragma once
 
 #include <QPointer>
@@ -8,8 +10,11 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "core/link/view_sink.h"
 #include "ui/app/app_context.h"
@@ -60,6 +65,8 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   QRect PageRect() const { return page_rect_; }
   int LastMusicPage() const { return last_music_page_; }
   int LastOutputChannel() const { return last_output_channel_; }
+  // The page of a template if it was built already (shown or kept hidden), else nullptr.
+  EditorPage* BuiltPage(int template_id) const;
 
   // Timer 1: tries the USB processor 250 ms after the view was created.
   void StartConnectTimer();
@@ -128,9 +135,28 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   void CloseModelessDialogs();
   void OnSyncTimeout();
 
+  // What a page was last drawn from: the mirror's bytes and decoded values, the mode.
+  struct MirrorStamp {
+    std::array<uint8_t, kBlockSize> block{};
+    std::array<uint8_t, kImageSize> image{};
+    std::array<uint8_t, kSettingsSize> settings{};
+    std::array<unsigned char, sizeof(DecodedValues)> decoded{};
+    int mode = 0;
+    bool operator==(const MirrorStamp&) const = default;
+  };
+  MirrorStamp TakeStamp() const;
+  // Remembers that `page` now shows the mirror as it stands.
+  void StampPage(const EditorPage* page);
+
   AppContext& ctx_;
   LinkControl* links_;
   QPointer<EditorPage> page_;
+  // Every page built so far, by template, with what it was last drawn from.
+  struct BuiltEntry {
+    QPointer<EditorPage> page;
+    std::unique_ptr<MirrorStamp> stamp;
+  };
+  std::map<int, BuiltEntry> built_;
   QRect page_rect_{0, 0, 1024, 520};
   bool announce_pending_ = false;
   bool version_box_allowed_ = true;

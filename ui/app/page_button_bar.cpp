@@ -14,12 +14,12 @@ struct PageButton {
   const char* text;  // the template's text; the language tables replace it
 };
 
-// Eight outputs (note CH 5 / CH 6 are not in index order), then the location, record and
-// compressor pages.
+// Eight outputs (note CH 5 / CH 6 are not in index order), then the location, record,
+// compressor and delay pages: the same twelve buttons on every page of the family.
 constexpr PageButton kOutputButtons[] = {
     {1069, "CH 1"},     {1072, "CH 2"},   {1070, "CH 3"}, {1071, "CH 4"},
     {1077, "CH 5"},     {1076, "CH 6"},   {1078, "CH 7"}, {1079, "CH 8"},
-    {1073, "Location"}, {1074, "Record"}, {1075, "Comp"},
+    {1073, "Location"}, {1074, "Record"}, {1075, "Comp"}, {kDelayPageButton, "Delay"},
 };
 
 constexpr PageButton kMusicButtons[] = {{1068, "Mic CH A"}, {1069, "Mic CH B"}, {1070, "Music"}};
@@ -58,6 +58,9 @@ bool OutputPageButtonTarget(int id, int& tpl, int& sub) {
       return true;
     case 1075:
       tpl = kTplComp;
+      return true;
+    case kDelayPageButton:
+      tpl = kTplDelay;
       return true;
     default:
       return false;

@@ -1,6 +1,7 @@
 // The row of page buttons at the top of a page. The output family (output channel, delay,
-// surround and location, record, compressor) shares the eleven buttons 1069..1079: eight
-// outputs, "Location", "Record" and "Comp". A page creates one and puts it in its layout:
+// surround and location, record, compressor) shares the twelve buttons 1069..1079 and 1082:
+// eight outputs, "Location", "Record", "Comp" and "Delay". A page creates one and puts it in
+// its layout:
 //
 //   auto* bar = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
 //
@@ -20,7 +21,7 @@ class PageButtonBar : public QWidget {
 
  public:
   enum Kind {
-    kOutputFamily,  // 1069..1079
+    kOutputFamily,  // 1069..1079, 1082
     kMusicModes,    // 1068..1070: "Mic CH A", "Mic CH B", "Music" (sub-pages of 313)
   };
   PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent);
@@ -31,6 +32,9 @@ class PageButtonBar : public QWidget {
   AppContext& ctx_;
   Kind kind_;
 };
+
+// The delay page's button: no language table names it, the pages label it in code.
+inline constexpr int kDelayPageButton = 1082;
 
 // Page button id -> (template, sub-index) on the output pages; false for other ids.
 bool OutputPageButtonTarget(int button_id, int& template_id, int& sub);

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "core/modes/machine_modes.h"
+#include "ui/app/edit_history.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 
@@ -60,6 +62,15 @@ constexpr TabButtonDef kTabButtons[] = {
     {kCmdInputSource, "输入源", "Input Source"}, {kTplMachineSet, "机器设置", "Machine Set"},
     {kCmdResetMachine, "机器复位", "Reset"},     {kCmdRemote, "遥控学习", "Remote control"},
     {kCmdSmartPlug, "智能插座", "Smart plug"},   {kCmdLanguage, "中/EN", "中/EN"},
+};
+// Steps, push and compare, A/B (ui/app/edit_history).
+constexpr TabButtonDef kEditTabButtons[] = {
+    {kCmdPushToProcessor, "推送到设备", "Push to processor"},
+    {kCmdCompareWithProcessor, "与设备比较", "Compare with processor"},
+    {kCmdHistory, "历史", "History"},
+    {kCmdStoreA, "存入A", "Store A"},
+    {kCmdStoreB, "存入B", "Store B"},
+    {kCmdSwitchAB, "A/B", "A/B"},
 };
 
 struct LookStyle {
@@ -201,7 +212,20 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
     BuildCategory(c, page);
     stack_->addWidget(page);
   }
-  outer->addWidget(stack_);
+  // Steps, push and compare, A/B (ui/app/edit_history): one panel beside both categories.
+  auto* body = new QHBoxLayout;
+  body->setSpacing(4);
+  body->addWidget(stack_, 1);
+  auto* edit = new QFrame(this);
+  edit->setObjectName(QStringLiteral("ribbonPanel"));
+  edit->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(edit);
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setSpacing(2);
+  for (int i = 0; i < int(std::size(kEditTabButtons)); ++i)
+    grid->addWidget(MakeButton(kEditTabButtons[i].id, edit, false), i % 3, i / 3);
+  body->addWidget(edit);
+  outer->addLayout(body);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
     stack_->setCurrentIndex(i);
     Q_EMIT categoryChanged(i);
@@ -321,6 +345,7 @@ void Ribbon::Relabel(int lang) {
   tabs_->setTabText(kCategoryInput, Tq(lang, "输入控制", "Input"));
   tabs_->setTabText(kCategoryOutput, Tq(lang, "输出调节", "Output"));
   for (const TabButtonDef& b : kTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
+  for (const TabButtonDef& b : kEditTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
   Button(kCmdAbout)->setToolTip(Tq(lang, "关于", "About"));
   for (int c = 0; c < 2; ++c) {
     const CategoryIds& ids = RibbonIds(c);

@@ -543,6 +543,19 @@ void MusicPage::UpdateMeters() {
   if (auto text = StreamFormatText(status[7])) format_->setText(QString::fromStdString(*text));
 }
 
+void MusicPage::showEvent(QShowEvent* ev) {
+  EditorPage::showEvent(ev);
+  if (!meter_timer_.isActive()) {
+    UpdateMeters();
+    meter_timer_.start(kMeterTimerMs);
+  }
+}
+
+void MusicPage::hideEvent(QHideEvent* ev) {
+  EditorPage::hideEvent(ev);
+  meter_timer_.stop();
+}
+
 void MusicPage::OpenEffects(bool reverb) {
   const std::optional<int> page = EfxPageForOverview(sub_, reverb);
   if (!page || !ctx_.nav) return;

@@ -110,6 +110,9 @@ class MusicPage : public EditorPage {
   void RetranslateCode() override;
   bool eventFilter(QObject* obj, QEvent* ev) override;
   void wheelEvent(QWheelEvent* ev) override;
+  // The meters are fed only while the page is shown (the main view keeps it when hidden).
+  void showEvent(QShowEvent* ev) override;
+  void hideEvent(QHideEvent* ev) override;
 
  private:
   struct Mic {

@@ -42,7 +42,7 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
-  buttons_ = MakeDelayFamilyBar(ctx_, this);
+  buttons_ = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
   buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   top->addWidget(buttons_);
   auto* body = new QHBoxLayout;

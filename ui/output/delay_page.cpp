@@ -76,7 +76,7 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(8, 6, 8, 8);
   top->setSpacing(8);
-  buttons_ = MakeDelayFamilyBar(ctx_, this);
+  buttons_ = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
   buttons_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
@@ -238,7 +238,7 @@ void DelayPage::RefreshFromDevice() {
 
 void DelayPage::RetranslateCode() {
   RetranslateDelayButton(ctx_, buttons_);
-  HighlightPageButton(buttons_, 1074);
+  HighlightPageButton(buttons_, kDelayPageButton);
   for (int r = 0; r < kRows; ++r) {
     Row& row = rows_[size_t(r)];
     const QString name = row.name->text().trimmed();

@@ -11,8 +11,7 @@ namespace rb482 {
 
 namespace {
 constexpr int kFirstPageButton = 1069;
-constexpr int kLastPageButton = 1079;
-constexpr int kDelayButton = 1074;
+constexpr int kLastPageButton = kDelayPageButton;
 }  // namespace
 
 void HighlightPageButton(PageButtonBar* bar, int id) {
@@ -31,19 +30,8 @@ void HighlightPageButton(PageButtonBar* bar, int id) {
   }
 }
 
-PageButtonBar* MakeDelayFamilyBar(AppContext& ctx, QWidget* parent) {
-  auto* bar = new PageButtonBar(ctx, PageButtonBar::kOutputFamily, parent);
-  if (QPushButton* delay = bar->Button(kDelayButton)) {
-    QObject::disconnect(delay, &QPushButton::clicked, nullptr, nullptr);
-    QObject::connect(delay, &QPushButton::clicked, bar, [&ctx] {
-      if (ctx.nav) ctx.nav->ShowPage(kTplDelay, 0);
-    });
-  }
-  return bar;
-}
-
 void RetranslateDelayButton(AppContext& ctx, PageButtonBar* bar) {
-  if (QPushButton* delay = bar ? bar->Button(kDelayButton) : nullptr) {
+  if (QPushButton* delay = bar ? bar->Button(kDelayPageButton) : nullptr) {
     delay->setText(ctx.T("延时调节", "Delay"));
   }
 }

@@ -46,9 +46,7 @@ inline CXBmpSlider* MakePageSlider(int id, int min, int max, int pos, QWidget* p
 // The output family's page buttons, with `id` shown as the current page (checked; the others
 // unchecked). A click never unchecks the current page's button.
 void HighlightPageButton(PageButtonBar* bar, int id);
-// The page buttons of the delay and compressor pages, where 1074 opens the delay page and
-// reads "延时调节" / "Delay".
-PageButtonBar* MakeDelayFamilyBar(AppContext& ctx, QWidget* parent);
+// The delay page's button reads "延时调节" / "Delay" (no language table has it).
 void RetranslateDelayButton(AppContext& ctx, PageButtonBar* bar);
 
 // While the pointer is over the page, a wheel turn goes to the focused control when

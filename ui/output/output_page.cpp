@@ -355,6 +355,7 @@ void OutputPage::FillRoleBoxes() {
 
 void OutputPage::RetranslateCode() {
   FillRoleBoxes();
+  RetranslateDelayButton(ctx_, buttons_);
   graph_->SetLanguage(ctx_.Lang());
   bands_->SetLanguage(ctx_.Lang());
   graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));

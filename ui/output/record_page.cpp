@@ -146,6 +146,7 @@ void RecordPage::RetranslateCode() {
   graph_->SetLanguage(lang);
   graph_->setAccessibleName(QString::fromUtf8(EqBankName(kRecordBank, lang)));
   bands_->SetLanguage(lang);
+  RetranslateDelayButton(ctx_, buttons_);
   HighlightPageButton(buttons_, kPageButton);
 }
 

@@ -21,6 +21,7 @@ namespace rb482 {
 
 namespace {
 
+constexpr int kSurroundPageButton = 1073;
 constexpr int kLocateIds[8] = {1231, 1232, 1233, 1234, 1235, 1236, 1240, 1241};
 // Row captions of the speakers, in the point order L, CEN, R, SBL, SUB, SBR, SL, SR.
 constexpr int kSpeakerCaptionIds[8] = {1011, 1012, 1013, 1022, 1023, 1017, 1018, 1019};
@@ -220,6 +221,8 @@ QWidget* SurroundPage::BuildRoomControls() {
 
 void SurroundPage::RetranslateCode() {
   const int lang = ctx_.Lang();
+  RetranslateDelayButton(ctx_, buttons_);
+  HighlightPageButton(buttons_, kSurroundPageButton);
   for (int n = 0; n < 8; ++n) {
     name_[size_t(n)]->setText(OutputListName(lang, n));
     level_[size_t(n)]->setAccessibleName(Tq(lang, "环绕音量 ", "Surround level ") +

@@ -411,6 +411,12 @@ bool ScenePage::Save() {
     ops_.Popup(ctx_.T("请先连接设备!", "Please connect device!"));
     return false;
   }
+  // A plug read that did not complete left the scene list empty or partial: saving it would
+  // write over the processor's real scene.
+  if (!ctx_.dev.plug.data_valid.load()) {
+    ops_.Popup(ctx_.T("插座数据未读完，未保存", "The plug data was not read: nothing saved"));
+    return false;
+  }
   Scene scene{};
   const std::vector<SceneStep> steps = Steps();
   for (size_t i = 0; i < steps.size() && i < scene.size(); ++i) scene[i] = steps[i];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,20 +36,90 @@ class Dispatcher : public testing::Test {
     DispatchPayload(dev, buf, length);
   }
   bool AckSignalled() { return dev.link.ack.Wait(std::chrono::milliseconds(0)); }
+  void Written(std::vector<uint8_t> command) { dev.link.NoteCommandWritten(command); }
   Device dev;
   RecordingView view;
 };
 
-TEST_F(Dispatcher, EveryCodeReleasesTheSenderOnce) {
-  for (int code :
-       {0x07, 0x09, 0x0E, 0x30, 0x31, 0x32, 0x62, 0x7E, 0x7F, 0x80, 0x86, 0x92, 0x99, 0x00}) {
-    Dispatch(Report({code}));
-    EXPECT_TRUE(AckSignalled()) << code;
-    EXPECT_FALSE(AckSignalled()) << code;
+// Each row: the command written (no channel byte), then what arrives (channel byte first),
+// and whether it releases the sender.
+struct AnswerCase {
+  const char* name;
+  const char* written;  // "" for nothing written since the event was consumed
+  const char* received;
+  bool network;
+  bool releases;
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"DspWriteAccepted", "09 00 01 0E 01 3F 4C CC CF", "02 09", false, true},
+    {"DspWriteRefused", "09 00 01 0E 01 3F 4C CC CF", "02 0A 01 01 0E", false, true},
+    {"DspWriteOnTheNetwork", "09 00 01 0E 01 3F 4C CC CF", "81 09", true, true},
+    {"WrongChannelOnTheNetwork", "09 00 01 0E 01 3F 4C CC CF", "82 09", true, false},
+    {"UsbChannelOnTheNetwork", "09 00 01 0E 01 3F 4C CC CF", "02 09", true, false},
+    {"NetworkChannelOnUsb", "09 00 01 0E 01 3F 4C CC CF", "81 09", false, false},
+    {"WrongCommandByte", "09 00 01 0E 01 3F 4C CC CF", "02 7F 17", false, false},
+    {"StrayFramePassingTheChecksum", "09 00 01 0E 01 3F 4C CC CF", "81 C3 5A 11", true, false},
+    {"PlugFrameOnTheNetwork", "09 00 01 0E 01 3F 4C CC CF", "80 06", true, false},
+    {"PlugFrameOnUsb", "09 00 01 0E 01 3F 4C CC CF", "02 12 01 06", false, false},
+    {"TooShort", "7F", "02", false, false},
+    {"QueryAnswered", "7F", "02 7F 17 00", false, true},
+    {"BlockPieceAskedFor", "30 00 38 38", "02 30 00 38 38 01", false, true},
+    {"BlockPieceNotAskedFor", "30 00 38 38", "02 30 00 70 38 01", false, false},
+    {"PlugMemoryAskedFor", "14 00 1C 1C", "02 14 00 1C 1C", false, true},
+    {"PlugMemoryNotAskedFor", "14 00 1C 1C", "02 14 00 38 1C", false, false},
+    {"ImageWriteEchoed", "85 00 07 07 00 96 03 E8 05 82 01", "02 85 00 07 07", false, true},
+    {"ImageWriteWithAStatusRecord", "85 00 07 07 00 96 03 E8 05 82 01", "02 0E 01", false, false},
+    {"UnlistedAnswerEchoed", "04 02", "02 04", false, true},
+    {"UnlistedAnsweredByAnotherQuery", "04 02", "02 7E 44", false, false},
+    {"NothingWritten", "", "02 09", false, false},
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class AnswerRule : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerRule, OnlyTheAnswerToTheCommandWrittenReleasesTheSender) {
+  const AnswerCase& c = GetParam();
+  Device dev;
+  RecordingView view;
+  dev.view = &view;
+  dev.link.network_mode = c.network;
+  dev.link.ack.Wait(std::chrono::milliseconds(0));
+  std::vector<uint8_t> written, received;
+  ASSERT_TRUE(ParseHexBytes(c.written, written));
+  ASSERT_TRUE(ParseHexBytes(c.received, received));
+  if (!written.empty()) dev.link.NoteCommandWritten(written);
+  const bool answered = DispatchPayload(dev, received, received.size());
+  EXPECT_EQ(answered, c.releases);
+  EXPECT_EQ(dev.link.ack.Wait(std::chrono::milliseconds(0)), c.releases);
+  EXPECT_EQ(dev.link.answered_seq.load() == dev.link.awaited.load() && !written.empty(),
+            c.releases);
+  // Only an answer to a DSP write marks the settings changed or shows the processor's error.
+  EXPECT_EQ(dev.link.settings_changed.load(), c.releases && received[1] == 0x09);
+  if (!c.releases) {
+    EXPECT_TRUE(view.Boxes().empty());
   }
-  // Too short to carry a command: still released, nothing read.
-  DispatchPayload(dev, std::span<const uint8_t>(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerRule, testing::ValuesIn(kAnswerCases),
+                         [](const testing::TestParamInfo<AnswerCase>& i) { return i.param.name; });
+
+TEST_F(Dispatcher, ALateAnswerDoesNotConfirmTheNextCommand) {
+  // The identity query timed out; the DSP write that follows gets the query's late answer,
+  // then its own.
+  const std::vector<uint8_t> query{0x7F}, write{0x09, 0x00, 0x01, 0x0E, 0x01, 0, 0, 0, 0};
+  dev.link.NoteCommandWritten(query);
+  dev.link.NoteCommandWritten(write);
+  EXPECT_EQ(dev.link.unanswered.load(), 1u);
+  Dispatch(Report({0x7F, 23}));
+  EXPECT_FALSE(AckSignalled());
+  EXPECT_LT(dev.link.answered_seq.load(), dev.link.awaited.load());
+  EXPECT_FALSE(dev.link.settings_changed);
+  Dispatch(Report({0x09}));
   EXPECT_TRUE(AckSignalled());
+  EXPECT_EQ(dev.link.answered_seq.load(), dev.link.awaited.load());
+  EXPECT_TRUE(dev.link.settings_changed);
 }
 
 TEST_F(Dispatcher, ModeLoadedReleasesFirstThenStartsTheReadBack) {
@@ -58,7 +129,9 @@ TEST_F(Dispatcher, ModeLoadedReleasesFirstThenStartsTheReadBack) {
     signalled_when_started = dev.link.ack.Wait(std::chrono::milliseconds(0));
     ++started;
   };
+  Written({0x05, 0x01});
   Dispatch(Report({0x05}));
+  Written({0x06, 0x01});
   Dispatch(Report({0x06}));
   EXPECT_EQ(started, 2);
   EXPECT_TRUE(signalled_when_started);
@@ -70,7 +143,9 @@ TEST_F(Dispatcher, IdentityAnswers) {
   EXPECT_EQ(dev.identity.CommandSetVersion(), 23);
   EXPECT_EQ(HexBytes(dev.identity.extra), "55 01 02 03 04 05");
   // A short network frame carries no extra bytes: they are cleared and nothing is read.
+  dev.link.network_mode = true;
   Dispatch({0x81, 0x7F, 17}, 3);
+  dev.link.network_mode = false;
   EXPECT_EQ(dev.identity.CommandSetVersion(), 17);
   EXPECT_EQ(HexBytes(dev.identity.extra), "00 00 00 00 00 00");
   Dispatch(Report({0x80, 'R', 'B', '4', '8', '2'}));
@@ -98,6 +173,7 @@ TEST_F(Dispatcher, BlockPiecesStayInsideTheBlock) {
   EXPECT_EQ(dev.param.block[3908], 0xC1);
   EXPECT_EQ(dev.param.block[3909], 0xC2);
   // A length beyond the received bytes reads only what arrived.
+  dev.link.network_mode = true;
   Dispatch({0x81, 0x30, 0x00, 0x00, 50, 0xEE}, 6);
   EXPECT_EQ(dev.param.block[0], 0xEE);
 }
@@ -136,9 +212,13 @@ TEST_F(Dispatcher, StatusRecordAndPitch) {
 }
 
 TEST_F(Dispatcher, ParameterErrorIsShownOncePerRun) {
+  const std::vector<uint8_t> write{0x09, 0x00, 0x09, 0x01, 0x01, 0, 0, 0, 0};
+  Written(write);
   Dispatch(Report({0x0A, 0x00, 1, 2}));  // code 0 is not an error
   EXPECT_TRUE(view.Boxes().empty());
+  Written(write);
   Dispatch(Report({0x0A, 0x03, 0x09, 0x01}));
+  Written(write);
   Dispatch(Report({0x0A, 0x04, 0x09, 0x01}));
   ASSERT_EQ(view.Boxes().size(), 1u);
   EXPECT_EQ(view.Boxes()[0].text, "参数错误,代码0x:03,指令1:0x09,指令2:0x01 ");
@@ -152,6 +232,7 @@ TEST_F(Dispatcher, SettingsModeRemoteAndChangedFlag) {
   Dispatch(Report({0x07, 2}));
   EXPECT_EQ(dev.current_mode, 2);
   EXPECT_FALSE(dev.link.settings_changed);
+  Written({0x09, 0x00, 0x01, 0x0E, 0x01, 0, 0, 0, 0});
   Dispatch(Report({0x09}));
   EXPECT_TRUE(dev.link.settings_changed);
   Dispatch(Report({0x92, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));

@@ -230,8 +230,8 @@ TEST(WriteUsbData, SynchronousWritesWaitForTheAnswer) {
   EXPECT_EQ(rig.usb.WriteUsbData(query, true), 61);
   EXPECT_GE(steady_clock::now() - t0, milliseconds(200));
   NextReport(fd);
-  // An answer read by the read thread releases the next one at once.
-  Answer(fd, "09");
+  // The answer to the query, read by the read thread, releases the next one at once.
+  Answer(fd, "0E");
   ASSERT_TRUE(WaitFor([&] {
     // The dispatcher sets the event; a zero wait tells whether it is set, and consumes it.
     if (!rig.dev.link.ack.Wait(milliseconds(0))) return false;

@@ -136,11 +136,13 @@ TEST(ModeFile, MissingOrUnreadableFileIsRefused) {
 struct LengthCase {
   size_t size;
   bool loads;
+  ModeFileCheck why;
 };
 
 class FileLength : public testing::TestWithParam<LengthCase> {};
 
-// A short file would mix two settings: it is refused whole and the block stays as it was.
+// One size rule: a short file would mix two settings, a long one is no mode file; either is
+// refused whole and the block stays as it was.
 TEST_P(FileLength, OnlyACompleteFileReplacesTheBlock) {
   TempDir dir;
   const std::vector<uint8_t> f = ModeFileBytes(23, 0, GetParam().size);
@@ -149,7 +151,7 @@ TEST_P(FileLength, OnlyACompleteFileReplacesTheBlock) {
   dev.param.block.fill(0x5A);
   ModeFileCheck why = ModeFileCheck::kUnreadable;
   EXPECT_EQ(ReadModeFile(dev, dir.File("x.mode"), &why), GetParam().loads);
-  EXPECT_EQ(why, GetParam().loads ? ModeFileCheck::kApplied : ModeFileCheck::kIncomplete);
+  EXPECT_EQ(why, GetParam().why);
   for (size_t i = 0; i < kBlockSize; ++i) {
     const uint8_t want = GetParam().loads ? f[kIdentitySize + i] : 0x5A;
     ASSERT_EQ(dev.param.block[i], want) << "block byte " << i;
@@ -160,9 +162,13 @@ TEST_P(FileLength, OnlyACompleteFileReplacesTheBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FileLength,
-                         testing::Values(LengthCase{60, false}, LengthCase{61, false},
-                                         LengthCase{160, false}, LengthCase{3969, false},
-                                         LengthCase{3970, true}, LengthCase{5000, true}));
+                         testing::Values(LengthCase{60, false, ModeFileCheck::kIncomplete},
+                                         LengthCase{61, false, ModeFileCheck::kIncomplete},
+                                         LengthCase{160, false, ModeFileCheck::kIncomplete},
+                                         LengthCase{3969, false, ModeFileCheck::kIncomplete},
+                                         LengthCase{3970, true, ModeFileCheck::kApplied},
+                                         LengthCase{3971, false, ModeFileCheck::kTooLong},
+                                         LengthCase{5000, false, ModeFileCheck::kTooLong}));
 
 TEST(ModeFileText, IncompleteAndVersionTextsInBothLanguages) {
   EXPECT_EQ(ModeFileRefusalText(kEnglish, ModeFileCheck::kIncomplete), "Mode file is incomplete");
@@ -203,12 +209,12 @@ class FailingSave : public testing::Test {
     old = ModeFileBytes(23, 5);
     WriteBytes(dir.File("keep.mode"), old);
   }
-  void ExpectOldFileKeptAndWarned(int err, const std::string& path) {
+  void ExpectOldFileKeptAndWarned(int err, const std::string& path, const std::string& cause) {
     EXPECT_EQ(ReadBytes(dir.File("keep.mode")), old);
     ASSERT_EQ(view.Boxes().size(), 1u);
     EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
-    EXPECT_EQ(view.Boxes()[0].text, "Errcode=" + std::to_string(err) + ",Can't write to file:\n" +
-                                        path + "\nProbaby it is write protected.");
+    EXPECT_EQ(view.Boxes()[0].text,
+              "Errcode=" + std::to_string(err) + ",Can't write to file:\n" + path + "\n" + cause);
     EXPECT_EQ(view.Boxes()[0].icon, BoxIcon::kWarning);
   }
   TempDir dir;
@@ -230,7 +236,7 @@ TEST_F(FailingSave, DiskFullMidWriteKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(ok);
-  ExpectOldFileKeptAndWarned(EFBIG, dir.File("keep.mode"));
+  ExpectOldFileKeptAndWarned(EFBIG, dir.File("keep.mode"), "The file would be too large.");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.mode"});  // temporary removed
 }
 
@@ -269,7 +275,7 @@ TEST_F(FailingSave, ReadOnlyFolderKeepsTheOldFile) {
 TEST_F(FailingSave, MissingFolderIsReported) {
   const std::string path = dir.File("no-such-folder/x.mode");
   EXPECT_FALSE(WriteModeFile(dev, path));
-  ExpectOldFileKeptAndWarned(ENOENT, path);
+  ExpectOldFileKeptAndWarned(ENOENT, path, "The folder does not exist.");
 }
 
 TEST(ModeFile, SavesUnderTheLongestNameTheFolderAllows) {

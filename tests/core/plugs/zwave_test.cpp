@@ -251,7 +251,8 @@ TEST(ReceivedOnTheNetwork, Channel80FramesReachTheSameHandler) {
   payload.back() = sum;
   DispatchPayload(n.dev, payload, payload.size() + 1);
   EXPECT_EQ(PresentNodes(n.dev), (std::vector<int>{1, 2, 5, 9}));
-  EXPECT_TRUE(n.dev.link.ack.Wait(std::chrono::milliseconds(0)));
+  // The controller's frames answer no command of ours: a waiting sender is not released.
+  EXPECT_FALSE(n.dev.link.ack.Wait(std::chrono::milliseconds(0)));
   payload.back() ^= 1;
   DispatchPayload(n.dev, payload, payload.size() + 1);
   EXPECT_EQ(n.Sent(), (std::vector<std::string>{"80 06", "80 15"}));

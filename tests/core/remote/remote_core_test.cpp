@@ -171,7 +171,7 @@ TEST_F(Remote, FailedSaveWarnsThenShowsTheFailurePopup) {
   ASSERT_EQ(view.Boxes().size(), 1u);
   EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
   EXPECT_EQ(view.Boxes()[0].text,
-            "Errcode=2,Can't write to file:\n" + path + "\nProbaby it is write protected.");
+            "Errcode=2,Can't write to file:\n" + path + "\nThe folder does not exist.");
   EXPECT_EQ(view.Infos().back().text, "保存遥控文件失败");
 }
 

@@ -7,10 +7,14 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/inputs/mic_inputs.h"
+#include "core/model/param_model.h"
 #include "core/modes/machine_modes.h"
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
 #include "ui/app/placeholder_page.h"
+#include "ui/controls/bmp_slider.h"
+#include "ui/input/music_page.h"
 
 namespace rb482::test {
 namespace {
@@ -73,6 +77,46 @@ TEST_F(FrameTest, ThePageNeverShrinksBelow1024By520) {
   // A new page takes the same rectangle.
   v->ShowEditorPage(kTplDelay, 0);
   EXPECT_EQ(v->CurrentPage()->geometry(), QRect(0, 0, 1400, 900));
+}
+
+TEST_F(FrameTest, KeptPagesShowWhatChangedWhileTheyWereHidden) {
+  MakeFrame(false);
+  MainView* v = frame_->View();
+  auto* music = qobject_cast<MusicPage*>(v->CurrentPage());
+  ASSERT_NE(music, nullptr);
+  v->ShowEditorPage(kTplOutput, 0);
+  EditorPage* output = v->CurrentPage();
+  const struct {
+    const char* what;
+    std::function<void(int gate)> change;
+  } cases[] = {
+      {"a write from elsewhere", [&](int gate) { WriteMicGate(dev_, 0, gate); }},
+      {"a new block, as a read or a mode load brings",
+       [&](int gate) {
+         WriteMicGate(dev_, 0, gate);
+         const std::array<uint8_t, kBlockSize> block = dev_.param.block;
+         BuildDefaultBlock(dev_.param);
+         dev_.param.block = block;
+         DecodeDeviceBlock(dev_.param);
+       }},
+  };
+  int gate = 17;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gate += 11;
+    ASSERT_TRUE(music->isHidden());
+    c.change(gate);
+    const int expected = MicGate(dev_.param, 0);
+    ASSERT_NE(music->GateSlider(0)->GetPos(), expected);
+    v->ShowEditorPage(kTplMusic, 0);
+    EXPECT_EQ(v->CurrentPage(), music);  // kept, not built again
+    EXPECT_TRUE(output->isHidden());
+    EXPECT_EQ(music->GateSlider(0)->GetPos(), expected);
+    EXPECT_EQ(music->GateText(0)->text(), QString::number(expected));
+    v->ShowEditorPage(kTplOutput, 0);
+    EXPECT_EQ(v->CurrentPage(), output);
+    EXPECT_EQ(v->BuiltPage(kTplMusic), music);
+  }
 }
 
 TEST_F(FrameTest, CategoriesShowTheirPagesAndKeepTheLastChannel) {

@@ -44,7 +44,7 @@ TEST(LanguageTables, HoldTheTextsOfBothLanguages) {
   const Case cases[] = {
       {"IDD335_1239", "Master vol and Music Input：", "主音量和输入源："},
       {"IDD385_1054", "Phase 180°", "相位180°"},
-      {"IDD346_1077", nullptr, "通道5"},
+      {"IDD346_1077", "CH 5", "通道5"},
       {"IDD385_1132", "SRS 3D", nullptr},
       {"IDD385_1080", "Linked", "齐调"},
       {"IDD479_1080", "Learn", "遥控学习"},
@@ -52,7 +52,7 @@ TEST(LanguageTables, HoldTheTextsOfBothLanguages) {
       {"IDD373_title", "Learn remoter control ", "遥控学习"},
       {"IDD484_1239", "", "请您确保此插座上的设备允许调节电压"},
       {"IDD373_1624", "", ""},
-      {"idd522_1076", "CH 6", "通道5"},  // keys compare without regard to case
+      {"idd522_1076", "CH 6", "通道6"},  // keys compare without regard to case
   };
   const LangTable en = Parsed(kEnglish);
   const LangTable zh = Parsed(kChinese);

@@ -10,6 +10,7 @@
 #include "ui/app/dialog_host.h"
 #include "ui/app/ids.h"
 #include "ui/app/message_hub.h"
+#include "ui/app/page_button_bar.h"
 
 namespace rb482::test {
 namespace {
@@ -98,9 +99,11 @@ TEST_F(PageTableFrame, OutputPageButtonsRouteThroughTheNavigator) {
   MainView* v = frame_->View();
   const struct {
     int button, tpl, sub;
-  } cases[] = {{1069, kTplOutput, 0}, {1072, kTplOutput, 1},   {1070, kTplOutput, 2},
-               {1071, kTplOutput, 3}, {1077, kTplOutput, 5},   {1076, kTplOutput, 4},
-               {1079, kTplOutput, 7}, {1073, kTplSurround, 0}, {1074, kTplRecord, 0},
+  } cases[] = {{1069, kTplOutput, 0}, {1072, kTplOutput, 1},
+               {1070, kTplOutput, 2}, {1071, kTplOutput, 3},
+               {1077, kTplOutput, 5}, {1076, kTplOutput, 4},
+               {1079, kTplOutput, 7}, {1073, kTplSurround, 0},
+               {1074, kTplRecord, 0}, {kDelayPageButton, kTplDelay, 0},
                {1075, kTplComp, 0}};
   v->ShowEditorPage(kTplOutput, 0);
   for (const auto& c : cases) {

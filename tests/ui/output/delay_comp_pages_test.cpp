@@ -117,9 +117,9 @@ TEST_F(DelayPageTest, DividerSliderAndRefresh) {
   EXPECT_EQ(r1.divider_label->text(), "1200Hz");
   EXPECT_TRUE(Sent().empty());
   // The delay button opens this page and is the highlighted one.
-  EXPECT_TRUE(page->Buttons()->Button(1074)->isChecked());
-  EXPECT_EQ(page->Buttons()->Button(1074)->text(), "Delay");
-  page->Buttons()->Button(1074)->click();
+  EXPECT_TRUE(page->Buttons()->Button(kDelayPageButton)->isChecked());
+  EXPECT_EQ(page->Buttons()->Button(kDelayPageButton)->text(), "Delay");
+  page->Buttons()->Button(kDelayPageButton)->click();
   EXPECT_EQ(nav_.shown.back(), std::make_pair(int(kTplDelay), 0));
 }
 
@@ -204,7 +204,7 @@ TEST_F(CompPageTest, LanguageSwitchKeepsTheSelection) {
   EXPECT_EQ(page->List()->currentIndex(), 5);
   EXPECT_EQ(page->List()->itemText(5), QString::fromUtf8("通道6"));
   EXPECT_EQ(page->Slider(0)->accessibleName(), QString::fromUtf8("阀(阈)"));
-  EXPECT_EQ(page->Buttons()->Button(1074)->text(), QString::fromUtf8("延时调节"));
+  EXPECT_EQ(page->Buttons()->Button(kDelayPageButton)->text(), QString::fromUtf8("延时调节"));
 }
 
 }  // namespace

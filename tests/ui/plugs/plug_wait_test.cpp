@@ -334,6 +334,14 @@ TEST_F(PlugDlgWidgets, NothingIsSavedOrRenamedWithoutAProcessor) {
   EXPECT_TRUE(ld_.Sent().empty());
 
   ld_.dev.link.connected = true;
+  // A plug read that did not complete: the list may be empty where the scene is not.
+  ld_.dev.plug.data_valid = false;
+  EXPECT_FALSE(page->Save());
+  EXPECT_EQ(ld_.view.Infos().back().text, "The plug data was not read: nothing saved");
+  EXPECT_TRUE(ld_.Sent().empty());
+  EXPECT_TRUE(page->Changed());
+
+  ld_.dev.plug.data_valid = true;
   ASSERT_TRUE(page->Save());
   EXPECT_EQ(ld_.view.Infos().back().text, "Save finished");
   ASSERT_FALSE(ld_.Sent().empty());
