@@ -24,6 +24,7 @@ struct Options {
   bool json = false;     // --json: one JSON object per result
   double timeout_s = 0;  // --timeout SECONDS: the whole command's limit, 0 none
   std::string device;    // --device PATH|SERIAL: which USB processor
+  std::string mqtt;      // --mqtt HOST[:PORT]: the broker of the fleet view
   // Inside `batch --check` and the check before a batch: set when a verb has checked its
   // arguments and would now talk to the processor (nothing is sent).
   bool* reached_processor = nullptr;

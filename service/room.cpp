@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -344,14 +345,28 @@ struct Room::Impl {
 
   // --- state ----------------------------------------------------------------------------
 
+  // Every value of the parameter catalogue, in its order (ReadParam takes the model lock
+  // itself).
+  std::vector<double> CatalogueValues() const {
+    std::vector<double> v;
+    v.reserve(ParamCatalogue().size());
+    for (const ParamEntry& e : ParamCatalogue()) v.push_back(ReadParam(dev, e));
+    return v;
+  }
+
+  // The state with the catalogue's values by their English names.
   json State() const {
+    json s = StateWithoutCatalogue();
+    json params = json::object();
+    const std::vector<double> v = CatalogueValues();
+    for (size_t i = 0; i < v.size(); ++i) params[ParamCatalogue()[i].en] = v[i];
+    s["params"] = std::move(params);
+    return s;
+  }
+
+  json StateWithoutCatalogue() const {
     json s = json::object();
     s["link"] = LinkPhaseName(phase);
-    // Every value of the parameter catalogue, by its English name (ReadParam takes the
-    // model lock itself).
-    json params = json::object();
-    for (const ParamEntry& e : ParamCatalogue()) params[e.en] = ReadParam(dev, e);
-    s["params"] = std::move(params);
     std::lock_guard lk(dev.model_mutex);
     const bool have = dev.read.Has(ReadItem::kCmdVersion);
     s["model"] = have ? dev.identity.ModelName() : "";
@@ -420,12 +435,25 @@ struct Room::Impl {
   }
 
   // Publishes what changed since the last publication to every subscriber.
+  // The catalogue is compared as numbers: building and comparing its JSON on every write
+  // would cost more than the write.
   void Publish() {
     std::lock_guard pl(publish_mu);
-    json now = State();
+    json now = StateWithoutCatalogue();
     json change = Difference(published, now);
+    std::vector<double> values = CatalogueValues();
+    json params = json::object();
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i < published_catalogue.size() &&
+          (published_catalogue[i] == values[i] ||
+           (std::isnan(published_catalogue[i]) && std::isnan(values[i]))))
+        continue;
+      params[ParamCatalogue()[i].en] = values[i];
+    }
+    if (!params.empty()) change["params"] = std::move(params);
     if (change.empty()) return;
     published = std::move(now);
+    published_catalogue = std::move(values);
     change["version"] = ++version;
     // Under the lock, so that no callback runs after its Unsubscribe returned.
     std::lock_guard lk(sub_mu);
@@ -734,7 +762,8 @@ struct Room::Impl {
   std::mutex op_mu;     // one long operation at a time (mode, scene, plug, file)
   std::mutex write_mu;  // one answer mark at a time
   mutable std::mutex publish_mu;
-  json published;
+  json published;  // the state last published, without the catalogue
+  std::vector<double> published_catalogue;
   uint64_t version = 0;
   std::mutex sub_mu;
   std::map<int, std::function<void(const json&)>> subscribers;
@@ -757,6 +786,9 @@ LinkPhase Room::Phase() const { return impl_->phase; }
 
 RoomResult Room::Write(const std::string& name, const json& value) {
   return impl_->WriteNamed(name, value);
+}
+bool Room::Knows(const std::string& name) const {
+  return FindName(name).kind != Named::kNone || FindParamByName(name) != nullptr;
 }
 RoomResult Room::LoadMode(int mode) { return impl_->Mode(mode, true); }
 RoomResult Room::SaveMode(int mode) { return impl_->Mode(mode, false); }

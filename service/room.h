@@ -95,6 +95,8 @@ class Room {
   // answered after the processor acknowledged. Writes to the same name are coalesced in the
   // link's write queue: the last value always reaches the processor.
   RoomResult Write(const std::string& name, const nlohmann::json& value);
+  // Whether Write takes this name (one of the names above or of the catalogue).
+  bool Knows(const std::string& name) const;
   // M1..M4 as 1..4. Load answers after the full read that follows it.
   RoomResult LoadMode(int mode);
   RoomResult SaveMode(int mode);
