@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs, checks the formatting, builds and runs every test (Debug),
 # then the sanitizer builds and a short fuzzing run, and ends with a summary. The detail of
 # each step goes to a log under build/logs/; a failure prints the tail of its log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // backup DIR / restore DIR: the four machine modes and the working settings of a processor
 // as mode files in a folder, with a manifest; restore pushes them back (only what differs
 // is sent) and reads every one back to verify it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verbs of the parameter catalogue: `params` lists what the editor shows, `get` and
 // `set` reach one parameter by numbers or by name with the editor's limits, and `output N`
 // shows and edits one speaker output as its page does.

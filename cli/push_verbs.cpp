@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // push: makes the processor hold a mode file's settings, sending only what differs and
 // reading it back.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The difference by meaning of two device memory blocks (and of two identity headers):
 // which bands, parameters, room fields and levels differ, with the values the pages show.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT bridge: publishes one room to a broker (retained state, availability with a last
 // will, Home Assistant discovery) and carries commands from the broker to the room.
 #pragma once

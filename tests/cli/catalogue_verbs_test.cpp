@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's catalogue verbs and the traps of scripting, run as the user runs them against
 // the simulated processor: set with the editor's limits, params, output N, backup and
 // restore, probe and --timeout, sim --plugs and the --json failure object.

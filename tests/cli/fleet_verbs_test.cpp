@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl fleet and fleet diff against a real mosquitto broker, with the rooms' retained
 // messages and their bridges' answers played by the test.
 #include <gtest/gtest.h>

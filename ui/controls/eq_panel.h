@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CEqPanel: the equaliser graph on which the user edits one bank with the mouse and the
 // keyboard: log frequency axis 18 Hz .. 23 kHz, gain axis -15 .. +15 dB, a handle per band,
 // the sum curve, the selected band's own response as a tinted area, an information line

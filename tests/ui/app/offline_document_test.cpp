@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offline documents: a mode file opened without a processor is edited without a byte on
 // the wire, saved exactly and atomically; a processor that connects meanwhile gets the
 // question, and each answer does what it says.

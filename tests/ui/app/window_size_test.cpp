@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at its minimum size and below it: every page of the page table and the
 // ribbon are whole at the minimum, and a smaller window scrolls the page area instead of
 // squeezing or cutting off the page's controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band table and the band editor: in-place edits, editor fields, type radios, and what
 // goes to the processor.
 #include "ui/controls/eq_band_group.h"

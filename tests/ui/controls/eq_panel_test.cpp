@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equaliser graph driven with real mouse, wheel and key events.
 #include "ui/controls/eq_panel.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smart plug dialog against the simulated processor's Z-Wave module: the plug read, the
 // scene editor's cases, the add and remove handshakes, remote learning, the switch and
 // voltage dialogs, reset and help.
