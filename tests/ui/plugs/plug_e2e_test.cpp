@@ -318,7 +318,7 @@ TEST_F(PlugE2e, RemovingAPlugDeletesItsKeyFileAndRefreshes) {
   EXPECT_FALSE(dlg->Keys().Exists(3));
   EXPECT_EQ(ListTexts(), QStringList{"Fan"});
   // The stop of the exclusion is on its way to the processor when the window goes idle.
-  QTest::qWaitFor([&] { return rig_.HostFrames("01 04 00 4B 05") >= 1; }, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.HostFrames("01 04 00 4B 05") >= 1; }, 3000));
   EXPECT_EQ(rig_.HostFrames("01 04 00 4B 05"), 1);  // exclusion stopped
 }
 
