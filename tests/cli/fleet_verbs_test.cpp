@@ -115,11 +115,8 @@ TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
 
   const auto r = Ctl("fleet diff " + path + " --json", false);
   EXPECT_EQ(r.status, 1) << r.out;  // a room differs
-  // The result, then (as for every failing verb with --json) the failure line.
-  const size_t eol = r.out.find('\n');
-  ASSERT_NE(eol, std::string::npos);
-  const json j = json::parse(r.out.substr(0, eol));
-  EXPECT_EQ(json::parse(r.out.substr(eol + 1))["ok"], false);
+  // One object: "a room differs" is the answer, not a failure of the verb.
+  const json j = json::parse(r.out);
   ASSERT_EQ(j["rooms"].size(), 2u) << r.out;
   EXPECT_EQ(j["rooms"][0]["room"], "other");
   EXPECT_EQ(j["rooms"][0]["result"], "differs");
