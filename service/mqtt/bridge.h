@@ -104,7 +104,6 @@ class Bridge {
 
   std::mutex pub_mu_;
   std::condition_variable pub_cv_;
-  int last_mid_done_ = 0;
   int offline_mid_ = -1;
 
   std::thread publisher_;
