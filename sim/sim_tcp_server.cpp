@@ -82,9 +82,41 @@ void SimTcpServer::Wake() {
   }
 }
 
+bool SimTcpServer::FlushOutputLocked() {
+  size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t n =
+        ::send(host_fd_, out_.data() + done, out_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      out_.clear();
+      return false;
+    }
+    done += size_t(n);
+  }
+  out_.erase(out_.begin(), out_.begin() + long(done));
+  return true;
+}
+
 bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
-  std::lock_guard lk(host_mu_);
-  return SendAll(host_fd_, bytes);
+  bool wake = false;
+  {
+    std::lock_guard lk(host_mu_);
+    if (host_fd_ < 0 || host_overflowed_) return false;
+    // Never a blocking send: what the host does not take waits, up to the limit.
+    if (out_.size() + bytes.size() > timing_.host_output_limit) {
+      host_overflowed_ = true;
+      out_.clear();
+      wake = true;
+    } else {
+      out_.insert(out_.end(), bytes.begin(), bytes.end());
+      if (!FlushOutputLocked()) return false;
+      wake = !out_.empty();  // the server thread waits for room
+    }
+  }
+  if (wake) Wake();
+  return !host_overflowed_;
 }
 
 bool SimTcpServer::SendRaw(std::span<const uint8_t> bytes) { return WriteHost(bytes); }
@@ -105,6 +137,8 @@ void SimTcpServer::CloseHost() {
     if (host_fd_ >= 0) ::close(host_fd_);
     host_fd_ = -1;
     host_connected_ = false;
+    out_.clear();
+    host_overflowed_ = false;
   }
   host_cv_.notify_all();
   rx_.clear();
@@ -152,9 +186,18 @@ void SimTcpServer::Serve() {
 
     pollfd fds[3] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {-1, POLLIN, 0}};
     int host_fd;
+    bool overflowed;
     {
       std::lock_guard lk(host_mu_);
       host_fd = host_fd_;
+      overflowed = host_overflowed_;
+      if (!out_.empty()) fds[2].events |= POLLOUT;
+    }
+    if (host_fd >= 0 && overflowed) {
+      // A host that sends and never reads would hold every other host out.
+      ++hosts_dropped_;
+      CloseHost();
+      continue;
     }
     fds[2].fd = host_fd;
     const int r = ::poll(fds, host_fd >= 0 ? 3 : 2, timeout);
@@ -166,6 +209,10 @@ void SimTcpServer::Serve() {
         [[maybe_unused]] auto n = ::read(wake_fd_, &v, sizeof v);
       }
       if (fds[0].revents & POLLIN) AcceptHost();
+      if (host_fd >= 0 && (fds[2].revents & POLLOUT)) {
+        std::lock_guard lk(host_mu_);
+        if (host_fd_ == host_fd) FlushOutputLocked();
+      }
       if (host_fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
         const ssize_t n = ::recv(host_fd, buf.data(), buf.size(), 0);
         if (n <= 0) {
