@@ -316,6 +316,23 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
     ++piece_losses_;
     lost = true;
   }
+  if (faults_.noise != 0) {
+    // A peer that streams random bytes: frames that pass the checksum, nothing more.
+    if (noise_state_ == 0) noise_state_ = uint32_t(faults_.noise) * 2654435761u | 1u;
+    auto next = [&] {
+      noise_state_ ^= noise_state_ << 13;
+      noise_state_ ^= noise_state_ >> 17;
+      noise_state_ ^= noise_state_ << 5;
+      return uint8_t(noise_state_ >> 8);
+    };
+    for (int f = 0; f < 3; ++f) {
+      Payload body(size_t(2 + next() % 20));
+      for (auto& b : body) b = next();
+      const auto frame = BuildNetFrame(body);
+      WriteHost(frame);
+    }
+    lost = true;
+  }
   if (!silent_ && !lost) {
     for (const Payload& a : answers) EmitAnswer(a);
   }

@@ -86,8 +86,8 @@ class SimTcpServer {
   std::condition_variable host_cv_;
   int host_fd_ = -1;
   std::atomic<bool> host_connected_{false};
-  std::vector<uint8_t> out_;       // bytes the host has not taken yet (under host_mu_)
-  bool host_overflowed_ = false;   // the host did not read: it is dropped (under host_mu_)
+  std::vector<uint8_t> out_;      // bytes the host has not taken yet (under host_mu_)
+  bool host_overflowed_ = false;  // the host did not read: it is dropped (under host_mu_)
 
   // Server thread only.
   std::vector<uint8_t> rx_;
@@ -97,6 +97,7 @@ class SimTcpServer {
   std::chrono::steady_clock::time_point next_heartbeat_{};
   std::chrono::steady_clock::time_point last_heard_{};
   int piece_losses_ = 0;
+  uint32_t noise_state_ = 0;
   int writes_ = 0;  // write requests seen (0x09, 0x85, 0x31), for ignore_write
   int requests_ = 0;
   int answers_ = 0;
