@@ -18,6 +18,12 @@ int RunCommandLine(std::span<const Verb> verbs, int argc, char** argv);
 // options are refused there: the batch's connection is used).
 int RunBatchLine(const Options& batch, const std::vector<std::string>& words);
 
+// The --json failure object: {"verb":...,"ok":false,"exit":N,"message":...} on stdout.
+void PrintFailure(const std::string& verb, int status, const std::string& message);
+
+// `--complete VERB WORDS...`: prints the words that may follow, one a line (bash completion).
+int RunComplete(const std::vector<std::string>& words);
+
 // Splits a line into words: blanks separate, '...' and "..." quote, \ escapes in "...".
 // False on an unterminated quote.
 bool SplitWords(const std::string& line, std::vector<std::string>& words);

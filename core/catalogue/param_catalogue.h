@@ -76,8 +76,18 @@ struct ParamEntry {
   int channel = 0;        // mic channel, output, compressor index
   int field = 0;          // effect row, compressor field, mic
   bool by_number = true;  // `set MODULE PARAM` addresses this entry
+  // An output page control whose edit reaches every output linked with the shown one
+  // (sends, delay mode, compressor, equaliser bypass); mute, phase, role and delay time
+  // stay with the shown output.
+  bool follows_links = false;
   EditorControl control;
 };
+
+// The page buttons number the outputs 1..8, output 4 being "CH 6" and output 5 "CH 5".
+int OutputButtonNumber(int out);  // 0 for an unknown output
+int OutputOfButton(int number);   // -1 for a number outside 1..8
+// "CH 3", the module name of an output's entries.
+std::string OutputModuleName(int out);
 
 // Every entry, in the order of the pages (ribbon, music page, sources, effects, outputs,
 // surround, record, features).

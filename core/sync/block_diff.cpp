@@ -213,8 +213,10 @@ std::string BandWords(const BandRecord& r, const BandRecord& other, int lang) {
     s += ' ';
   }
   s += Format("%d Hz %s dB", int(r.freq), Signed1(r.gain).c_str());
-  if (std::fabs(double(r.q) - double(other.q)) >= 0.0005) {
-    std::string q = Format(" Q %.2f", double(r.q));
+  if (r.q != other.q) {
+    // Two places, or three where two would show both alike.
+    const bool fine = Format("%.2f", double(r.q)) == Format("%.2f", double(other.q));
+    std::string q = Format(fine ? " Q %.3f" : " Q %.2f", double(r.q));
     std::replace(q.begin(), q.end(), ',', '.');
     s += q;
   }

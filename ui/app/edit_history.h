@@ -106,6 +106,11 @@ class EditHistory : public QObject {
   // what and offers to go back to `before`.
   PushResult HoldVerified(const BlockBytes& target, const BlockBytes& before);
   void RefreshPages();
+  // After a mode file was written to the processor: everything read back and compared.
+  void VerifyAfterLoad();
+  // Says what differs and offers to go back to `before`.
+  void OfferRollBack(const std::vector<Difference>& remaining, bool answered,
+                     const BlockBytes& before);
   bool Tracked(QObject* obj) const;
   std::optional<BlockBytes> AskDocument();
   bool Preview(const std::vector<Difference>& d, bool sending);

@@ -23,6 +23,11 @@ bool SetControlText(QWidget* w, const QString& text);
 // carry a template number of their own. A missing or empty entry changes nothing.
 void ApplyLanguage(const LangTable& table, QWidget* window, int number);
 
+// The toolkit's own texts (message box buttons, file dialogs, context menus) in the language:
+// Qt's Chinese translation is installed for 0 and removed for 1. False when the translation
+// is not installed on this machine (the toolkit's texts then stay English).
+bool InstallToolkitTranslation(int lang);
+
 class LanguageTables {
  public:
   LanguageTables() = default;

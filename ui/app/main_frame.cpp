@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -18,6 +20,7 @@
 #include "ui/app/about_dlg.h"
 #include "ui/app/edit_history.h"
 #include "ui/app/ids.h"
+#include "ui/app/offline_document.h"
 #include "ui/app/page_table.h"
 
 namespace rb482 {
@@ -104,7 +107,32 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   update_ui_.start();
   RegisterCommands();
   edits_ = new EditHistory(ctx_, *this);
+  offline_ = new OfflineDocument(ctx_, *this);
   resize(1280, 800);
+}
+
+QSize MainFrame::MinimumWindowSize() const {
+  // The frame's own layout adds up the ribbon's height, the view's smallest page and the
+  // status bar; the ribbon's width it leaves out.
+  const QSize total = layout()->totalMinimumSize();
+  return {std::max(total.width(), ribbon_->minimumSizeHint().width()), total.height()};
+}
+
+void MainFrame::UpdateMinimumSize() {
+  QSize min = MinimumWindowSize();
+  if (minimum_limit_.isValid()) {
+    min = min.boundedTo(minimum_limit_);
+  } else if (const QScreen* s = screen()) {
+    min = min.boundedTo(s->availableGeometry().size());
+  }
+  if (min != minimumSize()) setMinimumSize(min);
+}
+
+bool MainFrame::event(QEvent* ev) {
+  const bool done = QMainWindow::event(ev);
+  // A caption or a language changes what the ribbon and the status bar need.
+  if (ev->type() == QEvent::LayoutRequest) UpdateMinimumSize();
+  return done;
 }
 
 MainFrame::~MainFrame() {
@@ -220,7 +248,12 @@ QString MainFrame::AskFile(bool save, const QString& default_name) {
 }
 
 void MainFrame::OnOpenModeFile() {
-  if (!RequireConnection(ctx_.dev)) return;
+  // Without a processor the file opens as an offline document.
+  if (!ctx_.dev.link.connected.load()) {
+    const QString path = AskFile(false, QString());
+    if (!path.isEmpty() && offline_->Open(path)) RefreshRecent();
+    return;
+  }
   const QString path = AskFile(false, QString());
   if (path.isEmpty()) return;
   if (OpenModeFile(ctx_.dev, QFile::encodeName(path).toStdString()) == FileOutcome::kDone) {
@@ -257,6 +290,11 @@ void MainFrame::OnWriteBackDone(intptr_t missing) {
 }
 
 void MainFrame::OnSaveModeFile() {
+  if (offline_->Active()) {
+    const QString path = AskFile(true, QFileInfo(offline_->Path()).fileName());
+    if (!path.isEmpty() && offline_->SaveAs(path)) RefreshRecent();
+    return;
+  }
   if (!RequireConnection(ctx_.dev)) return;
   const QString path = AskFile(true, QLatin1String(kSaveModeDefaultName));
   if (path.isEmpty()) return;
@@ -278,6 +316,11 @@ void MainFrame::OnOpenRecent(int index) {
 }
 
 FileOutcome MainFrame::OpenDocument(const QString& path) {
+  if (!ctx_.dev.link.connected.load()) {
+    if (!offline_->Open(path)) return FileOutcome::kFailed;
+    RefreshRecent();
+    return FileOutcome::kDone;
+  }
   const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
   if (r == FileOutcome::kDone) AfterModeFileLoaded(path, true);
   return r;
@@ -303,12 +346,15 @@ void MainFrame::ShowAbout() {
 
 bool MainFrame::LoadLanguage() {
   const int lang = ctx_.Lang();
+  InstallToolkitTranslation(lang);
   const bool ok = ctx_.lang.Load(lang);
   ribbon_->Relabel(lang);
   volume_->RefreshCaptions();
   view_->SetLanguage(lang);
   reset_eq_->setText(Tq(lang, "重置均衡", "Reset EQ"));
+  bypass_->setText(Tq(lang, "均衡旁路", "EQ Bypass"));
   UpdateCommandUi();
+  UpdateMinimumSize();  // the ribbon's width follows its language
   if (ok) ctx_.lang.ApplyToOpenWindows();
   ctx_.hub.Publish(kUiLanguageChanged, lang);
   return ok;
@@ -332,6 +378,14 @@ void MainFrame::ApplyLook(int look) {
   }
 }
 
+namespace {
+// A new style sheet restyles and repaints the pane: set only when the colour changes (the
+// status bar is brought up to date five times a second).
+void SetPaneColour(QLabel* pane, const QString& sheet) {
+  if (pane->styleSheet() != sheet) pane->setStyleSheet(sheet);
+}
+}  // namespace
+
 void MainFrame::UpdateCommandUi() {
   Device& dev = ctx_.dev;
   const int lang = ctx_.Lang();
@@ -339,10 +393,10 @@ void MainFrame::UpdateCommandUi() {
     pane_connection_->setText(dev.link.network_mode.load()
                                   ? Tq(lang, "IP：已连接", "IP:Connected")
                                   : Tq(lang, "USB：已连接", "USB:Connected"));
-    pane_connection_->setStyleSheet(QStringLiteral("color: rgb(0, 150, 0)"));
+    SetPaneColour(pane_connection_, QStringLiteral("color: rgb(0, 150, 0)"));
   } else {
     pane_connection_->setText(Tq(lang, "未连接", "Disconnected"));
-    pane_connection_->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0)"));
+    SetPaneColour(pane_connection_, QStringLiteral("color: rgb(220, 0, 0)"));
   }
   const int mode = dev.current_mode.load();
   pane_mode_->setText(QString::fromStdString(CurrentModeText(lang, mode)));

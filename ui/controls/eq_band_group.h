@@ -120,6 +120,7 @@ class CEqBandGroup : public QWidget {
   std::array<QLineEdit*, 3> edits_{};
   std::array<QWidget*, 4> boxes_{};  // type, gain, F, Q
   bool refreshing_ = false;
+  bool pressed_checked_ = false;  // the radio pressed last was checked already
 };
 
 // The number at the start of a text, as the C library reads it ("+3.0dB" is 3, "abc" 0).

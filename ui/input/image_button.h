@@ -29,8 +29,11 @@ class ImageButton : public QPushButton {
   void paintEvent(QPaintEvent* ev) override;
   void enterEvent(QEnterEvent* ev) override;
   void leaveEvent(QEvent* ev) override;
-  // A click never changes the selected look by itself: the owner decides.
-  void nextCheckState() override {}
+  // A click never selects by itself: the owner decides. Unchecking stays, so that an
+  // exclusive group can take the mark from the button selected before.
+  void nextCheckState() override {
+    if (isChecked()) setChecked(false);
+  }
 
  private:
   Face face_;

@@ -73,6 +73,8 @@ class MusicPage : public EditorPage {
 
   // Re-reads every value shown from the decoded parameters and the image.
   void RefreshAll();
+  // The overviews' hints, tool tips and cursors follow whether they can be clicked.
+  void UpdateOverviewHints();
   int Mode() const { return sub_; }
   int CurrentRow() const { return row_; }
   // As a click on the row (or an arrow key onto it).

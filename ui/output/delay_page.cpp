@@ -237,6 +237,7 @@ void DelayPage::RefreshFromDevice() {
 }
 
 void DelayPage::RetranslateCode() {
+  panel_->SetLanguage(ctx_.Lang());
   RetranslateDelayButton(ctx_, buttons_);
   HighlightPageButton(buttons_, kDelayPageButton);
   for (int r = 0; r < kRows; ++r) {

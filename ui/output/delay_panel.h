@@ -37,6 +37,9 @@ class DelayPanel : public QWidget {
   bool Dragging() const { return dragging_ && selected_ >= 0; }
   void SetSelected(int row);
   void SetLanguage(int lang);
+  // The colour of a row's marker and label, and where the label is drawn.
+  static QColor RowColour(int row);
+  QRect LabelRect(int row) const;
 
   // Geometry, in widget coordinates.
   int MarkerX(int row) const { return markers_[size_t(ClampRow(row))].x; }

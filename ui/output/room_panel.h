@@ -37,7 +37,8 @@ class RoomPanel : public QWidget {
   int Selected() const { return selected_; }
 
   // The speaker names under their symbols, in the language (0 Chinese, 1 English).
-  static QString SpeakerName(int speaker);
+  static QString SpeakerName(int lang, int speaker);
+  void SetLanguage(int lang);
 
   QSize sizeHint() const override { return {360, 360}; }
   QSize minimumSizeHint() const override { return {240, 240}; }
@@ -67,6 +68,7 @@ class RoomPanel : public QWidget {
   bool dragging_ = false;
   int dragged_ = -1;
   int selected_ = 0;
+  int lang_ = 0;
   QImage background_;
 };
 

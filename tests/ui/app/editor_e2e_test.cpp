@@ -148,6 +148,11 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
       {{"--screenshot", "a.png", "--dialog", "335"}, true},
       {{"--dialog", "335"}, false},
       {{"--screenshot", "a.png", "--dialog", "x"}, false},
+      {{"--screenshot", "a.png", "--size", "800x520"}, true},
+      {{"--screenshot", "a.png", "--size", "min"}, true},
+      {{"--screenshot", "a.png", "--size", "800"}, false},
+      {{"--screenshot", "a.png", "--size", "80x520"}, false},
+      {{"--size", "min"}, false},
       {{"--screenshot", "a.png", "--dialog", "settings"}, true},
       {{"--screenshot", "a.png", "--page", "output"}, true},
       {{"--screenshot", "a.png", "--page", "settings"}, false},  // a dialog, not a page

@@ -112,7 +112,7 @@ TEST_F(BandGroupTest, InPlaceEditorCommitsThroughTheGroupAndTheTypedTextNeverSta
   auto* box = t->findChild<QComboBox*>();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->count(), 5);  // "PEQ" .. "HS": no "OFF" to choose
-  box->setCurrentIndex(3);     // "LS"
+  for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Down);  // chosen: "LS"
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return panel_->Band(1).type == kFilterLowShelf; }, 2000));
 }
@@ -167,6 +167,35 @@ TEST_F(BandGroupTest, EditorFieldsSlidersAndRadiosApplyTheBand) {
   EXPECT_EQ(panel_->Band(0).type, kFilterPeaking);
   EXPECT_FLOAT_EQ(panel_->Band(0).q, 1.41f);
   EXPECT_EQ(group_->Slider(kIdSliderQ)->Maximum(), 3000);
+}
+
+TEST_F(BandGroupTest, LeavingTheTypeListUnchosenChangesNothingAReclickedRadioResets) {
+  QTableWidget* t = group_->Table();
+  panel_->SetBandType(1, kFilterLowShelf);
+  panel_->Model().SetBandGain(1, 6.0f);
+  panel_->SetBandType(2, kFilterOff);
+  group_->RebuildTable();
+  for (int row : {1, 2}) {
+    rec_.Clear();
+    const EqBandSlot before = panel_->Band(row);
+    t->setCurrentCell(row, kColType);
+    t->editItem(t->item(row, kColType));
+    auto* box = t->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);  // closed without a choice
+    QTest::qWait(20);
+    EXPECT_EQ(panel_->Band(row).type, before.type) << row;
+    EXPECT_FLOAT_EQ(panel_->Band(row).gain, before.gain) << row;
+    EXPECT_TRUE(rec_.Sent().empty()) << row;
+  }
+  // The checked "LS" radio clicked again: the shelf's defaults, sent.
+  group_->ShowBand(1);
+  ASSERT_TRUE(group_->Radio(4)->isChecked());
+  rec_.Clear();
+  QTest::mouseClick(group_->Radio(4), Qt::LeftButton);
+  EXPECT_EQ(panel_->Band(1).type, kFilterLowShelf);
+  EXPECT_FLOAT_EQ(panel_->Band(1).gain, 0.0f);
+  EXPECT_FALSE(rec_.Sent().empty());
 }
 
 TEST_F(BandGroupTest, TypeZeroReadsOffAndChecksNoRadio) {

@@ -99,6 +99,15 @@ TEST_F(MusicPageTest, MusicModeDisablesEffectsAndOverviewsOpenNothing) {
   EXPECT_EQ(p->Overview(true)->CurveColor(), QColor(100, 100, 100));
   EXPECT_FALSE(p->Overview(false)->PassShown());
   EXPECT_TRUE(Sent().empty());
+  // Nothing about the disabled overviews invites a click; back in a microphone mode it does.
+  for (bool reverb : {true, false}) {
+    EXPECT_TRUE(p->Overview(reverb)->toolTip().isEmpty()) << reverb;
+    EXPECT_TRUE(p->Overview(reverb)->accessibleDescription().isEmpty()) << reverb;
+    EXPECT_EQ(p->Overview(reverb)->cursor().shape(), Qt::ArrowCursor) << reverb;
+  }
+  p->SetSubPage(0);
+  EXPECT_EQ(p->Overview(true)->toolTip(), "Click to enter reverb EQ");
+  EXPECT_EQ(p->Overview(false)->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST_F(MusicPageTest, MicrophonesThreeAndFourOnlyOnTheGw58) {

@@ -199,7 +199,7 @@ TEST_F(PlugE2e, EditingMovesAndRefusalsOfTheSceneList) {
   EXPECT_EQ(page->KeyBox()->count(), kKeyCount);
   page->KeyBox()->setCurrentIndex(4);
   QTest::mouseClick(page->Button(kIdSceneAddKey), Qt::LeftButton);
-  EXPECT_EQ(page->List()->item(2, 2)->text(), QString::fromUtf8("遥控键:Key5"));
+  EXPECT_EQ(page->List()->item(2, 2)->text(), QStringLiteral("Key: Key5"));
   EXPECT_EQ(page->Steps()[2].value, kValueEmitBase + 4);
   QTest::mouseClick(page->Button(kIdSceneDelete), Qt::LeftButton);
   EXPECT_EQ(page->List()->rowCount(), 2);
