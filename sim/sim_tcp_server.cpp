@@ -101,6 +101,7 @@ bool SimTcpServer::FlushOutputLocked() {
 
 bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
   bool wake = false;
+  bool taken = true;
   {
     std::lock_guard lk(host_mu_);
     if (host_fd_ < 0 || host_overflowed_) return false;
@@ -109,6 +110,7 @@ bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
       host_overflowed_ = true;
       out_.clear();
       wake = true;
+      taken = false;
     } else {
       out_.insert(out_.end(), bytes.begin(), bytes.end());
       if (!FlushOutputLocked()) return false;
@@ -116,7 +118,7 @@ bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
     }
   }
   if (wake) Wake();
-  return !host_overflowed_;
+  return taken;
 }
 
 bool SimTcpServer::SendRaw(std::span<const uint8_t> bytes) { return WriteHost(bytes); }
