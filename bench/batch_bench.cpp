@@ -61,7 +61,8 @@ void BM_BatchOfOneValueWrites(benchmark::State& state) {
   const std::string script = std::string(dir) + "/lines.txt";
   {
     std::ofstream f(script);
-    for (int i = 0; i < kLines; ++i) f << "set 1 14 " << (i % 2 != 0 ? 80 : 81) << "\n";
+    // The noise gate: one DSP write and its answer per line, nothing read first.
+    for (int i = 0; i < kLines; ++i) f << "gate " << (i % 2 != 0 ? 20 : 21) << "\n";
   }
   sim::ProcessorSim processor;
   sim::SimTcpServer server(processor);

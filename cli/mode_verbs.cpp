@@ -106,9 +106,25 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
     std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalLine(path, check).c_str());
     return kExitFailed;
   }
-  s.MarkSends();
   StopSignal stop;
   SynchronizeWriteThreadProc(s.dev, SyncTiming{}, stop);
+  std::vector<size_t> missing;
+  {
+    std::lock_guard lk(s.dev.model_mutex);
+    missing = s.dev.write_missing;
+  }
+  // Each piece had one more try: what is still missing did not reach the processor.
+  if (!opt.dry_run && missing.size() > kBlockPieces) {
+    std::fprintf(stderr, "rb482ctl: no answer from the processor: the write did not reach it\n");
+    return kExitFailed;
+  }
+  if (!opt.dry_run && !missing.empty()) {
+    std::fprintf(
+        stderr, "rb482ctl: the write is incomplete, %zu part%s did not reach the processor: %s\n",
+        missing.size(), missing.size() == 1 ? "" : "s", DescribeWriteMissing(missing).c_str());
+    return kExitFailed;
+  }
+  s.MarkSends();
   s.dev.designated_mode = DesignatedModeFromPath(path);
   const int designated = s.dev.designated_mode;
   if (opt.dry_run || s.dev.identity.CommandSetVersion() == kAcceptedCommandSet) {

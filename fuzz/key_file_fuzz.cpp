@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/plugs/key_files.h"
@@ -16,6 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     return base + "/rb482-key-fuzz-" + std::to_string(getpid());
   }();
+  // The folder goes when the run ends, so that runs leave nothing behind.
+  static const bool cleanup = [] {
+    return std::atexit([] {
+             std::error_code ec;
+             std::filesystem::remove_all(documents, ec);
+           }) == 0;
+  }();
+  (void)cleanup;
   static const rb482::PlugKeyFiles files(documents);
   const std::string path = files.KeyFilePath(1);
   if (path.empty()) return 0;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "ui/app/app_settings.h"
 
@@ -14,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           .arg(QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm")
                                                          : QStringLiteral("/tmp"))
           .arg(qint64(::getpid()));
+  // The file goes when the run ends, so that runs leave nothing behind.
+  static const bool cleanup = [] { return std::atexit([] { QFile::remove(path); }) == 0; }();
+  (void)cleanup;
   {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;

@@ -54,6 +54,9 @@ struct SimFaults {
   int lose_piece_times = 1;  // the first this many of them
   int no_answers = 0;        // when set, nothing but heartbeats is ever sent
   int ignore_write = 0;      // the n-th write (0x09, 0x85, 0x31) is acknowledged, not applied
+  // When set, every request is answered with a few frames of random bytes whose checksums
+  // pass (any channel, any command byte), from a generator seeded with this number.
+  int noise = 0;
 };
 
 // How many requests the simulator remembers for Requests(): the latest ones.

@@ -83,9 +83,43 @@ void SimTcpServer::Wake() {
   }
 }
 
+bool SimTcpServer::FlushOutputLocked() {
+  size_t done = 0;
+  while (done < out_.size()) {
+    const ssize_t n =
+        ::send(host_fd_, out_.data() + done, out_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      out_.clear();
+      return false;
+    }
+    done += size_t(n);
+  }
+  out_.erase(out_.begin(), out_.begin() + long(done));
+  return true;
+}
+
 bool SimTcpServer::WriteHost(std::span<const uint8_t> bytes) {
-  std::lock_guard lk(host_mu_);
-  return SendAll(host_fd_, bytes);
+  bool wake = false;
+  bool taken = true;
+  {
+    std::lock_guard lk(host_mu_);
+    if (host_fd_ < 0 || host_overflowed_) return false;
+    // Never a blocking send: what the host does not take waits, up to the limit.
+    if (out_.size() + bytes.size() > timing_.host_output_limit) {
+      host_overflowed_ = true;
+      out_.clear();
+      wake = true;
+      taken = false;
+    } else {
+      out_.insert(out_.end(), bytes.begin(), bytes.end());
+      if (!FlushOutputLocked()) return false;
+      wake = !out_.empty();  // the server thread waits for room
+    }
+  }
+  if (wake) Wake();
+  return taken;
 }
 
 bool SimTcpServer::SendRaw(std::span<const uint8_t> bytes) { return WriteHost(bytes); }
@@ -106,6 +140,8 @@ void SimTcpServer::CloseHost() {
     if (host_fd_ >= 0) ::close(host_fd_);
     host_fd_ = -1;
     host_connected_ = false;
+    out_.clear();
+    host_overflowed_ = false;
   }
   host_cv_.notify_all();
   rx_.clear();
@@ -153,9 +189,18 @@ void SimTcpServer::Serve() {
 
     pollfd fds[3] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {-1, POLLIN, 0}};
     int host_fd;
+    bool overflowed;
     {
       std::lock_guard lk(host_mu_);
       host_fd = host_fd_;
+      overflowed = host_overflowed_;
+      if (!out_.empty()) fds[2].events |= POLLOUT;
+    }
+    if (host_fd >= 0 && overflowed) {
+      // A host that sends and never reads would hold every other host out.
+      ++hosts_dropped_;
+      CloseHost();
+      continue;
     }
     fds[2].fd = host_fd;
     const int r = ::poll(fds, host_fd >= 0 ? 3 : 2, timeout);
@@ -167,6 +212,10 @@ void SimTcpServer::Serve() {
         [[maybe_unused]] auto n = ::read(wake_fd_, &v, sizeof v);
       }
       if (fds[0].revents & POLLIN) AcceptHost();
+      if (host_fd >= 0 && (fds[2].revents & POLLOUT)) {
+        std::lock_guard lk(host_mu_);
+        if (host_fd_ == host_fd) FlushOutputLocked();
+      }
       if (host_fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
         const ssize_t n = ::recv(host_fd, buf.data(), buf.size(), 0);
         if (n <= 0) {
@@ -268,6 +317,23 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
       size_t(req[1]) * 256 + req[2] == size_t(faults_.lose_piece - 1) * 56 &&
       piece_losses_ < faults_.lose_piece_times) {
     ++piece_losses_;
+    lost = true;
+  }
+  if (faults_.noise != 0) {
+    // A peer that streams random bytes: frames that pass the checksum, nothing more.
+    if (noise_state_ == 0) noise_state_ = uint32_t(faults_.noise) * 2654435761u | 1u;
+    auto next = [&] {
+      noise_state_ ^= noise_state_ << 13;
+      noise_state_ ^= noise_state_ >> 17;
+      noise_state_ ^= noise_state_ << 5;
+      return uint8_t(noise_state_ >> 8);
+    };
+    for (int f = 0; f < 3; ++f) {
+      Payload body(size_t(2 + next() % 20));
+      for (auto& b : body) b = next();
+      const auto frame = BuildNetFrame(body);
+      WriteHost(frame);
+    }
     lost = true;
   }
   if (!silent_ && !lost) {

@@ -26,6 +26,9 @@ struct SimServerTiming {
   // A host that sends nothing (no heartbeat answer, no request) for this long is dropped,
   // so that it cannot keep every other host out.
   std::chrono::milliseconds host_silence{5000};
+  // What may wait for a host that does not read: beyond it the host is dropped, so that the
+  // server never blocks in a send.
+  size_t host_output_limit = 64 * 1024;
 };
 
 class SimTcpServer {
@@ -66,6 +69,8 @@ class SimTcpServer {
   void EmitAnswer(const Payload& answer);
   void FlushMerged();
   bool WriteHost(std::span<const uint8_t> bytes);
+  // Sends what waits in the output buffer without blocking; false when the host failed.
+  bool FlushOutputLocked();
   void Wake();
 
   ProcessorSim& sim_;
@@ -82,6 +87,8 @@ class SimTcpServer {
   std::condition_variable host_cv_;
   int host_fd_ = -1;
   std::atomic<bool> host_connected_{false};
+  std::vector<uint8_t> out_;      // bytes the host has not taken yet (under host_mu_)
+  bool host_overflowed_ = false;  // the host did not read: it is dropped (under host_mu_)
 
   // Server thread only.
   std::vector<uint8_t> rx_;
@@ -91,6 +98,7 @@ class SimTcpServer {
   std::chrono::steady_clock::time_point next_heartbeat_{};
   std::chrono::steady_clock::time_point last_heard_{};
   int piece_losses_ = 0;
+  uint32_t noise_state_ = 0;
   int writes_ = 0;  // write requests seen (0x09, 0x85, 0x31), for ignore_write
   int requests_ = 0;
   int answers_ = 0;

@@ -225,6 +225,11 @@ bool ParseEqText(int bank, std::string_view text, EqTextImport& out, std::string
     out.bands.push_back(DecodeBandRecord(rec));
     ++out.filters;
   }
+  // An empty, binary or foreign file would otherwise flatten the whole bank.
+  if (out.filters == 0) {
+    error = "no filter line (such as \"Filter 1: ON PK Fc 100 Hz Gain -3.0 dB Q 1.41\")";
+    return false;
+  }
   for (int b = out.filters; b < count; ++b) {
     out.bands.push_back(
         {0.0f, float(ResetFrequencies(bank)[size_t(b)]), RecordQ(kResetQ), kFilterPeaking});

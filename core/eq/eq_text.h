@@ -39,7 +39,8 @@ struct EqTextImport {
 
 // Parses the text for `bank`. Bands after the last filter become flat peaking bands at the
 // bank's reset frequencies. False, with `error` (naming the line), when a filter has a type
-// the band cannot hold, a value is not a number, or there are more filters than bands.
+// the band cannot hold, a value is not a number, or there are more filters than bands; false
+// too when the text holds no filter line at all.
 bool ParseEqText(int bank, std::string_view text, EqTextImport& out, std::string& error);
 
 // The text for the exchanged bands of `bank`. False, with `error`, when a band holds a

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/link/ack_event.h"
 #include "core/link/read_record.h"
@@ -130,6 +131,9 @@ struct Device {
   // Set when the last full read missed parts, so the image holds defaults where the
   // processor's values did not arrive; cleared by a complete read and by loading a mode file.
   bool image_incomplete = false;
+  // The block pieces of the last full write that the processor did not acknowledge, also
+  // after one more try each (empty when it took the whole block).
+  std::vector<size_t> write_missing;
   SettingsRecords settings;
   std::array<uint8_t, kRemoteSize> remote{};
   std::array<uint8_t, kPlugMemorySize> plugs{};

@@ -56,6 +56,9 @@ class ReadRecord {
   bool Complete() const { return Missing() == 0; }
   // "block pieces 21 (bytes 1120..1175), 36 (bytes 1960..2015); the remote data (0x62)".
   std::string Describe() const;
+  // "block piece 20 (bytes 1064..1119)" / "block pieces 1 (...), 3 (...)" for the pieces
+  // given by index; "" for none.
+  static std::string DescribePieces(std::span<const size_t> pieces);
 
  private:
   std::bitset<kBlockPieces> pieces_;

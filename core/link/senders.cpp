@@ -58,6 +58,14 @@ bool AwaitAnswers(Device& dev, const AnswerMark& mark) {
          dev.link.connected.load();
 }
 
+bool AwaitLastAnswer(Device& dev) {
+  Transport* t = dev.link.transport.load();
+  if (t == nullptr) return false;
+  auto last_answered = [&] { return dev.link.answered_seq.load() >= dev.link.awaited.load(); };
+  dev.link.WaitFor(last_answered, std::chrono::steady_clock::now() + t->AnswerTimeout());
+  return last_answered();
+}
+
 std::array<uint8_t, kUsbReportSize> UsbReport(std::span<const uint8_t> payload) {
   std::array<uint8_t, kUsbReportSize> report{};
   report[0] = kUsbReportId;

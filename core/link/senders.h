@@ -29,6 +29,9 @@ AnswerMark MarkAnswers(const Device& dev);
 // a command was written counts for it, so an acknowledgement left over from earlier work (a
 // read's last answer, the signalled state a connect starts with) never passes for one.
 bool AwaitAnswers(Device& dev, const AnswerMark& mark);
+// Whether the latest command written was answered: waits up to the transport's answer
+// time-out. True at once when nothing is awaited (a recording transport counts nothing).
+bool AwaitLastAnswer(Device& dev);
 
 // The 61-byte USB output report of a payload: report id 2, the payload, zeros.
 std::array<uint8_t, 61> UsbReport(std::span<const uint8_t> payload);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/link/sync.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/link/commands.h"
@@ -120,19 +121,73 @@ bool ReadAll(Device& dev, const SyncTiming& timing, StopSignal* stop) {
   return true;
 }
 
-void WriteAll(Device& dev) {
+namespace {
+
+// Which sends of a full write went unanswered, without waiting beyond the stop-and-wait
+// pacing: a send that follows an unanswered command counts it (`LinkState::unanswered`), so
+// each send tells about the one before it.
+class WriteTracker {
+ public:
+  explicit WriteTracker(Device& dev) : dev_(dev) {}
+  template <typename F>
+  void Send(size_t item, F send) {
+    const uint64_t before = dev_.link.unanswered.load();
+    send();
+    if (has_prev_ && dev_.link.unanswered.load() > before) lost_.push_back(prev_);
+    prev_ = item;
+    has_prev_ = true;
+  }
+  // The last send is waited for.
+  std::vector<size_t> Finish() {
+    if (has_prev_ && !AwaitLastAnswer(dev_)) lost_.push_back(prev_);
+    has_prev_ = false;
+    return std::move(lost_);
+  }
+
+ private:
+  Device& dev_;
+  size_t prev_ = 0;
+  bool has_prev_ = false;
+  std::vector<size_t> lost_;
+};
+
+}  // namespace
+
+std::string DescribeWriteMissing(std::span<const size_t> missing) {
+  std::string out = ReadRecord::DescribePieces(missing);
+  if (std::find(missing.begin(), missing.end(), kBlockPieces) != missing.end())
+    out += std::string(out.empty() ? "" : "; ") + "the end of the write (0x32)";
+  return out;
+}
+
+std::vector<size_t> WriteAll(Device& dev) {
   std::array<uint8_t, kBlockSize> block;
   {
     std::lock_guard lk(dev.model_mutex);
     block = dev.param.block;
   }
-  for (size_t i = 0; i < kBlockPieces; ++i) {
+  auto piece = [&](size_t i) {
     const size_t addr = BlockPieceAddr(i);
-    const size_t len = BlockPieceLength(i);
     WritePage(dev, +Cmd::kWriteBlock, uint8_t(addr >> 8), uint8_t(addr & 0xFF),
-              std::span<const uint8_t>(block.data() + addr, len));
+              std::span<const uint8_t>(block.data() + addr, BlockPieceLength(i)));
+  };
+  const bool was_connected = Connected(dev);
+  WriteTracker pass(dev);
+  for (size_t i = 0; i < kBlockPieces; ++i) pass.Send(i, [&] { piece(i); });
+  // A piece whose answer was lost goes once more before the write is ended.
+  const std::vector<size_t> lost = pass.Finish();
+  WriteTracker again(dev);
+  for (size_t i : lost) again.Send(i, [&] { piece(i); });
+  again.Send(kBlockPieces, [&] { SendCommand(dev, {+Cmd::kEndWriteBlock, -1}); });
+  std::vector<size_t> missing = again.Finish();
+  if (was_connected && !Connected(dev)) {
+    // Nothing after the link went down reached the processor; say the whole block.
+    missing.clear();
+    for (size_t i = 0; i <= kBlockPieces; ++i) missing.push_back(i);
   }
-  SendCommand(dev, {+Cmd::kEndWriteBlock, -1});
+  std::lock_guard lk(dev.model_mutex);
+  dev.write_missing = missing;
+  return missing;
 }
 
 void SynchronizeData(Device& dev, const SyncTiming& timing, StopSignal& stop) {
@@ -151,11 +206,12 @@ void SynchronizeWriteThreadProc(Device& dev, const SyncTiming& timing, StopSigna
   dev.link.status_polling = false;
   stop.Sleep(timing.before);
   dev.link.synchronised = false;
-  WriteAll(dev);
+  const size_t missing = WriteAll(dev).size();
   dev.link.synchronised = true;
   stop.Sleep(timing.after);
-  dev.link.settings_changed = false;
-  if (dev.view != nullptr) dev.view->Post(kMsgSyncDone, 1, 0);
+  // Only a write the processor took whole leaves nothing to save.
+  if (missing == 0) dev.link.settings_changed = false;
+  if (dev.view != nullptr) dev.view->Post(kMsgSyncDone, 1, intptr_t(missing));
   ClearStatus(dev);
   dev.link.status_polling = true;
   DebugOut("End thread: SynchronizeWriteThreadProc\n");

@@ -31,8 +31,13 @@ void ReadBlock(Device& dev);
 // True when the whole sequence ran (the link stayed up, the command-set version is 23)
 // and everything arrived; only then is the link marked synchronised.
 bool ReadAll(Device& dev, const SyncTiming& timing = {}, StopSignal* stop = nullptr);
-// The whole block back in 70 pieces (0x31), then 0x32.
-void WriteAll(Device& dev);
+// The whole block back in 70 pieces (0x31), each one whose answer did not come once more,
+// then 0x32. Returns the pieces still unanswered (also kept in dev.write_missing), with the
+// end command counted as piece 70 when it went unanswered.
+std::vector<size_t> WriteAll(Device& dev);
+// What WriteAll left unacknowledged, in words: "block piece 20 (bytes 1064..1119); the end
+// of the write (0x32)".
+std::string DescribeWriteMissing(std::span<const size_t> missing);
 
 // Owns the worker threads so that none outlives the device: the destructor stops their
 // pauses and joins them. Install before the link opens; destroy after it has closed.
@@ -45,7 +50,8 @@ class SyncWorkers {
 
   // "SynchronizeData": posts 1002 with wParam 0 when done.
   void StartReadBack();
-  // SynchronizeWriteThreadProc: posts 1002 with wParam 1 when done.
+  // SynchronizeWriteThreadProc: posts 1002 with wParam 1 when done, lParam the number of
+  // pieces the processor did not acknowledge (dev.write_missing names them).
   void StartWriteBack();
   // Waits for every worker started so far.
   void Join();

@@ -163,7 +163,16 @@ FileOutcome OpenModeDocument(Device& dev, const std::string& path, SyncWorkers* 
     }
     return FileOutcome::kFailed;
   }
-  if (strcasecmp(Extension(path).c_str(), kModeFileExtension) != 0) return FileOutcome::kFailed;
+  if (strcasecmp(Extension(path).c_str(), kModeFileExtension) != 0) {
+    // A file handed over that is no mode file is refused aloud, not ignored.
+    if (dev.view != nullptr) {
+      dev.view->Box(
+          std::string(Tx(Lang(dev), "不是模式文件 (*.mode)：", "Not a mode file (*.mode): ")) +
+              path,
+          "文件打开错误", BoxButtons::kOk, BoxIcon::kInfo);
+    }
+    return FileOutcome::kFailed;
+  }
   if (!dev.link.connected) return FileOutcome::kNotConnected;
   return LoadModeFile(dev, path, workers, [] {});
 }

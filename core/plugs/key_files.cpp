@@ -33,6 +33,17 @@ bool Save(const pugi::xml_document& doc, const std::string& path) {
   return WriteFileAtomic(path, std::span<const uint8_t>(bytes, w.out.size())) == 0;
 }
 
+// A key file holds 32 short keys: anything far larger is no key file, and is refused before
+// it is read, so that a huge file or a device cannot stall the dialog that shows it.
+constexpr size_t kKeyFileMax = 64 * 1024;
+
+bool LoadKeyFile(pugi::xml_document& doc, const std::string& path) {
+  // Regular files only, opened without waiting for a FIFO's writer.
+  const auto bytes = ReadFileHead(path, kKeyFileMax + 1);
+  if (!bytes || bytes->size() > kKeyFileMax) return false;
+  return bool(doc.load_buffer(bytes->data(), bytes->size()));
+}
+
 pugi::xml_node FindKey(const pugi::xml_document& doc, int index) {
   for (pugi::xml_node k : doc.child("Keys").children("Key")) {
     if (k.attribute("Index").as_int(-1) == index) return k;
@@ -83,7 +94,7 @@ std::string PlugKeyFiles::GetKeyName(int node, int index) const {
   const std::string path = KeyFilePath(node);
   if (path.empty()) return {};
   pugi::xml_document doc;
-  if (!doc.load_file(path.c_str())) return {};
+  if (!LoadKeyFile(doc, path)) return {};
   return FindKey(doc, index).attribute("Name").as_string();
 }
 
@@ -92,7 +103,7 @@ bool PlugKeyFiles::SetAttribute(int node, int index, const char* attr,
   const std::string path = KeyFilePath(node);
   if (path.empty()) return false;
   pugi::xml_document doc;
-  if (!doc.load_file(path.c_str())) return false;
+  if (!LoadKeyFile(doc, path)) return false;
   pugi::xml_node k = FindKey(doc, index);
   if (!k) return false;
   pugi::xml_attribute a = k.attribute(attr);
@@ -140,7 +151,7 @@ std::vector<KeyEntry> PlugKeyFiles::Keys(int node) const {
   if (!Exists(node) && !CreateKeyFile(node)) return {};
   const std::string path = KeyFilePath(node);
   pugi::xml_document doc;
-  if (path.empty() || !doc.load_file(path.c_str())) return {};
+  if (path.empty() || !LoadKeyFile(doc, path)) return {};
   std::vector<KeyEntry> out;
   for (pugi::xml_node k : doc.child("Keys").children("Key")) {
     out.push_back({k.attribute("Index").as_int(), k.attribute("Name").as_string(),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/modes/mode_files.h"
+#include "core/plugs/plug_model.h"
 #include "sim/processor_sim.h"
 #include "sim/sim_tcp_server.h"
 #include "support/ctl_runner.h"
@@ -38,6 +39,8 @@ struct TruthCase {
   int status;
   const char* says;        // part of the output
   const char* never_says;  // not in the output ("" for nothing)
+  int cmd_version = 23;    // the command set the processor speaks
+  bool plugs = false;      // a plug at node 2 and its record
 };
 
 void PrintTo(const TruthCase& c, std::ostream* os) { *os << c.name; }
@@ -58,6 +61,12 @@ sim::SimFaults SilentAfter(int n) {
 sim::SimFaults NoAnswers() {
   sim::SimFaults f;
   f.no_answers = 1;
+  return f;
+}
+
+sim::SimFaults Noise() {
+  sim::SimFaults f;
+  f.noise = 482;
   return f;
 }
 
@@ -94,6 +103,61 @@ const TruthCase kCases[] = {
     {"FolderIsNotARegularFile", {}, "write DIR", true, 1, "not a regular file", ""},
     {"MissingFileSaysSo", {}, "write DIR/none.mode", true, 1, "no such file", ""},
     {"ShortModeFileIsIncomplete", {}, "write SHORT", true, 1, "Mode file is incomplete", ""},
+    {"RandomBytePeerAcknowledgesNothing", Noise(), "set 1 14 80", false, 1,
+     "no answer from the processor", "acknowledged"},
+    {"RandomBytePeerFailsVolume", Noise(), "volume music 40", false, 1,
+     "no answer from the processor", "set to"},
+    {"OtherCommandSetRefusesSet",
+     {},
+     "set 1 14 80",
+     false,
+     1,
+     "speaks command set 17",
+     "acknowledged",
+     17},
+    {"OtherCommandSetRefusesEq",
+     {},
+     "eq 0 0 1 1000 3 1.4",
+     false,
+     1,
+     "speaks command set 17",
+     "",
+     17},
+    // The node list comes (the third request), then nothing: no plug data, no scene run.
+    {"SilentAfterTheNodeListFailsSceneRun", SilentAfter(3), "scene run 2", false, 1,
+     "no answer from the plug controller", "sent", 23, true},
+    {"WriteBackAnswerLostOnceIsSentAgain", DropAnswer(kReadBackRequests + 10),
+     "write 'DIR/M3 x.mode'", false, 0, "written", ""},
+    {"FullDeviceOutputSaysNoSpace",
+     {},
+     "read --out /dev/full",
+     false,
+     1,
+     "No space left on device",
+     "mode M1"},
+    {"NullDeviceOutputIsWrittenInto", {}, "read --out /dev/null", false, 0, "/dev/null", ""},
+    {"FifoOutputWithoutReaderIsRefused",
+     {},
+     "read --out FIFO",
+     false,
+     1,
+     "No such device or address",
+     "mode M1"},
+    {"RandomBodyModeFileIsRefused",
+     {},
+     "write RANDOM",
+     true,
+     1,
+     "Mode file has a value the editor cannot make",
+     ""},
+    {"LongModeFileIsRefused", {}, "write LONG", true, 1, "longer than 3970 bytes", ""},
+    {"EmptyFilterTextChangesNothing",
+     {},
+     "eq import 15 EMPTY --into OLD",
+     true,
+     1,
+     "no filter line",
+     "imported"},
 };
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -117,6 +181,17 @@ class Truth : public testing::TestWithParam<TruthCase> {
     }
     WriteBytes(dir.File("M3 x.mode"), mode);
     WriteBytes(dir.File("short.mode"), std::vector<uint8_t>(mode.begin(), mode.begin() + 160));
+    std::vector<uint8_t> long_mode = mode;
+    long_mode.push_back(0);
+    WriteBytes(dir.File("long.mode"), long_mode);
+    std::vector<uint8_t> random = mode;
+    uint32_t x = 482;
+    for (size_t i = kIdentitySize; i < random.size(); ++i) {
+      x = x * 1103515245u + 12345u;
+      random[i] = uint8_t(x >> 16);
+    }
+    WriteBytes(dir.File("random.mode"), random);
+    WriteBytes(dir.File("empty.txt"), {});
     WriteBytes(dir.File("keys.remo"), std::vector<uint8_t>(30, 0x42));
     WriteBytes(dir.File("old"), old);
     ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
@@ -129,6 +204,9 @@ class Truth : public testing::TestWithParam<TruthCase> {
     verb = Replace(verb, "FIFO", "'" + dir.File("fifo") + "'");
     verb = Replace(verb, "SHORT", "'" + dir.File("short.mode") + "'");
     verb = Replace(verb, "REMO", "'" + dir.File("keys.remo") + "'");
+    verb = Replace(verb, "RANDOM", "'" + dir.File("random.mode") + "'");
+    verb = Replace(verb, "LONG", "'" + dir.File("long.mode") + "'");
+    verb = Replace(verb, "EMPTY", "'" + dir.File("empty.txt") + "'");
     verb = Replace(verb, "DIR", dir.File(""));
     if (c.dry_run) return "--dry-run " + verb;
     return "--host 127.0.0.1 --port " + std::to_string(port) + " " + verb;
@@ -140,7 +218,14 @@ class Truth : public testing::TestWithParam<TruthCase> {
 
 TEST_P(Truth, ExitStatusAndTextSayWhatHappened) {
   const TruthCase& c = GetParam();
-  sim::ProcessorSim processor;
+  sim::SimConfig cfg;
+  cfg.cmd_version = c.cmd_version;
+  sim::ProcessorSim processor(cfg);
+  if (c.plugs) {
+    processor.ZWave().AddNode(2);
+    processor.ZWave().SetMemory(NodeRecordOffset(2),
+                                EncodeNodeRecord(MakeNodeRecord(kTypeSwitch, "Fan")));
+  }
   sim::SimTcpServer server(processor, c.faults);
   std::string error;
   ASSERT_TRUE(server.Start(0, error)) << error;
@@ -155,6 +240,12 @@ TEST_P(Truth, ExitStatusAndTextSayWhatHappened) {
   if (c.status != 0) {
     EXPECT_EQ(ReadBytes(dir.File("old")), old);
   }
+  // A FIFO or a device given as the output is never replaced by a regular file.
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Truth, testing::ValuesIn(kCases),

@@ -15,7 +15,9 @@
 #include <QStyleFactory>
 #include <QWheelEvent>
 #include <algorithm>
+#include <mutex>
 
+#include "core/link/sync.h"
 #include "core/modes/machine_modes.h"
 #include "ui/app/about_dlg.h"
 #include "ui/app/edit_history.h"
@@ -112,6 +114,9 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   connect(ribbon_, &Ribbon::categoryChanged, this, &MainFrame::OnCategoryChanged);
   ctx_.hub.Subscribe(kUiVolumesChanged, this,
                      [this](intptr_t, intptr_t) { volume_->RefreshFromDevice(); });
+  ctx_.hub.Subscribe(kMsgSyncDone, this, [this](intptr_t w, intptr_t l) {
+    if (w == 1) OnWriteBackDone(l);
+  });
   connect(view_, &MainView::deviceRefreshed, this, [this] {
     volume_->RefreshFromDevice();
     UpdateCommandUi();
@@ -287,12 +292,31 @@ void MainFrame::OnOpenModeFile() {
 }
 
 void MainFrame::AfterModeFileLoaded(const QString& path, bool recent) {
+  pending_recent_ = recent ? path : QString();
   if (links_) links_->StartWriteBack();
   view_->OpenSynDlg();
-  if (recent) {
-    ctx_.settings.AddRecentFile(path);
-    RefreshRecent();
+}
+
+void MainFrame::OnWriteBackDone(intptr_t missing) {
+  const QString path = pending_recent_;
+  pending_recent_.clear();
+  if (missing == 0) {
+    if (!path.isEmpty()) {
+      ctx_.settings.AddRecentFile(path);
+      RefreshRecent();
+    }
+    return;
   }
+  std::string parts;
+  {
+    std::lock_guard lk(ctx_.dev.model_mutex);
+    parts = DescribeWriteMissing(ctx_.dev.write_missing);
+  }
+  QString text = ctx_.T("写入不完整：%d 个部分未到达处理器：",
+                        "Write incomplete: %d parts did not reach the processor: ");
+  text.replace(QLatin1String("%d"), QString::number(missing));
+  view_->AskBox(text + QString::fromStdString(parts), QString(), BoxButtons::kOk,
+                BoxIcon::kWarning);
 }
 
 void MainFrame::OnSaveModeFile() {

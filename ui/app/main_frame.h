@@ -99,6 +99,9 @@ class MainFrame : public QMainWindow {
   void OnSaveModeFile();
   void OnOpenRecent(int index);
   void AfterModeFileLoaded(const QString& path, bool recent);
+  // The end of a write-back: the file joins the recent list, or the parts that did not
+  // reach the processor are named.
+  void OnWriteBackDone(intptr_t missing);
   void OnResetEq();
   void ShowAbout();
   QString AskFile(bool save, const QString& default_name);
@@ -120,6 +123,8 @@ class MainFrame : public QMainWindow {
   FileDialogHook file_hook_;
   bool link_closed_ = false;
   EditHistory* edits_ = nullptr;
+  // A loaded mode file joins the recent list once the processor took all of it.
+  QString pending_recent_;
   QSize minimum_limit_;
   OfflineDocument* offline_ = nullptr;
 };

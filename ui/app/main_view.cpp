@@ -511,10 +511,12 @@ void MainView::OnSyncDone(intptr_t wparam) {
   CloseSynDlg();
   int version;
   std::string model;
+  bool version_came;
   {
     std::lock_guard lk(dev.model_mutex);
     version = dev.identity.CommandSetVersion();
     model = dev.identity.ModelName();
+    version_came = dev.read.Has(ReadItem::kCmdVersion);
   }
   if (version == kAcceptedCommandSet) {
     if (wparam == 0) ShowReadIncomplete();
@@ -529,7 +531,11 @@ void MainView::OnSyncDone(intptr_t wparam) {
     Q_EMIT connectionChanged();
     return;
   }
-  const std::string text = Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version));
+  // A peer that never said which command set it speaks did not answer: that is no mismatch.
+  const std::string text =
+      wparam == 0 && !version_came
+          ? std::string(Tx(ctx_.Lang(), "处理器没有应答", "No answer from the processor"))
+          : Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version));
   if (links_) links_->Disconnect(true);
   timer_status_.stop();
   timer_pitch_.stop();

@@ -52,6 +52,12 @@ TEST(EqText, RefusalsNameTheLine) {
       {"Filter 1: ON PK Gain 3 dB Q 1", "line 1: a filter without Fc"},
       {"Filter 1: MAYBE PK Fc 100 Hz", "line 1: a filter is ON or OFF"},
       {"Preamp: loud", "line 1: the preamp is not a number"},
+      // No filter line at all: an empty, binary or foreign file changes nothing.
+      {"", "no filter line"},
+      {"Preamp: -3 dB\n# nothing else\n", "no filter line"},
+      {"\x7f"
+       "ELF\x02\x01\x01\n\xff\xfe",
+       "no filter line"},
   };
   for (const Case& c : kCases) {
     EqTextImport imp;

@@ -212,11 +212,13 @@ TEST_F(MachineModes, DocumentOpenChecksExistenceAndExtension) {
   EXPECT_EQ(view.Boxes()[0].text, "文件不存在！");
   EXPECT_EQ(view.Boxes()[0].caption, "文件打开错误");
   EXPECT_EQ(OpenModeDocument(dev, dir.File("m1.txt")), FileOutcome::kFailed);
+  ASSERT_EQ(view.Boxes().size(), 2u);
+  EXPECT_EQ(view.Boxes()[1].text, "Not a mode file (*.mode): " + dir.File("m1.txt"));
   EXPECT_EQ(OpenModeDocument(dev, dir.File("M1.MODE")), FileOutcome::kDone);
   EXPECT_EQ(dev.designated_mode, -1);  // this path designates nothing
   dev.link.connected = false;
   EXPECT_EQ(OpenModeDocument(dev, dir.File("M1.MODE")), FileOutcome::kNotConnected);
-  EXPECT_EQ(view.Boxes().size(), 1u);
+  EXPECT_EQ(view.Boxes().size(), 2u);
 }
 
 struct ExitCase {

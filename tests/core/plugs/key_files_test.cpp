@@ -3,6 +3,7 @@
 #include "core/plugs/key_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <pugixml.hpp>
@@ -85,6 +86,24 @@ TEST_F(KeyFiles, AnUnreadableFileChangesNothing) {
   EXPECT_EQ(keys.GetKeyName(9, 0), "");
   EXPECT_FALSE(keys.SetKeyStatus(9, 0, 1));
   EXPECT_EQ(ReadBytes(keys.KeyFilePath(9)), (std::vector<uint8_t>{'<', 'K', 'e', 'y'}));
+}
+
+TEST_F(KeyFiles, AnOversizeFileOrAFifoIsRefusedUnread) {
+  ASSERT_TRUE(keys.CreateKeyFile(9));
+  std::vector<uint8_t> big = ReadBytes(keys.KeyFilePath(9));
+  ASSERT_EQ(keys.GetKeyName(9, 0), "Key1");
+  // Still well-formed XML, but far larger than 32 keys can be.
+  const std::string comment = "<!--" + std::string(70 * 1024, 'x') + "-->";
+  big.insert(big.end(), comment.begin(), comment.end());
+  WriteBytes(keys.KeyFilePath(9), big);
+  EXPECT_EQ(keys.GetKeyName(9, 0), "");
+  EXPECT_FALSE(keys.SetKeyName(9, 0, "Fan"));
+  EXPECT_EQ(ReadBytes(keys.KeyFilePath(9)), big);
+  // A FIFO in its place is not waited on.
+  ASSERT_FALSE(keys.KeyFilePath(10).empty());
+  ASSERT_EQ(mkfifo(keys.KeyFilePath(10).c_str(), 0600), 0);
+  EXPECT_EQ(keys.GetKeyName(10, 0), "");
+  EXPECT_FALSE(keys.SetKeyStatus(10, 0, 1));
 }
 
 TEST_F(KeyFiles, DeleteAllKeepsTheFolders) {
