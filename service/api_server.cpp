@@ -503,7 +503,7 @@ struct ApiServer::Impl {
             shape.keep_alive(keep);
             const RoomResult r = room.PushModeFile(file);
             if (!r.Ok()) return Error(shape, HttpCode(r.status), r.message);
-            return Json(shape, 200, json{{"differs", r.value}});
+            return Json(shape, 200, r.value);
           },
           std::move(reply));
     }

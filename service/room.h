@@ -106,8 +106,10 @@ class Room {
   RoomResult SetPlug(int node, int value);
   // The current settings as a mode file (503 without a processor).
   RoomResult ModeFile(std::vector<uint8_t>& file) const;
-  // Makes the processor hold the file's settings; value: the names that differed from the
-  // processor's state after the read-back ([] when it holds the file exactly).
+  // Makes the processor hold the file's settings, sending only the records that differ;
+  // value: {differs: what the processor holds unlike the file after the read-back, in the
+  // editor's words ([] when it holds the file exactly), changed: how many values differed
+  // before, records_sent}.
   RoomResult PushModeFile(const std::vector<uint8_t>& file);
 
   // Called with each published change; returns an id for Unsubscribe.

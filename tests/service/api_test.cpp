@@ -141,12 +141,20 @@ TEST_F(Api, ModeFileDownloadsAndPushesBack) {
   const int before = DecodedInt(SimParams(rig.sim), 4, 34);
   ASSERT_EQ(Put(rig.port, "/api/v1/volume/music", json{{"value", before == 5 ? 6 : 5}}).status,
             200);
+  rig.sim.ClearRequests();
   const HttpAnswer pushed = Call(rig.port, http::verb::put, "/api/v1/mode-file", got.body,
                                  {{"Content-Type", "application/octet-stream"}});
   ASSERT_EQ(pushed.status, 200) << pushed.body;
   EXPECT_EQ(pushed.Json()["differs"], json::array());
+  EXPECT_EQ(pushed.Json()["changed"], 1);
+  // Only the one record that differed went out, not the whole block.
+  EXPECT_EQ(rig.Received(kWriteDsp), 1);
+  EXPECT_EQ(rig.Received(+Cmd::kWriteBlock), 0);
   EXPECT_EQ(DecodedInt(SimParams(rig.sim), 4, 34), before);
   EXPECT_EQ(Get(rig.port, "/api/v1/volume/music").Json()["value"], before);
+  const HttpAnswer again = Call(rig.port, http::verb::put, "/api/v1/mode-file", got.body);
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(again.Json()["changed"], 0);
 
   rig.sim.ClearRequests();
   const HttpAnswer bad = Call(rig.port, http::verb::put, "/api/v1/mode-file", "short");
