@@ -291,6 +291,7 @@ struct Room::Impl {
       failed = 0;
       pause = opt.first_retry;
       ever = true;
+      ever_read = true;
       ReadPlugs();
       ready = true;
       {
@@ -368,6 +369,8 @@ struct Room::Impl {
   json StateWithoutCatalogue() const {
     json s = json::object();
     s["link"] = LinkPhaseName(phase);
+    // Until the first full read the values are the program's defaults, not the processor's.
+    s["values_known"] = ever_read.load();
     std::lock_guard lk(dev.model_mutex);
     const bool have = dev.read.Has(ReadItem::kCmdVersion);
     s["model"] = have ? dev.identity.ModelName() : "";
@@ -752,6 +755,7 @@ struct Room::Impl {
   StopSignal stop;
   std::atomic<bool> stopping{false};
   std::atomic<bool> ready{false};
+  std::atomic<bool> ever_read{false};
   std::atomic<LinkPhase> phase{LinkPhase::kConnecting};
   std::atomic<bool> read_back_wanted{false};
   std::mutex wake_mu;

@@ -87,7 +87,9 @@ class Room {
 
   // The whole state: link, model, command_set, mcu, dsp, mode ("M1".."M4"), input,
   // meters (six numbers), values (see above), plugs ([{node, name, type, value}]),
-  // scenes ([{scene: 1..6, name}]), and "version": a counter raised by each published change.
+  // scenes ([{scene: 1..6, name}]), values_known (false until the first full read: the
+  // values are then defaults, not the processor's), and "version": a counter raised by each
+  // published change.
   nlohmann::json Snapshot() const;
   LinkPhase Phase() const;
 
