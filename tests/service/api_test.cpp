@@ -312,3 +312,58 @@ TEST(ApiPlugs, PlugsAreListedAndSwitched) {
 
 }  // namespace
 }  // namespace rb482::service::testing
+
+namespace rb482::service::testing {
+namespace {
+
+// While the one worker is busy (a mode load and its full read), twenty moves of the same
+// slider arrive: they wait as one write, which carries the last value.
+TEST(ApiFlood, WritesToOneValueAreMergedAndTheLastValueArrives) {
+  ServerOptions o;
+  o.workers = 1;
+  ServiceRig rig(o);
+  ASSERT_TRUE(rig.WaitConnected());
+  asio::io_context ioc;
+  auto open = [&] {
+    auto s = std::make_unique<beast::tcp_stream>(ioc);
+    s->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), rig.port));
+    return s;
+  };
+  auto send = [&](beast::tcp_stream& s, http::verb verb, const std::string& target,
+                  const std::string& body) {
+    http::request<http::string_body> req{verb, target, 11};
+    req.set(http::field::host, "127.0.0.1:" + std::to_string(rig.port));
+    req.body() = body;
+    req.prepare_payload();
+    http::write(s, req);
+  };
+  auto load = open();
+  send(*load, http::verb::post, "/api/v1/modes/M2/load", "");
+  ASSERT_TRUE(WaitUntil([&] { return rig.Received(+Cmd::kLoadMode) > 0; }));
+  rig.sim.ClearRequests();
+  std::vector<std::unique_ptr<beast::tcp_stream>> moves;
+  for (int v = 1; v <= 20; ++v) {
+    moves.push_back(open());
+    send(*moves.back(), http::verb::put, "/api/v1/volume/music", json{{"value", v}}.dump());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  beast::flat_buffer b;
+  http::response<http::string_body> res;
+  http::read(*load, b, res);
+  EXPECT_EQ(res.result_int(), 200u) << res.body();
+  for (auto& s : moves) {
+    beast::flat_buffer mb;
+    http::response<http::string_body> r;
+    http::read(*s, mb, r);
+    EXPECT_EQ(r.result_int(), 200u) << r.body();
+    EXPECT_EQ(json::parse(r.body())["value"], 20);
+  }
+  EXPECT_EQ(DecodedInt(SimParams(rig.sim), 4, 34), 20);
+  int writes = 0;
+  for (const auto& p : rig.sim.Requests())
+    if (p.size() > 4 && p[0] == +Cmd::kWriteDsp && p[2] == 4 && p[3] == 34) ++writes;
+  EXPECT_EQ(writes, 1);
+}
+
+}  // namespace
+}  // namespace rb482::service::testing
