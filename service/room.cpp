@@ -566,7 +566,10 @@ struct Room::Impl {
     if (st == RoomStatus::kRefused) return Fail(st, "the processor refused: " + view.LastError());
     if (st != RoomStatus::kOk) return Fail(st, "no answer from the processor");
     RoomResult r;
-    r.value = published["values"][name];
+    {
+      std::lock_guard pl(publish_mu);
+      r.value = published["values"][name];
+    }
     r.message = lowered;
     return r;
   }
