@@ -164,7 +164,9 @@ struct ApiServer::Impl {
   bool batch_scheduled = false;
   std::chrono::steady_clock::time_point last_batch{};
   // Last, so that it goes first: the handlers it destroys may still reach the members above.
-  asio::io_context ioc{1};
+  // No concurrency hint of 1 although one thread runs it: with that hint, work posted from
+  // the workers waited milliseconds for the thread to notice it.
+  asio::io_context ioc;
   asio::steady_timer batch_timer{ioc};
 
   // --- access ---------------------------------------------------------------------------
