@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room service's figures:
 // - BM_PutVolumeUntilOnTheWire: a PUT of the music volume over a kept-alive HTTP connection
 //   until the simulated processor holds the value (p50, p99), and until the answer is back.

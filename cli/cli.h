@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's shared pieces: global options, the verb table, link opening.
 #pragma once
 
@@ -21,7 +22,13 @@ struct Options {
   bool usb = false;
   std::string host;  // --host ADDR[:PORT]: TCP link
   int port = 30303;
-  bool json = false;                   // --json: one JSON object per result
+  bool json = false;     // --json: one JSON object per result
+  double timeout_s = 0;  // --timeout SECONDS: the whole command's limit, 0 none
+  std::string device;    // --device PATH|SERIAL: which USB processor
+  std::string mqtt;      // --mqtt HOST[:PORT]: the broker of the fleet view
+  // Inside `batch --check` and the check before a batch: set when a verb has checked its
+  // arguments and would now talk to the processor (nothing is sent).
+  bool* reached_processor = nullptr;
   Connection* shared = nullptr;        // inside `batch`: the connection every verb uses
   std::span<const struct Verb> verbs;  // the verb table (for `batch`)
   bool HasProcessor() const { return dry_run || usb || !host.empty(); }
@@ -45,6 +52,11 @@ std::span<const Verb> DiffVerbs();    // diff, batch
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
 std::span<const Verb> PushVerbs();    // push
+std::span<const Verb> ParamVerbs();   // params, get, set, output
+std::span<const Verb> BatchVerbs();   // batch (checks every line first)
+std::span<const Verb> ProbeVerbs();   // probe
+std::span<const Verb> BackupVerbs();  // backup, restore
+std::span<const Verb> FleetVerbs();   // fleet, fleet diff (over MQTT)
 
 // One-line error on stderr; returns kExitUsage.
 int UsageError(const std::string& message);

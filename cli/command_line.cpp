@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "cli/json.h"
 #include "core/model/texts.h"
@@ -13,13 +17,17 @@ namespace rb482::cli {
 namespace {
 
 // Verbs that work without a processor (or decide themselves whether they need one).
-constexpr const char* kLinkFreeVerbs[] = {"sim",       "default-block", "encode", "decode",
-                                          "biquad",    "curve",         "diff",   "eq export",
-                                          "eq import", "batch"};
+constexpr const char* kLinkFreeVerbs[] = {
+    "sim",       "default-block", "encode", "decode", "biquad", "curve", "diff",
+    "eq export", "eq import",     "batch",  "params", "probe",  "fleet", "fleet diff"};
 // Verbs whose --json output is their own; the others are wrapped (see RunWrapped).
-constexpr const char* kJsonVerbs[] = {"get",       "volume",    "mute",   "gate",
-                                      "pitch",     "source",    "status", "diff",
-                                      "eq export", "eq import", "batch",  "sim"};
+constexpr const char* kJsonVerbs[] = {
+    "get",       "volume",    "mute",  "gate",   "pitch",   "source", "status",    "diff",
+    "eq export", "eq import", "batch", "sim",    "params",  "set",    "output",    "info",
+    "plugs",     "mode",      "probe", "backup", "restore", "fleet",  "fleet diff"};
+
+// Verbs whose exit status 1 means "different", not failed.
+constexpr const char* kComparingVerbs[] = {"diff", "fleet diff"};
 
 bool Listed(std::span<const char* const> list, const std::string& name) {
   for (const char* n : list) {
@@ -38,7 +46,10 @@ void PrintHelp(std::span<const Verb> verbs) {
       "  --host ADDR[:PORT]   talk to a processor over TCP (default port 30303)\n"
       "  --port N             the TCP port, when not given with --host\n"
       "  --usb                talk to a processor over USB\n"
-      "  --json               print one JSON object per result\n"
+      "  --json               print one JSON object per result; a failure is\n"
+      "                       {\"ok\":false,\"exit\":N,\"message\":...}\n"
+      "  --timeout SECONDS    give up (exit status 1) when the command is not done by then\n"
+      "  --device PATH        with --usb: the processor to use (rb482ctl probe lists them)\n"
       "  --version            print the program version and the command set it speaks\n"
       "Options take their value as the next word or after '='. Exit status: 0 done,\n"
       "1 failed, 2 usage error.\n\nverbs:\n");
@@ -112,6 +123,26 @@ bool ParseGlobal(const std::vector<std::string>& raw, Parsed& p, std::string& er
       p.opt.json = true;
     } else if (a == "--version") {
       p.version = true;
+    } else if (a == "--timeout" || a == "--device") {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      const std::string& v = args[++i];
+      if (a == "--device") {
+        p.opt.device = v;
+        p.link_option = true;
+      } else if (!ParseDouble(v, p.opt.timeout_s) || p.opt.timeout_s <= 0 ||
+                 p.opt.timeout_s > 86400) {
+        error = "--timeout is a number of seconds above 0: " + v;
+        return false;
+      }
+    } else if (a == "--mqtt") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "--mqtt needs HOST[:PORT]";
+        return false;
+      }
+      p.opt.mqtt = args[++i];
     } else if (a == "--host" || a == "--port") {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -190,6 +221,7 @@ int RunWrapped(const Verb& v, const Options& opt, std::span<const std::string> a
   }
   if (!line.empty()) lines.push_back(JsonString(line));
   std::fclose(tmp);
+  if (rc != kExitOk) return rc;  // the failure object follows
   PrintJson(JsonObject()
                 .Str("verb", v.name)
                 .Bool("ok", rc == 0)
@@ -198,7 +230,93 @@ int RunWrapped(const Verb& v, const Options& opt, std::span<const std::string> a
   return rc;
 }
 
+// Holds what a verb writes on stderr while it runs (for the failure object of --json) and
+// passes it on when done.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    tmp_ = std::tmpfile();
+    saved_ = dup(STDERR_FILENO);
+    if (tmp_ != nullptr && saved_ >= 0) dup2(fileno(tmp_), STDERR_FILENO);
+  }
+  ~StderrCapture() { Finish(); }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Restores stderr, writes the collected text to it and returns the message of the last
+  // "rb482ctl: " line.
+  std::string Finish() {
+    if (tmp_ == nullptr || saved_ < 0) {
+      if (tmp_ != nullptr) std::fclose(tmp_);
+      if (saved_ >= 0) close(saved_);
+      tmp_ = nullptr;
+      saved_ = -1;
+      return message_;
+    }
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+    std::rewind(tmp_);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, tmp_)) > 0) text.append(buf, n);
+    std::fclose(tmp_);
+    tmp_ = nullptr;
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(pos, end - pos);
+      if (line.rfind("rb482ctl: ", 0) == 0) message_ = line.substr(10);
+      pos = end + 1;
+    }
+    return message_;
+  }
+
+ private:
+  FILE* tmp_ = nullptr;
+  int saved_ = -1;
+  std::string message_;
+};
+
+int RunParsedVerb(std::span<const Verb> verbs, Parsed& p);
+
+}  // namespace
+
+void PrintFailure(const std::string& verb, int status, const std::string& message) {
+  JsonObject o;
+  if (!verb.empty()) o.Str("verb", verb);
+  PrintJson(o.Bool("ok", false).Num("exit", status).Str("message", message));
+}
+
+namespace {
+
+// With --json every failure ends in one object on stdout: {"ok":false,"exit":N,...}.
 int RunParsed(std::span<const Verb> verbs, Parsed& p) {
+  if (!p.opt.json) return RunParsedVerb(verbs, p);
+  const std::string first = p.words.empty() ? "" : p.words[0];
+  std::string verb = first;
+  if (p.words.size() > 1) {
+    for (const Verb& v : verbs) {
+      if (first + " " + p.words[1] == v.name) verb = v.name;
+    }
+  }
+  StderrCapture capture;
+  const int rc = RunParsedVerb(verbs, p);
+  const std::string message = capture.Finish();
+  // For the comparing verbs, as for diff(1), exit status 1 is an answer ("they differ") that
+  // their own object carries; only 2 is trouble.
+  const bool compared = Listed(kComparingVerbs, verb) && rc == kExitFailed;
+  if (rc != kExitOk && !compared) PrintFailure(verb, rc, message);
+  return rc;
+}
+
+int RunParsedVerb(std::span<const Verb> verbs, Parsed& p) {
   const Verb* v = FindVerb(verbs, p.words);
   if (v == nullptr) return UsageError("unknown verb: " + p.words[0] + " (try --help)");
   std::vector<std::string> args(p.words.begin() + 1, p.words.end());
@@ -218,13 +336,67 @@ int RunParsed(std::span<const Verb> verbs, Parsed& p) {
   return v->run(p.opt, args);
 }
 
+// --timeout: when the command is not done in time, says so and ends the program with exit
+// status 1, whatever it waits for (a processor that never answers, a name service, a read).
+class Watchdog {
+ public:
+  Watchdog(double seconds, bool json) : json_(json) {
+    if (seconds <= 0) return;
+    out_ = dup(STDOUT_FILENO);
+    err_ = dup(STDERR_FILENO);
+    thread_ = std::thread([this, seconds] {
+      std::unique_lock lk(mu_);
+      const auto limit = std::chrono::duration<double>(seconds);
+      if (cv_.wait_for(lk, limit, [this] { return done_; })) return;
+      const std::string text =
+          "the command did not finish within " + JsonNumber(seconds) + " s (--timeout)";
+      dprintf(err_, "rb482ctl: %s\n", text.c_str());
+      if (json_) {
+        const std::string o =
+            JsonObject().Bool("ok", false).Num("exit", kExitFailed).Str("message", text).Text();
+        dprintf(out_, "%s\n", o.c_str());
+      }
+      std::_Exit(kExitFailed);
+    });
+  }
+  ~Watchdog() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lk(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+    close(out_);
+    close(err_);
+  }
+
+ private:
+  bool json_;
+  int out_ = -1, err_ = -1;  // the program's own streams, whatever a verb redirects
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 int RunCommandLine(std::span<const Verb> verbs, int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--complete") == 0)
+    return RunComplete(std::vector<std::string>(argv + 2, argv + argc));
   Parsed p;
   std::string error;
-  if (!ParseGlobal(std::vector<std::string>(argv + 1, argv + argc), p, error))
-    return UsageError(error);
+  if (!ParseGlobal(std::vector<std::string>(argv + 1, argv + argc), p, error)) {
+    const int rc = UsageError(error);
+    for (int i = 1; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--json") == 0) {
+        PrintFailure("", rc, error);
+        break;
+      }
+    }
+    return rc;
+  }
   p.opt.verbs = verbs;
   if (p.version) {
     if (p.opt.json) {
@@ -245,10 +417,19 @@ int RunCommandLine(std::span<const Verb> verbs, int argc, char** argv) {
     PrintHelp(verbs);
     return kExitUsage;
   }
+  // --device names a USB processor: it implies --usb.
+  if (!p.opt.device.empty() && !p.opt.dry_run && p.opt.host.empty()) p.opt.usb = true;
   // push --dry-run reads the processor it names and only leaves out the sending.
   const bool reading_dry_run = p.words[0] == "push" && p.opt.dry_run;
-  if (int(p.opt.dry_run && !reading_dry_run) + int(p.opt.usb) + int(!p.opt.host.empty()) > 1)
-    return UsageError("choose one of --dry-run, --host and --usb");
+  if (int(p.opt.dry_run && !reading_dry_run) + int(p.opt.usb) + int(!p.opt.host.empty()) > 1) {
+    const std::string why = !p.opt.device.empty() ? "--device goes with --usb only"
+                                                  : "choose one of --dry-run, --host and --usb";
+    const int rc = UsageError(why);
+    if (p.opt.json) PrintFailure(p.words[0], rc, why);
+    return rc;
+  }
+  // The simulated processor runs until interrupted: no limit applies to it.
+  Watchdog watchdog(p.words[0] == "sim" ? 0 : p.opt.timeout_s, p.opt.json);
   return RunParsed(verbs, p);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/files.h"
 
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/errors.h"
 #include "core/model/atomic_file.h"
 #include "core/model/byte_order.h"
 #include "core/model/identity.h"
@@ -43,7 +45,7 @@ bool ReadModeBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return false;
   }
   if (const ModeFileCheck c = CheckModeFileBytes(*data); c != ModeFileCheck::kApplied) {
-    error = path + ": " + ModeFileRefusalText(kEnglish, c);
+    error = ModeFileRefusalLine(path, c);
     return false;
   }
   bytes = std::move(*data);
@@ -88,7 +90,7 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes, std::s
     return true;
   }
   if (const int err = WriteFileAtomic(path, bytes); err != 0) {
-    error = CantWriteFileText(err, path);
+    error = CannotWriteText(err, path);
     return false;
   }
   return true;

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/json.h"
 
 #include <cmath>
 #include <cstdio>
+
+#include "core/model/texts.h"
 
 namespace rb482::cli {
 namespace {
@@ -60,12 +63,9 @@ std::string JsonString(const std::string& s) {
 
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
-  char buf[32];
-  if (v == std::trunc(v) && std::fabs(v) < 1e15)
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-  else
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
+  // Format writes a decimal point whatever the locale: JSON knows no other.
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) return Format("%.0f", v);
+  return Format("%.9g", v);
 }
 
 std::string JsonArray(const std::vector<std::string>& items) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs that talk to a processor as a whole: the simulated processor itself, the identity
 // read-back, a dump of the memory block and a single parameter write.
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "cli/files.h"
+#include "cli/json.h"
 #include "cli/session.h"
 #include "core/link/commands.h"
 #include "core/link/net_transport.h"
@@ -21,6 +23,7 @@
 #include "core/model/param_table.h"
 #include "core/model/texts.h"
 #include "core/model/value_range.h"
+#include "core/plugs/plug_model.h"
 #include "sim/processor_sim.h"
 #include "sim/sim_tcp_server.h"
 
@@ -31,6 +34,27 @@ using namespace std::chrono_literals;
 
 // ---------------------------------------------------------------------------------------
 
+constexpr int kMaxDemoPlugs = 30;
+
+// Demonstration plugs for `sim --plugs N`: nodes 2, 3, ... in turn a switch, a knob and an
+// infrared plug (a switch that emits learned keys), and a "TV" scene that uses the first two.
+void AddDemoPlugs(sim::ProcessorSim& processor, int count) {
+  if (count <= 0) return;
+  sim::ZWaveModule& z = processor.ZWave();
+  for (int i = 0; i < count; ++i) {
+    const int node = kFirstNode + 1 + i;  // node 1 is the controller
+    static constexpr const char* kNames[3] = {"Switch %d", "Knob %d", "IR %d"};
+    z.AddNode(node);
+    const uint32_t type = i % 3 == 1 ? kTypeKnob : kTypeSwitch;
+    z.SetMemory(NodeRecordOffset(node),
+                EncodeNodeRecord(MakeNodeRecord(type, Format(kNames[i % 3], node))));
+  }
+  Scene tv{};
+  tv[0] = {uint8_t(kFirstNode + 1), kValueFull};
+  if (count > 1) tv[1] = {uint8_t(kFirstNode + 2), 50};
+  z.SetMemory(SceneOffset(0), EncodeScene(tv));
+}
+
 int RunSim(const Options& opt, std::span<const std::string> args) {
   sim::SimConfig cfg;
   sim::SimFaults faults;
@@ -40,6 +64,7 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
     int* target;
   };
   int cmd_version = cfg.cmd_version;
+  int plugs = 0;
   const IntFlag flags[] = {
       {"--cmd-version", &cmd_version},
       {"--drop-answer", &faults.drop_answer},
@@ -56,6 +81,13 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
     const std::string& a = args[i];
     if (i + 1 >= args.size()) return UsageError(a + ": unknown option or missing value");
     const std::string& v = args[++i];
+    if (a == "--plugs") {
+      long n = 0;
+      if (!ParseInt(v, n) || n < 0 || n > kMaxDemoPlugs)
+        return UsageError(Format("--plugs is 0 to %d: ", kMaxDemoPlugs) + v);
+      plugs = int(n);
+      continue;
+    }
     if (a == "--model") {
       if (v.empty()) return UsageError("--model needs a name");
       cfg.model = v;
@@ -88,6 +120,7 @@ int RunSim(const Options& opt, std::span<const std::string> args) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
   sim::ProcessorSim processor(cfg);
+  AddDemoPlugs(processor, plugs);
   sim::SimTcpServer server(processor, faults);
   std::string error;
   if (!server.Start(uint16_t(port), error)) {
@@ -121,8 +154,18 @@ int RunInfo(const Options& opt, std::span<const std::string> args) {
     dsp = s.dev.identity.DspVersion();
     version = s.dev.identity.CommandSetVersion();
   }
-  std::printf("model: %s\ncommand-set: %d\nmcu: %s\ndsp: %s\nmode: M%d\n", model.c_str(), version,
-              mcu.c_str(), dsp.c_str(), s.dev.current_mode.load() + 1);
+  if (opt.json) {
+    PrintJson(JsonObject()
+                  .Bool("ok", true)
+                  .Str("model", model)
+                  .Num("command_set", version)
+                  .Str("mcu", mcu)
+                  .Str("dsp", dsp)
+                  .Str("mode", Format("M%d", s.dev.current_mode.load() + 1)));
+  } else {
+    std::printf("model: %s\ncommand-set: %d\nmcu: %s\ndsp: %s\nmode: M%d\n", model.c_str(), version,
+                mcu.c_str(), dsp.c_str(), s.dev.current_mode.load() + 1);
+  }
   s.Close();
   return kExitOk;
 }
@@ -156,63 +199,12 @@ int RunDumpBlock(const Options& opt, std::span<const std::string> args) {
   return kExitOk;
 }
 
-int RunSet(const Options& opt, std::span<const std::string> args) {
-  if (args.size() != 3) return UsageError("set needs MODULE PARAM VALUE");
-  long module = 0, param = 0;
-  double value = 0;
-  if (!ParseInt(args[0], module) || module < 0 || module > 255)
-    return UsageError("bad module: " + args[0]);
-  if (!ParseInt(args[1], param) || param < 0 || param > 255)
-    return UsageError("bad parameter: " + args[1]);
-  if (!ParseDouble(args[2], value)) return UsageError("bad value: " + args[2]);
-  const int row = FindDspRow(uint8_t(module), uint8_t(param));
-  const bool takes_value = row >= 0 && DspRows()[size_t(row)].type != kConvStored &&
-                           DspRows()[size_t(row)].has_slot && DspRows()[size_t(row)].mirror >= 0;
-  // A dry run shows what would be sent: for such a pair, nothing.
-  if (!takes_value && opt.dry_run) return kExitOk;
-  if (!takes_value) {
-    return UsageError(
-        Format("(%ld, %ld) is not a parameter that takes a single value", module, param));
-  }
-  // A value the parameter's conversion cannot hold would wrap on the wire.
-  if (const std::string why = ConversionRefusal(DspRows()[size_t(row)].type, value); !why.empty())
-    return UsageError(
-        Format("(%ld, %ld) cannot take %s: %s", module, param, args[2].c_str(), why.c_str()));
-  if (opt.dry_run) {
-    // Nothing to read back or to wait for: the payload is printed.
-    Device dev;
-    std::string error;
-    std::unique_ptr<Link> link = OpenLink(opt, dev, error);
-    if (!link) {
-      std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-      return kExitFailed;
-    }
-    SetDspParameter(dev, uint8_t(module), uint8_t(param), value);
-    link->Close();
-    return kExitOk;
-  }
-  // One value written: no full read first.
-  Session s(opt);
-  if (!s.OpenForWrite(opt)) return kExitFailed;
-  s.dev.link.settings_changed = false;
-  s.MarkSends();
-  if (!SetDspParameter(s.dev, uint8_t(module), uint8_t(param), value)) {
-    std::fprintf(stderr, "rb482ctl: nothing was sent\n");
-    return kExitFailed;
-  }
-  // Only the processor's answer to this write counts: 0x09 accepts it (and marks the settings
-  // as changed), 0x0A refuses it with a box on stderr.
-  const bool acked = s.TookIt() && s.dev.link.settings_changed && !s.view.BoxShown();
-  s.Close();
-  if (!acked) return kExitFailed;
-  std::printf("(%ld, %ld) = %g: acknowledged\n", module, param, value);
-  return kExitOk;
-}
-
 const Verb kLinkVerbs[] = {
-    {"sim", "sim [--port N] [--model NAME] [--cmd-version V] [faults...]",
+    {"sim", "sim [--port N] [--model NAME] [--cmd-version V] [--plugs N] [faults...]",
      "Runs the simulated processor on 127.0.0.1 until interrupted; prints PORT <n> first\n"
-     "(--port 0 picks a free port). Faults, each off by default:\n"
+     "(--port 0 picks a free port). --plugs N adds N demonstration plugs (nodes 2.., in\n"
+     "turn a switch, a knob and an infrared plug) and a TV scene, for plugs list, plug set\n"
+     "and scene run. Faults, each off by default:\n"
      "  --drop-answer N   never answer the N-th request\n"
      "  --bad-checksum N  send the N-th answer with a wrong checksum\n"
      "  --split N         write answers in pieces of at most N bytes\n"
@@ -232,12 +224,6 @@ const Verb kLinkVerbs[] = {
     {"dump-block", "--host ADDR [--port N] dump-block --out FILE",
      "Reads the processor's complete state and writes its 3910-byte memory block to FILE.",
      RunDumpBlock},
-    {"set", "[--dry-run | --host ADDR [--port N] | --usb] set MODULE PARAM VALUE",
-     "Writes one DSP parameter through its table row (the value as the editor shows it),\n"
-     "waits for the acknowledgement and disconnects. A value the row's conversion cannot\n"
-     "hold (a byte above 255, a negative delay, a fraction of a percent) is refused. With\n"
-     "--dry-run prints the payload instead.",
-     RunSet},
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl: the command line on the core alone.
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +10,23 @@
 
 namespace rb482::cli {
 
+// A verb named twice is the first one's: the later lists hold older forms that a newer
+// file replaces.
+void AddVerbs(std::vector<Verb>& all, std::span<const Verb> list) {
+  for (const Verb& v : list) {
+    bool known = false;
+    for (const Verb& a : all) known = known || std::string(a.name) == v.name;
+    if (!known) all.push_back(v);
+  }
+}
+
 std::vector<Verb> AllVerbs() {
   std::vector<Verb> all;
   for (auto list : {ModelVerbs(), EqVerbs(), LinkVerbs(), ModeVerbs(), PlugVerbs()})
-    all.insert(all.end(), list.begin(), list.end());
-  for (auto list : {NamedVerbs(), DiffVerbs(), EqTextVerbs(), PushVerbs()})
-    all.insert(all.end(), list.begin(), list.end());
+    AddVerbs(all, list);
+  for (auto list : {ParamVerbs(), BatchVerbs(), ProbeVerbs(), BackupVerbs(), NamedVerbs(),
+                    DiffVerbs(), EqTextVerbs(), PushVerbs(), FleetVerbs()})
+    AddVerbs(all, list);
   return all;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs on whole parameter sets: mode files, machine modes and the remote data.
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/errors.h"
 #include "cli/files.h"
+#include "cli/json.h"
 #include "cli/session.h"
 #include "core/catalogue/block_check.h"
 #include "core/link/senders.h"
@@ -81,7 +84,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
   if (!ReadInput(path, kModeFileReadLimit, file)) return kExitFailed;
   // Size, version and body are checked before anything is sent.
   if (const ModeFileCheck c = CheckModeFileBytes(file); c != ModeFileCheck::kApplied) {
-    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalText(kEnglish, c).c_str());
+    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalLine(path, c).c_str());
     return kExitFailed;
   }
   if (const auto bad = FirstBadRecord(
@@ -100,7 +103,7 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
     check = ApplyModeFileBytes(s.dev.param, s.dev.identity.ModelName(), file);
   }
   if (check != ModeFileCheck::kApplied) {
-    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalText(kEnglish, check).c_str());
+    std::fprintf(stderr, "rb482ctl: %s\n", ModeFileRefusalLine(path, check).c_str());
     return kExitFailed;
   }
   s.MarkSends();
@@ -112,7 +115,11 @@ int RunWrite(const Options& opt, std::span<const std::string> args) {
     StoreIntoDesignatedMode(s.dev);
   }
   if (!s.TookIt()) return kExitFailed;
-  if (designated >= 0)
+  if (opt.dry_run && designated >= 0)
+    std::printf("would send %s and store it as %s\n", path.c_str(), ModeName(designated).c_str());
+  else if (opt.dry_run)
+    std::printf("would send %s\n", path.c_str());
+  else if (designated >= 0)
     std::printf("%s written and stored as %s\n", path.c_str(), ModeName(designated).c_str());
   else
     std::printf("%s written\n", path.c_str());
@@ -135,7 +142,12 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   if (args[0] == "save") {
     SaveMachineMode(s.dev, mode);
     if (!s.TookIt()) return kExitFailed;
-    std::printf("stored into %s\n", ModeName(mode).c_str());
+    if (opt.json)
+      PrintJson(JsonObject().Bool("ok", true).Str("action", "save").Str("mode", ModeName(mode)));
+    else if (opt.dry_run)
+      std::printf("would send save %s\n", ModeName(mode).c_str());
+    else
+      std::printf("stored into %s\n", ModeName(mode).c_str());
     return kExitOk;
   }
   s.view.ExpectReadBack();
@@ -144,12 +156,21 @@ int RunMode(const Options& opt, std::span<const std::string> args) {
   } else {
     ResetMachineMode(s.dev, mode);
   }
-  if (opt.dry_run) return kExitOk;
+  if (opt.dry_run) {
+    if (!opt.json) std::printf("would send %s %s\n", args[0].c_str(), ModeName(mode).c_str());
+    return kExitOk;
+  }
   // The processor answers when the mode is active, which starts the read-back.
   if (!s.TookIt()) return kExitFailed;
   if (!s.ReadBackComplete(s.view.WaitForReadBack())) return kExitFailed;
-  std::printf("%s %s\n", args[0] == "load" ? "loaded" : "factory content in",
-              ModeName(s.dev.current_mode).c_str());
+  if (opt.json)
+    PrintJson(JsonObject()
+                  .Bool("ok", true)
+                  .Str("action", args[0])
+                  .Str("mode", ModeName(s.dev.current_mode)));
+  else
+    std::printf("%s %s\n", args[0] == "load" ? "loaded" : "factory content in",
+                ModeName(s.dev.current_mode).c_str());
   return kExitOk;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs named after the controls people use most: the five levels, the mutes, the music
 // noise gate, pitch and input source, with the limits the editor applies; one decoded
 // parameter; and the status record. A verb that sets one value connects, writes and
@@ -65,6 +66,15 @@ void PrintLevel(Session& s, int i) {
               LevelMuted(s.dev.param, i) ? " (muted)" : "");
 }
 
+// What a write verb says when done; a dry run has done nothing and says what it would
+// send (the payloads are printed above).
+void Said(const Options& opt, const std::string& done, const std::string& would) {
+  if (opt.dry_run)
+    std::printf("would send %s\n", would.c_str());
+  else
+    std::printf("%s\n", done.c_str());
+}
+
 // One DSP parameter write, checked against the processor's answer.
 bool WriteParameter(Session& s, const Options& opt, uint8_t module, uint8_t param, double v) {
   if (!SetDspParameter(s.dev, module, param, v)) {
@@ -123,9 +133,11 @@ int RunVolume(const Options& opt, std::span<const std::string> args) {
     if (limited.lowered) o.Str("message", message);
     PrintJson(o);
   } else if (limited.lowered) {
-    std::printf("%s level set to %d, its maximum (%ld asked)\n", l.key, limited.value, v);
+    Said(opt, Format("%s level set to %d, its maximum (%ld asked)", l.key, limited.value, v),
+         Format("%s level %d, its maximum (%ld asked)", l.key, limited.value, v));
   } else {
-    std::printf("%s level set to %d\n", l.key, limited.value);
+    Said(opt, Format("%s level set to %d", l.key, limited.value),
+         Format("%s level %d", l.key, limited.value));
   }
   return kExitOk;
 }
@@ -157,7 +169,8 @@ int RunMute(const Options& opt, std::span<const std::string> args) {
   if (opt.json)
     PrintJson(JsonObject().Str("channel", l.key).Bool("muted", mute));
   else
-    std::printf("%s %s\n", l.key, mute ? "muted" : "unmuted");
+    Said(opt, Format("%s %s", l.key, mute ? "muted" : "unmuted"),
+         Format("%s %s", l.key, mute ? "mute" : "unmute"));
   return kExitOk;
 }
 
@@ -186,7 +199,7 @@ int RunGate(const Options& opt, std::span<const std::string> args) {
   if (opt.json)
     PrintJson(JsonObject().Num("gate", double(v)));
   else
-    std::printf("noise gate set to %ld\n", v);
+    Said(opt, Format("noise gate set to %ld", v), Format("noise gate %ld", v));
   return kExitOk;
 }
 
@@ -221,7 +234,7 @@ int RunPitch(const Options& opt, std::span<const std::string> args) {
   if (opt.json)
     PrintJson(JsonObject().Num("pitch", double(p)));
   else
-    std::printf("music pitch set to %+ld\n", p);
+    Said(opt, Format("music pitch set to %+ld", p), Format("music pitch %+ld", p));
   return kExitOk;
 }
 
@@ -277,56 +290,8 @@ int RunSource(const Options& opt, std::span<const std::string> args) {
   if (opt.json)
     PrintJson(JsonObject().Num("source", source).Str("name", InputSourceName(source)));
   else
-    std::printf("input source set to %s\n", InputSourceName(source));
-  return kExitOk;
-}
-
-int RunGet(const Options& opt, std::span<const std::string> args) {
-  if (args.size() != 2) return UsageError("get needs MODULE PARAM");
-  long module = 0, param = 0;
-  if (!ParseWhole(args[0], 0, 255, module)) return UsageError("bad module: " + args[0]);
-  if (!ParseWhole(args[1], 0, 255, param)) return UsageError("bad parameter: " + args[1]);
-  const uint8_t m = uint8_t(module), p = uint8_t(param);
-  const DspRecordDef* rec = FindDspRecord(m, p);
-  if (rec == nullptr)
-    return UsageError(Format("(%ld, %ld) is not a parameter of the processor", module, param));
-  Session s(opt);
-  if (int rc = ReadProcessor(s, opt, "get"); rc != kExitOk) return rc;
-  const int row = FindDspRow(m, p);
-  const std::string name = ParamName(m, p);
-  JsonObject o;
-  o.Num("module", double(module)).Num("param", double(param));
-  if (!name.empty()) o.Str("name", name);
-  std::string text = Format("(%ld, %ld)", module, param) + (name.empty() ? "" : " " + name);
-  const bool pitch = m == kPitchModule && p == kPitchParam;
-  if (pitch || (row >= 0 && DspRows()[size_t(row)].type != kConvStored)) {
-    double value;
-    {
-      std::lock_guard lk(s.dev.model_mutex);
-      value = pitch ? s.dev.param.decoded.music_pitch
-                    : SlotToNumber(DspRows()[size_t(row)].type, DecodedSlot(s.dev.param, m, p));
-    }
-    o.Num("value", value);
-    text += " = " + JsonNumber(value);
-  } else {
-    // A record without one decoded value: its words as they stand.
-    std::vector<std::string> words;
-    std::string hex;
-    {
-      std::lock_guard lk(s.dev.model_mutex);
-      for (int i = 0; i < rec->count; ++i) {
-        const std::string w = Format("%08X", unsigned(RecordWord(s.dev.param, m, p, i)));
-        words.push_back(JsonString(w));
-        hex += " " + w;
-      }
-    }
-    o.Raw("words", JsonArray(words));
-    text += ": words" + hex;
-  }
-  if (opt.json)
-    PrintJson(o);
-  else
-    std::printf("%s\n", text.c_str());
+    Said(opt, Format("input source set to %s", InputSourceName(source)),
+         Format("input source %s", InputSourceName(source)));
   return kExitOk;
 }
 
@@ -426,10 +391,6 @@ constexpr Verb kVerbs[] = {
      "Shows the music input source or selects one by name (HDMI1, SPDIF2, COAX1, AUX1, ...)\n"
      "or number 0 to 13. A source the connected model does not offer is refused.",
      RunSource},
-    {"get", "[--host ADDR | --usb] get MODULE PARAM",
-     "Reads the processor and prints the decoded value of one DSP parameter (the words of\n"
-     "a record that has no single value).",
-     RunGet},
     {"status", "[--host ADDR | --usb] status [--watch [--count N]]",
      "Prints the model, versions, current mode, input format, music pitch and the six level\n"
      "meters of the status record. --watch prints one line per poll (every 500 ms) until\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs on the smart plugs: the plug list, one plug's value, and the scenes.
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/json.h"
 #include "cli/session.h"
 #include "core/model/texts.h"
 #include "core/plugs/key_files.h"
@@ -79,6 +81,21 @@ int RunPlugs(const Options& opt, std::span<const std::string> args) {
   PlugSession p(opt);
   if (!p.OpenAndRead(opt)) return kExitFailed;
   const auto plugs = PresentPlugs(p.s.dev);
+  if (opt.json) {
+    std::vector<std::string> items;
+    for (int n : plugs) {
+      const uint8_t v = NodeValue(p.s.dev, n);
+      items.push_back(JsonObject()
+                          .Num("node", n)
+                          .Str("type", TypeName(kEnglish, NodeType(p.s.dev, n)))
+                          .Str("name", NodeName(p.s.dev, n))
+                          .Num("value", v)
+                          .Str("text", ValueText(n, v))
+                          .Text());
+    }
+    PrintJson(JsonObject().Bool("ok", true).Raw("plugs", JsonArray(items)));
+    return kExitOk;
+  }
   if (plugs.empty()) std::printf("no plugs\n");
   for (int n : plugs) {
     std::printf("%3d  %-7s %-14s %s\n", n, TypeName(kEnglish, NodeType(p.s.dev, n)).c_str(),

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/session.h"
 
 #include <cstdio>
 
+#include "cli/errors.h"
 #include "core/link/commands.h"
 #include "core/model/texts.h"
 #include "core/plugs/zwave.h"
@@ -10,7 +12,7 @@ namespace rb482::cli {
 
 BoxAnswer CliView::Box(const std::string& text, const std::string&, BoxButtons buttons, BoxIcon) {
   if (buttons != BoxButtons::kOk) return BoxAnswer::kYes;
-  std::fprintf(stderr, "rb482ctl: %s\n", text.c_str());
+  std::fprintf(stderr, "rb482ctl: %s\n", OneLineError(text).c_str());
   {
     std::lock_guard lk(mu_);
     box_shown_ = true;
@@ -42,11 +44,11 @@ void CliView::Note(int msg, intptr_t w, intptr_t) {
     if (msg == kMsgSyncDone && w == 0) read_back_done_ = true;
     if (msg == kMsgNetSilence) {
       link_lost_ = true;
-      std::fprintf(stderr, "rb482ctl: Host timeout,Disconnected!\n");
+      std::fprintf(stderr, "rb482ctl: the processor stopped answering; disconnected\n");
     }
     if (msg == kMsgPeerBusy) {
       link_lost_ = true;
-      std::fprintf(stderr, "rb482ctl: Host is connected!\n");
+      std::fprintf(stderr, "rb482ctl: the processor is busy with another host\n");
     }
   }
   cv_.notify_all();
@@ -96,10 +98,9 @@ bool Session::Open(const Options& opt) {
 
 namespace {
 
-// "E:<model>_<version> 通信版本不匹配!" when the processor speaks another command set.
+// When the processor speaks another command set: one English line.
 void SayOtherCommandSet(const std::string& model, int version) {
-  std::fprintf(stderr, "rb482ctl: %s\n",
-               Format("E:%s_%02x 通信版本不匹配!", model.c_str(), unsigned(version)).c_str());
+  std::fprintf(stderr, "rb482ctl: %s\n", CommandSetMismatchText(model, version).c_str());
 }
 
 }  // namespace
@@ -195,6 +196,11 @@ bool Session::TookIt() {
 
 bool RequireProcessor(const Options& opt, const char* verb) {
   if (!opt.dry_run) return true;
+  if (opt.reached_processor != nullptr) {
+    // Checking a batch: the arguments were good up to here, and nothing is read.
+    *opt.reached_processor = true;
+    return false;
+  }
   std::fprintf(stderr, "rb482ctl: %s reads from the processor: use --host ADDR or --usb\n", verb);
   return false;
 }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a program's manual page from its own help, so that the page says what the built
 # program says: the synopsis and options of `PROGRAM --help` and, when that lists verbs
 # (after a line "verbs:"), the text of `PROGRAM VERB --help` for each of them. EXTRA holds
@@ -13,19 +14,28 @@ name=$(basename "$prog")
 roff() { sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"; }
 
 # The verb names of the list after "verbs:": each line without its bracketed groups and its
-# "--option VALUE" pairs starts with the verb.
+# "--option VALUE" pairs starts with the verb; a verb of two words ("eq export") is one the
+# program gives help for under both words.
 verb_names() {
   sed -n '/^verbs:/,$p' | tail -n +2 |
     sed -E -e ':a' -e 's/\[[^][]*\]//g' -e 'ta' -e 's/--[a-z-]+ [A-Z]+//g' |
-    awk 'NF { print $1 }' | awk '!seen[$0]++'
+    awk 'NF { print $1, $2 }' | while read -r first second; do
+      if [[ $second =~ ^[a-z][a-z-]*$ ]] && "$prog" "$first $second" --help >/dev/null 2>&1; then
+        echo "$first $second"
+      else
+        echo "$first"
+      fi
+    done | awk '!seen[$0]++'
 }
 
-# One block of help text: an indented line "  TERM   text" (two spaces or more between)
-# becomes a tagged paragraph, every other line runs on; "nested" indents the list.
+# One block of help text: an indented line "  TERM   text" (two spaces or more between, or
+# one after an option and its value) becomes a tagged paragraph, every other line runs on; "nested" indents the list.
 body() {
   local nested=${1:-} in_list=0
   while IFS= read -r line; do
-    if [[ $line =~ ^\ +([^ ].*[^ ])\ \ +([^ ].*)$ ]]; then
+    # An option whose name and value fill the column leave one space before its text.
+    if [[ $line =~ ^\ +([^ ].*[^ ])\ \ +([^ ].*)$ ]] ||
+      [[ $line =~ ^\ +(--?[a-z][a-z-]*\ [A-Z][^ ]*)\ ([^ ].*)$ ]]; then
       ((in_list)) || { [[ -n $nested ]] && echo ".RS"; in_list=1; }
       printf '.TP\n\\fB%s\\fR\n%s\n' "$(roff <<<"${BASH_REMATCH[1]}")" \
         "$(roff <<<"${BASH_REMATCH[2]}")"

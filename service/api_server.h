@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP and WebSocket front of the room: the JSON API under /api/v1, the events
 // WebSocket and the web remote's files, with the token rules, size limits and time limits.
 #pragma once

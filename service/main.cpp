@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482d: holds one processor and serves the room's API and web remote.
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "service/api_server.h"
+#include "service/mqtt/mqtt_options.h"
 #include "service/room.h"
 #include "service/token.h"
 
@@ -70,8 +73,11 @@ bool SplitHostPort(const std::string& s, std::string& host, int& port) {
   return true;
 }
 
+void PrintUsage(FILE* to) { std::fprintf(to, "%s%s", kUsage, rb482::mqtt::kMqttUsage); }
+
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "rb482d: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "rb482d: %s\n", message.c_str());
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -82,6 +88,7 @@ int main(int argc, char** argv) {
   ServerOptions server_opt;
   std::string token_file;
   int targets = 0;
+  rb482::mqtt::MqttCommandLine mqtt_opt;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&](std::string& out) {
@@ -89,9 +96,11 @@ int main(int argc, char** argv) {
       out = argv[++i];
       return true;
     };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      std::printf("%s", kUsage);
+    std::string v, mqtt_error;
+    if (rb482::mqtt::TakeMqttArgument(argc, argv, i, mqtt_opt, mqtt_error)) {
+      if (!mqtt_error.empty()) return Usage(mqtt_error);
+    } else if (a == "--help" || a == "-h") {
+      PrintUsage(stdout);
       return 0;
     } else if (a == "--version") {
       std::printf("rb482d %s\n", RB482_VERSION);
@@ -121,6 +130,7 @@ int main(int argc, char** argv) {
     }
   }
   if (targets > 1) return Usage("give one of --simulate, --host and --usb");
+  if (const std::string e = rb482::mqtt::FinishMqttOptions(mqtt_opt); !e.empty()) return Usage(e);
 
   const bool need_token =
       server_opt.require_token || !rb482::service::IsLoopbackAddress(server_opt.address);
@@ -166,9 +176,20 @@ int main(int argc, char** argv) {
     Log("listening on " + url);
   }
   room.Start();
+  std::unique_ptr<rb482::mqtt::MqttService> mqtt;
+  if (mqtt_opt.wanted) {
+    if (!mqtt_opt.warning.empty()) Log("mqtt: " + mqtt_opt.warning);
+    mqtt_opt.bridge.log = [](const std::string& line) { Log("mqtt: " + line); };
+    mqtt = std::make_unique<rb482::mqtt::MqttService>(room, mqtt_opt.bridge);
+    if (!mqtt->Start(error)) {
+      Log(error);
+      return 1;
+    }
+  }
   int sig = 0;
   sigwait(&set, &sig);
   Log(sig == SIGTERM ? "stopping (SIGTERM)" : "stopping (SIGINT)");
+  if (mqtt) mqtt->Stop();
   server.Stop();
   room.Stop();
   return 0;

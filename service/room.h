@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room: one processor held by the service, its state as named values, and the
 // operations staff use. Everything that talks to rb482d's processor (the HTTP API, the
 // WebSocket, the MQTT bridge) goes through this class; none of them touches the Device.

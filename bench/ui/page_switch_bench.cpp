@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page switches of the main window, offscreen, in process: a click on the control that shows
 // another type of page (a page button, a ribbon tab, an overview, the back button), timed
 // from the press until the new page has been painted. Every page is visited once before the
@@ -26,6 +27,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/main_frame.h"
 #include "ui/app/message_hub.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/app/ribbon.h"
 #include "ui/controls/small_eq_panel.h"
 #include "ui/input/efx_page.h"
@@ -94,10 +96,7 @@ class Window {
   std::set<int> visited_{kTplMusic};
 };
 
-Window& TheWindow() {
-  static Window w;
-  return w;
-}
+Window* g_window = nullptr;  // made in main after the application object, gone before it
 
 void Click(QWidget* w, QPoint at) {
   QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
@@ -156,7 +155,7 @@ double TimedSwitch(Window& w, const Target& target, int to, bool& ok) {
 }
 
 void Switch(benchmark::State& state, int from, int from_sub, Target target, int to) {
-  Window& w = TheWindow();
+  Window& w = *g_window;
   // The first visit of each page builds it (with this program's other benchmarks run
   // before, the page may have been built already).
   const bool first = w.Visited().insert(to).second;
@@ -210,7 +209,7 @@ RB482_SWITCH(Ch1ToLocation, kTplOutput, 0, PageButton(1073), kTplSurround);
 RB482_SWITCH(LocationToCh1, kTplSurround, 0, PageButton(1069), kTplOutput);
 RB482_SWITCH(Ch1ToRecord, kTplOutput, 0, PageButton(1074), kTplRecord);
 RB482_SWITCH(RecordToCh1, kTplRecord, 0, PageButton(1069), kTplOutput);
-RB482_SWITCH(CompToDelay, kTplComp, 0, PageButton(1074), kTplDelay);
+RB482_SWITCH(CompToDelay, kTplComp, 0, PageButton(kDelayPageButton), kTplDelay);
 RB482_SWITCH(DelayToCh1, kTplDelay, 0, PageButton(1069), kTplOutput);
 
 }  // namespace
@@ -222,7 +221,12 @@ int main(int argc, char** argv) {
   rb482::InstallFontSubstitutions();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  {
+    rb482::Window window;
+    rb482::g_window = &window;
+    benchmark::RunSpecifiedBenchmarks();
+    rb482::g_window = nullptr;
+  }
   benchmark::Shutdown();
   return 0;
 }

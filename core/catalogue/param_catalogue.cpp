@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/catalogue/param_catalogue.h"
 
 #include <cctype>
@@ -232,10 +233,10 @@ void AddOutputs(Builder& b) {
   static constexpr const char* kSendZh[4] = {"直达声音量", "混响音量", "回声音量", "音乐音量"};
   static constexpr int kMuteIds[kOutputCount] = {1045, 1047, 1048, 1049, 1050, 1051, 1052, 1053};
   for (int k = 1; k <= kOutputCount; ++k) {
-    int out = 0;
-    while (kButtonNumber[out] != k) ++out;
+    const int out = OutputOfButton(k);
     const uint8_t m = OutputModule(out);
-    const std::string mod = "CH " + std::to_string(k);
+    const std::string mod = OutputModuleName(out);
+    const size_t first = b.all.size();
     const std::string en = mod + " ";
     const std::string zh = "通道" + std::to_string(k) + " ";
     ParamEntry& role = b.Add(mod, m, kOutRole, en + "role", zh + "角色", "", 0, kRoleCount - 1);
@@ -273,6 +274,13 @@ void AddOutputs(Builder& b) {
     b.Switch(mod, m, kOutCompBypass, en + "compressor switch", zh + "压限开关", 0, 1).control =
         OnPage(kTplOutput, out, 1081);
     AddCompressor(b, mod, m, kOutCompRecord, en, zh, out, kTplOutput, out);
+    for (size_t i = first; i < b.all.size(); ++i) {
+      ParamEntry& e = b.all[i];
+      e.channel = out;
+      e.follows_links = e.kind == ParamKind::kCompressor || e.kind == ParamKind::kDelayMode ||
+                        e.param == kOutCompBypass || e.param == kOutEqBypass ||
+                        (e.param >= kOutSendDirect && e.param <= kOutSendMusic);
+    }
   }
 }
 
@@ -404,6 +412,17 @@ CompressorValues CompOf(const Device& dev, int index) {
 
 }  // namespace
 
+int OutputButtonNumber(int out) { return IsOutput(out) ? kButtonNumber[out] : 0; }
+
+int OutputOfButton(int number) {
+  for (int out = 0; out < kOutputCount; ++out) {
+    if (kButtonNumber[out] == number) return out;
+  }
+  return -1;
+}
+
+std::string OutputModuleName(int out) { return "CH " + std::to_string(OutputButtonNumber(out)); }
+
 const std::vector<ParamEntry>& ParamCatalogue() {
   static const std::vector<ParamEntry> kAll = Build();
   return kAll;
@@ -533,7 +552,18 @@ bool WriteParam(Device& dev, const ParamEntry& e, double v) {
   return false;
 }
 
+// The decoded value as it stands.
+static double ReadRaw(const Device& dev, const ParamEntry& e);
+
 double ReadParam(const Device& dev, const ParamEntry& e) {
+  const double v = ReadRaw(dev, e);
+  if (e.kind == ParamKind::kSwitch || !e.choices.empty() || !std::isfinite(v)) return v;
+  // Decoded floats carry the wire's rounding (99.9968 ms): the control shows its steps.
+  const double r = std::round(v / e.step) * e.step;
+  return e.step < 1 ? std::round(r * 1000) / 1000 : r;
+}
+
+static double ReadRaw(const Device& dev, const ParamEntry& e) {
   Device& d = const_cast<Device&>(dev);
   switch (e.kind) {
     case ParamKind::kNumber:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter catalogue: every value the editor's pages, dialogs and ribbon let a user
 // change, with its DSP module and parameter, its English and Chinese name, unit, range and
 // step, and the editor's limits (the control's range, the maximum volumes of the machine
@@ -76,8 +77,18 @@ struct ParamEntry {
   int channel = 0;        // mic channel, output, compressor index
   int field = 0;          // effect row, compressor field, mic
   bool by_number = true;  // `set MODULE PARAM` addresses this entry
+  // An output page control whose edit reaches every output linked with the shown one
+  // (sends, delay mode, compressor, equaliser bypass); mute, phase, role and delay time
+  // stay with the shown output.
+  bool follows_links = false;
   EditorControl control;
 };
+
+// The page buttons number the outputs 1..8, output 4 being "CH 6" and output 5 "CH 5".
+int OutputButtonNumber(int out);  // 0 for an unknown output
+int OutputOfButton(int number);   // -1 for a number outside 1..8
+// "CH 3", the module name of an output's entries.
+std::string OutputModuleName(int out);
 
 // Every entry, in the order of the pages (ribbon, music page, sources, effects, outputs,
 // surround, record, features).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/model_rules.h"
 
 #include <strings.h>
@@ -95,18 +96,39 @@ bool HidesHdmiMute(const std::string& model) {
   return r != nullptr && r->hides_hdmi_mute;
 }
 
+namespace {
+// The few names of the information box that are words rather than part numbers, in the
+// screen's language.
+std::string NameShown(int lang, const std::string& name) {
+  if (lang == kEnglish) {
+    if (name == "未知") return "Unknown";
+    if (name == "耳放板") return "Headphone board";
+    return name;
+  }
+  if (name == "Unknown") return "未知";
+  if (name == "NONE") return "无";
+  return name;
+}
+}  // namespace
+
 std::optional<DeviceInfoTexts> FormatDeviceInfo(bool connected, const Identity& identity,
-                                                const FittedChips& chips) {
+                                                const FittedChips& chips, int lang) {
   if (!connected) return std::nullopt;
   DeviceInfoTexts t;
-  t.module = Format("Module:%s", identity.ModelName().c_str());
+  t.module =
+      Format(Tx(lang, "型号:%s", "Module:%s"), NameShown(lang, identity.ModelName()).c_str());
   const int accepted = identity.CommandSetVersion() == kAcceptedCommandSet ? 1 : 0;
-  t.mcu = Format("MCU Ver:%s CMD Ver:%02d", identity.McuVersion().c_str(), accepted);
-  t.dsp = Format("DSP Ver:%s", identity.DspVersion().c_str());
-  t.chips =
-      Format("MIC:%s\nMusic:%s\nCH12:%s\nCH34:%s\nCH56:%s\nCH78:%s ", MicChipName(chips.mic),
-             MusicChipName(chips.music), OutputChipName(chips.ch12), OutputChipName(chips.ch34),
-             OutputChipName(chips.ch56), OutputChipName(chips.ch78));
+  t.mcu = Format(Tx(lang, "MCU版本:%s 命令版本:%02d", "MCU Ver:%s CMD Ver:%02d"),
+                 identity.McuVersion().c_str(), accepted);
+  t.dsp = Format(Tx(lang, "DSP版本:%s", "DSP Ver:%s"), identity.DspVersion().c_str());
+  t.chips = Format(Tx(lang, "话筒:%s\n音乐:%s\nCH12:%s\nCH34:%s\nCH56:%s\nCH78:%s ",
+                      "MIC:%s\nMusic:%s\nCH12:%s\nCH34:%s\nCH56:%s\nCH78:%s "),
+                   NameShown(lang, MicChipName(chips.mic)).c_str(),
+                   NameShown(lang, MusicChipName(chips.music)).c_str(),
+                   NameShown(lang, OutputChipName(chips.ch12)).c_str(),
+                   NameShown(lang, OutputChipName(chips.ch34)).c_str(),
+                   NameShown(lang, OutputChipName(chips.ch56)).c_str(),
+                   NameShown(lang, OutputChipName(chips.ch78)).c_str());
   return t;
 }
 

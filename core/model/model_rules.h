@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What depends on the connected model: fitted-chip names, the model table (input sources
 // a model allows, its source settings layout, whether it has HDMI mute controls) and the
 // texts of the device information box.
@@ -66,8 +67,9 @@ struct DeviceInfoTexts {
   std::string dsp;     // "DSP Ver:%s"
   std::string chips;   // "MIC:%s\nMusic:%s\nCH12:%s\nCH34:%s\nCH56:%s\nCH78:%s "
 };
-// Nothing while no device is connected.
+// Nothing while no device is connected. In Chinese (`lang` 0) the captions are translated;
+// versions, model and chip names stay as the processor gives them.
 std::optional<DeviceInfoTexts> FormatDeviceInfo(bool connected, const Identity& identity,
-                                                const FittedChips& chips);
+                                                const FittedChips& chips, int lang = 1);
 
 }  // namespace rb482

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/plugs/plug_model.h"
 
 #include <algorithm>
@@ -228,7 +229,8 @@ std::string StepText(int lang, uint8_t node, uint8_t value, const std::string& k
   if (node == kStepDelay) return Format("%d%s", int(value), Tx(lang, "秒", "s"));
   if (value == kValueOff) return Tx(lang, "关", "OFF");
   if (value == kValueFull || value == kValueOn) return Tx(lang, "开", "ON");
-  if (value >= kValueEmitBase && value < kValueLearnBase) return "遥控键:" + key_name;
+  if (value >= kValueEmitBase && value < kValueLearnBase)
+    return Tx(lang, "遥控键:", "Key: ") + key_name;
   if (value >= 1 && value <= 98) return Format("%.0f", value / 99.0 * 100.0);
   return Format("%d", int(value));
 }
@@ -242,7 +244,7 @@ std::string ProposeName(const Device& dev, int except) {
   for (int n : PresentPlugs(dev))
     if (n != except) used.push_back(lower(NodeName(dev, n)));
   for (int i = 1;; ++i) {
-    const std::string name = Format("无名%d", i);
+    const std::string name = Format(Tx(dev.language, "无名%d", "Unnamed%d"), i);
     if (std::find(used.begin(), used.end(), lower(name)) == used.end()) return name;
   }
 }

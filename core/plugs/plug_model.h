@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug model: node records and scenes in the plug memory mirror (Device::plugs), the node
 // table and the pending record (Device::plug), and how steps and values read to a user.
 //
@@ -102,8 +103,8 @@ std::string TypeName(int lang, uint32_t type);  // "开关插座"/"Switch", "调
 // The parameter text of a step (the scene list's third column). key_name: the name of key
 // value - 128 for 128..191, from the plug's key file.
 std::string StepText(int lang, uint8_t node, uint8_t value, const std::string& key_name = {});
-// A lowest-numbered "无名%d" not used by another plug's name (compared ignoring case);
-// `except` is the node being edited (0 in add mode).
+// A lowest-numbered "无名%d" ("Unnamed%d" in English) not used by another plug's name (compared
+// ignoring case); `except` is the node being edited (0 in add mode).
 std::string ProposeName(const Device& dev, int except = 0);
 
 }  // namespace rb482

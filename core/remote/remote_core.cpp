@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/remote/remote_core.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -128,7 +130,7 @@ int WriteRemoteFile(const std::string& path, const RemoteData& remote) {
 
 bool RequireRemoteConnection(Device& dev) {
   if (dev.link.connected) return true;
-  Inform(dev, "请先连接机器再进行此操作!");
+  Inform(dev, Tx(dev.language, "请先连接机器再进行此操作!", "Connect the processor first!"));
   return false;
 }
 
@@ -140,7 +142,7 @@ bool LoadRemoteFile(Device& dev, const std::string& path) {
     data = dev.remote;
   }
   if (!ReadRemoteFile(WithRemoteExtension(path), data)) {
-    Inform(dev, "载入遥控文件失败");
+    Inform(dev, Tx(dev.language, "载入遥控文件失败", "Loading the remote file failed"));
     return false;
   }
   {
@@ -148,7 +150,7 @@ bool LoadRemoteFile(Device& dev, const std::string& path) {
     dev.remote = data;
   }
   SendRemoteData(dev);
-  Inform(dev, "载入遥控文件成功");
+  Inform(dev, Tx(dev.language, "载入遥控文件成功", "Remote file loaded"));
   return true;
 }
 
@@ -160,13 +162,26 @@ bool SaveRemoteFile(Device& dev, const std::string& path) {
     data = dev.remote;
   }
   const std::string target = WithRemoteExtension(path);
+  // The file dialog asked about the name that was typed; when the extension turned it into
+  // another name that is already taken, that file is replaced only on a yes.
+  std::error_code ec;
+  if (target != path && std::filesystem::exists(target, ec)) {
+    const int lang = dev.language;
+    const std::string text = Format(
+        Tx(lang, "%s 已存在。\n要替换它吗?", "%s already exists.\nDo you want to replace it?"),
+        target.c_str());
+    if (dev.view == nullptr ||
+        dev.view->Box(text, "", BoxButtons::kYesNo, BoxIcon::kWarning) != BoxAnswer::kYes) {
+      return false;
+    }
+  }
   const int err = WriteRemoteFile(target, data);
   if (err != 0) {
     ShowCantWriteFile(dev.view, err, target);
-    Inform(dev, "保存遥控文件失败");
+    Inform(dev, Tx(dev.language, "保存遥控文件失败", "Saving the remote file failed"));
     return false;
   }
-  Inform(dev, "保存遥控文件成功");
+  Inform(dev, Tx(dev.language, "保存遥控文件成功", "Remote file saved"));
   return true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/sync/block_diff.h"
 
 #include <algorithm>
@@ -213,8 +214,10 @@ std::string BandWords(const BandRecord& r, const BandRecord& other, int lang) {
     s += ' ';
   }
   s += Format("%d Hz %s dB", int(r.freq), Signed1(r.gain).c_str());
-  if (std::fabs(double(r.q) - double(other.q)) >= 0.0005) {
-    std::string q = Format(" Q %.2f", double(r.q));
+  if (r.q != other.q) {
+    // Two places, or three where two would show both alike.
+    const bool fine = Format("%.2f", double(r.q)) == Format("%.2f", double(other.q));
+    std::string q = Format(fine ? " Q %.3f" : " Q %.2f", double(r.q));
     std::replace(q.begin(), q.end(), ',', '.');
     s += q;
   }
@@ -263,7 +266,9 @@ std::string Subject(const Difference& d, int lang, const ParamNamer& param_name)
 
 BlockBytes MirrorBlock(const ParamModel& m) {
   BlockBytes b = m.block;
-  std::copy(m.image.begin(), m.image.end(), b.begin());
+  // The decoding copies the block into the image up to the reserved bytes, and nothing
+  // edits those: their truth is the block (what was read or written last).
+  std::copy(m.image.begin(), m.image.begin() + kImageCopiedEnd, b.begin());
   return b;
 }
 

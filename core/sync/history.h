@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of steps for undo and redo: the whole block before each step (and after the
 // last), so that going to any step is "make the processor hold that block".
 //
@@ -41,8 +42,9 @@ class History {
   std::optional<BlockBytes> Redo();
   // Goes to the state after `steps` steps (0: before the first).
   std::optional<BlockBytes> GoTo(size_t steps);
-  // The state the history stands at.
+  // The state the history stands at; the state after k steps (nullptr past the end).
   const BlockBytes* Current() const;
+  const BlockBytes* State(size_t k) const { return k < states_.size() ? &states_[k] : nullptr; }
 
   // What step i changed, by meaning (raw ones included).
   std::vector<Difference> StepDifferences(size_t i) const;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/sync/push.h"
 
 #include <algorithm>
@@ -114,7 +115,47 @@ bool AwaitLastAnswer(Device& dev, const AnswerMark& mark) {
   return AwaitAnswers(dev, mark);
 }
 
+using ReadBack = VerifyResult;
+
+// Asks for the pieces (each after the answer to the command before it), waits for the last
+// answer, and compares what came with the target.
+ReadBack ReadPieces(Device& dev, std::span<const uint8_t, kBlockSize> target,
+                    const std::vector<size_t>& pieces, const AnswerMark& mark) {
+  ReadBack rb;
+  {
+    std::lock_guard lk(dev.model_mutex);
+    for (size_t i : pieces) dev.read.ForgetPiece(i);
+  }
+  for (size_t i : pieces) {
+    const size_t addr = BlockPieceAddr(i);
+    SendCommand(dev,
+                {+Cmd::kReadBlock, int(addr >> 8), int(addr & 0xFF), int(BlockPieceLength(i)), -1});
+  }
+  rb.complete = AwaitLastAnswer(dev, mark);
+  std::lock_guard lk(dev.model_mutex);
+  for (size_t i : pieces) rb.complete = rb.complete && dev.read.HasPiece(i);
+  // The block now holds the pieces as the processor answered them.
+  const BlockBytes now = dev.param.block;
+  rb.remaining = DiffBlocks(target, now);
+  HoldInMirror(dev.param, now);
+  return rb;
+}
+
 }  // namespace
+
+VerifyResult VerifyBlock(Device& dev, std::span<const uint8_t, kBlockSize> target,
+                         std::vector<size_t> pieces) {
+  if (pieces.empty()) {
+    for (size_t i = 0; i < kBlockPieces; ++i) pieces.push_back(i);
+  }
+  if (!dev.link.connected.load() || dev.link.transport.load() == nullptr) return {};
+  const bool polling = dev.link.status_polling.exchange(false);
+  const bool synchronised = dev.link.synchronised.exchange(false);
+  VerifyResult v = ReadPieces(dev, target, pieces, MarkAnswers(dev));
+  dev.link.synchronised = synchronised;
+  dev.link.status_polling = polling;
+  return v;
+}
 
 std::vector<size_t> PiecesOf(const std::vector<Difference>& d) {
   std::vector<size_t> pieces;
@@ -164,25 +205,9 @@ PushResult PushBlock(Device& dev, std::span<const uint8_t, kBlockSize> target,
   r.records_sent = SendDifferences(dev, r.differences, target, r.unsendable);
   bool answered = true;
   if (options.verify) {
-    // Each read goes out after the answer to the write before it (stop-and-wait), so one
-    // wait at the end covers the writes and the reads.
-    const std::vector<size_t> pieces = PiecesOf(r.differences);
-    {
-      std::lock_guard lk(dev.model_mutex);
-      for (size_t i : pieces) dev.read.ForgetPiece(i);
-    }
-    for (size_t i : pieces) {
-      const size_t addr = BlockPieceAddr(i);
-      SendCommand(
-          dev, {+Cmd::kReadBlock, int(addr >> 8), int(addr & 0xFF), int(BlockPieceLength(i)), -1});
-    }
-    answered = AwaitLastAnswer(dev, mark);
-    std::lock_guard lk(dev.model_mutex);
-    for (size_t i : pieces) answered = answered && dev.read.HasPiece(i);
-    // The block now holds the pieces as the processor answered them.
-    const BlockBytes now = dev.param.block;
-    r.remaining = DiffBlocks(target, now);
-    HoldInMirror(dev.param, now);
+    const ReadBack rb = ReadPieces(dev, target, PiecesOf(r.differences), mark);
+    answered = rb.complete;
+    r.remaining = rb.remaining;
   }
   if (options.paced) dev.link.synchronised = synchronised;
   dev.link.status_polling = polling;

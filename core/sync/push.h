@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Make the processor hold this block": the one way a whole block reaches the processor
 // (a mode file pushed, an undo, an A/B switch). Only what differs from the mirror is sent,
 // record by record, with the senders the pages use, in block order; then the pieces that
@@ -56,6 +57,16 @@ struct PushResult {
 
 // The block pieces (0..69) that hold bytes in [address, address + length).
 std::vector<size_t> PiecesOf(const std::vector<Difference>& d);
+
+// After a full write (a mode file loaded): reads `pieces` back (every piece when empty),
+// paced like a push, and compares them with `target`. `complete` says every piece arrived;
+// the mirror then holds what the processor answered.
+struct VerifyResult {
+  bool complete = false;
+  std::vector<Difference> remaining;  // target against the processor
+};
+[[nodiscard]] VerifyResult VerifyBlock(Device& dev, std::span<const uint8_t, kBlockSize> target,
+                                       std::vector<size_t> pieces = {});
 
 // Brings the processor (through dev's link) from the mirror to `target`. On return the
 // mirror holds the target, with the read-back pieces as the processor answered them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room remote: shows the processor's state from the events socket and sends what staff
 // change through the JSON API.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's sim, info, dump-block and set, run as the user runs them.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -59,7 +60,9 @@ TEST_F(LinkVerbs, InfoRefusesAnotherCommandSet) {
   Start(cfg);
   const Result r = Ctl("info");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("E:RB482_11 通信版本不匹配!"), std::string::npos) << r.out;
+  // One English line.
+  EXPECT_EQ(r.out,
+            "rb482ctl: the processor (RB482) speaks command set 17; this program speaks 23\n");
   EXPECT_EQ(r.out.find("model:"), std::string::npos);
 }
 

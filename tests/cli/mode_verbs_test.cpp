@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's mode-file, machine-mode and remote verbs, run as the user runs them, against
 // the simulated processor over TCP.
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST_F(ModeVerbs, FileOfAnotherCommandSetIsRefused) {
   processor.ClearRequests();
   const Result r = Ctl("write '" + dir.File("m1.mode") + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Mode file version not support!"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, "rb482ctl: " + dir.File("m1.mode") + " is not a mode file of command set 23\n");
   EXPECT_EQ(processor.Block(), before);
   for (const auto& req : processor.Requests()) EXPECT_NE(req[0], 0x31);  // nothing written
 }

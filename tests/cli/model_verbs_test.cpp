@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's model verbs and its argument handling, run as the user runs them.
 #include <gtest/gtest.h>
 
@@ -25,12 +26,15 @@ TEST(ModelVerbs, PrintTheWireAndExitStatus) {
       {"encode 5 50", 0, "3B A3 D7 0A\n"},
       {"decode 1 \"3E 94 7A E4\"", 0, "29\n"},
       {"decode 4 \"00 00 2E 50\"", 0, "247\n"},
-      {"--dry-run set 1 14 80", 0, "09 00 01 0E 01 3F 4C CC CF\n"},
-      {"--dry-run set 4 45 11", 0, "09 00 04 2D 01 00 00 00 0B\n"},
-      {"--dry-run set 4 38 1", 0, ""},       // no row: nothing is sent
-      {"--dry-run set 5 27 1", 0, ""},       // type 0: nothing is sent
+      {"--dry-run set 1 14 80", 0, "09 00 01 0E 01 3F 4C CC CF\nwould send (1, 14) Mic Vol = 80\n"},
+      {"--dry-run set 4 45 11", 0,
+       "09 00 04 2D 01 00 00 00 0B\nwould send (4, 45) input source = AUX1\n"},
+      // No row, or a record of several words: refused as the live form refuses them.
+      {"--dry-run set 4 38 1", 2, "rb482ctl: (4, 38) is not a parameter that takes a single value"},
+      {"--dry-run set 5 27 1", 2, "rb482ctl: (5, 27) is not a parameter that takes a single value"},
       {"encode 3 011", 0, "00 00 00 0B\n"},  // decimal, not octal
-      {"--dry-run set 1 014 80", 0, "09 00 01 0E 01 3F 4C CC CF\n"},
+      {"--dry-run set 1 014 80", 0,
+       "09 00 01 0E 01 3F 4C CC CF\nwould send (1, 14) Mic Vol = 80\n"},
       {"encode 0 1", 2, "rb482ctl: TYPE must be 1 to 5"},
       {"encode 1 nan", 2, "rb482ctl: bad VALUE"},
       {"encode 1 3e9", 2, "rb482ctl: VALUE out of range"},

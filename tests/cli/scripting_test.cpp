@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl as scripts use it: argument forms, exit statuses, the named verbs and their
 // limits, diff, eq export / import and batch, run as the user runs them.
 #include <gtest/gtest.h>
@@ -57,13 +58,13 @@ TEST(Scripting, ArgumentFormsAndExitStatuses) {
       {"--json --version", 0,
        "{\"program\":\"rb482ctl\",\"version\":\"1.0.0\",\"command_set\":23}"},
       // Global options before the verb, after it, and with '='.
-      {"--dry-run volume mic 80", 0, "09 00 01 0E 01 3F 4C CC CF\nmic level set to 80\n"},
-      {"volume mic 80 --dry-run", 0, "09 00 01 0E 01 3F 4C CC CF\nmic level set to 80\n"},
-      {"volume --dry-run mic 80", 0, "09 00 01 0E 01 3F 4C CC CF\nmic level set to 80\n"},
-      {"--dry-run pitch -2", 0, "09 00 04 2B 01 00 00 00 03\nmusic pitch set to -2\n"},
-      {"--dry-run gate 50", 0, "09 00 04 2C 01 3B A3 D7 0A\nnoise gate set to 50\n"},
-      {"--dry-run mute mic on", 0, "09 00 01 0F 01 00 00 00 00\nmic muted\n"},
-      {"--dry-run source aux1", 0, "09 00 04 2D 01 00 00 00 0B\ninput source set to AUX1\n"},
+      {"--dry-run volume mic 80", 0, "09 00 01 0E 01 3F 4C CC CF\nwould send mic level 80\n"},
+      {"volume mic 80 --dry-run", 0, "09 00 01 0E 01 3F 4C CC CF\nwould send mic level 80\n"},
+      {"volume --dry-run mic 80", 0, "09 00 01 0E 01 3F 4C CC CF\nwould send mic level 80\n"},
+      {"--dry-run pitch -2", 0, "09 00 04 2B 01 00 00 00 03\nwould send music pitch -2\n"},
+      {"--dry-run gate 50", 0, "09 00 04 2C 01 3B A3 D7 0A\nwould send noise gate 50\n"},
+      {"--dry-run mute mic on", 0, "09 00 01 0F 01 00 00 00 00\nwould send mic mute\n"},
+      {"--dry-run source aux1", 0, "09 00 04 2D 01 00 00 00 0B\nwould send input source AUX1\n"},
       {"--dry-run --json gate 5", 0, "09 00 04 2C 01 3A 03 12 6F\n{\"gate\":5}\n"},
       {"--json encode 1 29", 0,
        "{\"verb\":\"encode\",\"ok\":true,\"exit\":0,\"lines\":[\"3E 94 7A E4\"]}\n"},
@@ -75,9 +76,11 @@ TEST(Scripting, ArgumentFormsAndExitStatuses) {
       {"--dry-run source HDMI9", 2, "rb482ctl: the source is"},
       {"--dry-run volume bass 3", 2, "rb482ctl: the channel is"},
       // Raw values their conversion cannot hold.
-      {"--dry-run set 2 7 256", 2, "rb482ctl: (2, 7) cannot take 256: a byte holds 0 to 255"},
-      {"--dry-run set 2 7 255", 0, "09 00 02 07 01 00 00 00 FF\n"},
-      {"--dry-run set 2 10 -1", 2, "rb482ctl: (2, 10) cannot take -1: a delay is not negative"},
+      {"--dry-run set --raw 2 7 256", 2, "rb482ctl: (2, 7) cannot take 256: a byte holds 0 to 255"},
+      {"--dry-run set --raw 2 7 255", 0,
+       "rb482ctl: --raw: the editor's limits are not applied\n09 00 02 07 01 00 00 00 FF\n"},
+      {"--dry-run set --raw 2 10 -1", 2,
+       "rb482ctl: (2, 10) cannot take -1: a delay is not negative"},
       {"encode 3 300", 2, "rb482ctl: VALUE out of range for type 3"},
       // Usage errors.
       {"info", 2, "rb482ctl: info talks to a processor"},
@@ -277,7 +280,7 @@ TEST_F(ScriptingLive, MicLevelAboveTheMaximumIsLoweredAndSentWithoutTheFullRead)
   EXPECT_EQ(Count(0x30), 0);  // no block read
 }
 
-TEST_F(ScriptingLive, BatchRunsOverOneConnectionAndStopsAtTheFirstFailure) {
+TEST_F(ScriptingLive, BatchChecksEveryLineThenRunsThemOverOneConnection) {
   TempDir dir;
   std::ofstream(dir.File("ok.txt")) << "# one room\n"
                                        "volume music 40\n"
@@ -295,17 +298,24 @@ TEST_F(ScriptingLive, BatchRunsOverOneConnectionAndStopsAtTheFirstFailure) {
   // The command set is asked for once before the first write, and again by the read-back.
   EXPECT_EQ(Count(0x7F), 2);
 
+  // Every line is checked before anything is sent: a typo on line 2 leaves line 1 unsent,
+  // and each bad line is named.
   processor->ClearRequests();
-  std::ofstream(dir.File("bad.txt")) << "pitch 2\npitch 9\ngate 70\n";
+  std::ofstream(dir.File("bad.txt")) << "pitch 2\npitch 9\nset 'CH 1 delay' 500\nfrob\ngate 70\n";
   const CtlResult bad = Ctl("batch < " + dir.File("bad.txt"));
   EXPECT_EQ(bad.status, 2) << bad.out;
-  EXPECT_NE(bad.out.find("rb482ctl: line 2 (pitch) failed; the lines after it were not run"),
-            std::string::npos)
-      << bad.out;
-  int gate_writes = 0;
-  for (const auto& p : processor->Requests())
-    gate_writes += p.size() > 3 && p[0] == 0x09 && p[2] == 4 && p[3] == 44;
-  EXPECT_EQ(gate_writes, 0);
+  EXPECT_EQ(bad.out,
+            "rb482ctl: line 2: the pitch must be a whole number from -5 to 5: 9\n"
+            "rb482ctl: line 3: CH 1 delay is 1.4 to 100 ms in steps of 0.1: 500\n"
+            "rb482ctl: line 4: unknown verb: frob\n"
+            "rb482ctl: 3 lines refused; nothing was run\n");
+  EXPECT_TRUE(processor->Requests().empty());
+
+  // --check only checks: no processor is needed and nothing is sent.
+  const CtlResult checked = RunCtl("batch --check < " + dir.File("ok.txt"));
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(checked.out, "batch: 4 lines checked, nothing sent\n");
+  EXPECT_EQ(RunCtl("batch --check < " + dir.File("bad.txt")).status, 2);
 }
 
 TEST_F(ScriptingLive, StatusPrintsTheRecordAsJson) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion of rb482ctl against the built program: it reads the verbs, their
 // options and their file types from the program's help, so these cases follow the help.
 #include <gtest/gtest.h>
@@ -55,7 +56,18 @@ TEST(Completion, OffersWhatTheProgramAccepts) {
     Set want;
   } cases[] = {
       {"e", {"encode", "eq", "eq-reset", "eq-copy"}},
-      {"--", {"--dry-run", "--help", "--host", "--json", "--port", "--usb", "--version"}},
+      {"--",
+       {"--device", "--dry-run", "--help", "--host", "--json", "--port", "--timeout", "--usb",
+        "--version"}},
+      // The verbs' own words.
+      {"eq ''", {"export", "import"}},
+      {"eq export ch", {"ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7", "ch8"}},
+      {"--usb mute ''", {"mic", "effect", "reverb", "echo", "music"}},
+      {"--usb mute echo ''", {"on", "off"}},
+      {"--usb source HD", {"HDMI1", "HDMI2", "HDMI3", "HDMI4", "HDMI5"}},
+      {"--timeout 3 --usb output 3 mu", {"mute", "music"}},
+      {"--usb output 3 phase ''", {"on", "off"}},
+      {"--usb output 3 role CH-S", {"CH-SL", "CH-SR", "CH-SUB", "CH-SBL", "CH-SBR"}},
       {"--host h --port 3 mo", {"mode"}},
       {"--usb mode ''", {"load", "save", "reset"}},
       {"--usb remote ''", {"get", "put"}},

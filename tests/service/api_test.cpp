@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The API over real sockets against the simulated processor.
 #include <gtest/gtest.h>
 

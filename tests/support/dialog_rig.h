@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's frame on the real link objects, with a simulated processor behind a TCP
 // server on loopback and a virtual HID backend (nothing plugged in unless a test does).
 // Boxes are answered by the test; the link is opened as the network dialog opens it.
@@ -42,7 +43,7 @@ class DialogRig {
     frame_ = std::make_unique<MainFrame>(ctx_, links_.get());
     frame_->View()->SetBoxHook([this](const QString& t, const QString&, BoxButtons b, BoxIcon) {
       boxes_.push_back(t);
-      return b == BoxButtons::kOk ? BoxAnswer::kOk : BoxAnswer::kNo;
+      return b == BoxButtons::kOk ? BoxAnswer::kOk : yes_no_;
     });
     frame_->show();
   }
@@ -82,6 +83,8 @@ class DialogRig {
   DeviceLinks& Links() { return *links_; }
   uint16_t Port() const { return server_.Port(); }
   const std::vector<QString>& Boxes() const { return boxes_; }
+  // The answer to the yes / no questions (No unless told).
+  void SetYesNoAnswer(BoxAnswer a) { yes_no_ = a; }
   QString Dir() const { return dir_.path(); }
 
  private:
@@ -96,6 +99,7 @@ class DialogRig {
   sim::VirtualHidBackend* hid_ = nullptr;
   std::unique_ptr<DeviceLinks> links_;
   std::unique_ptr<MainFrame> frame_;
+  BoxAnswer yes_no_ = BoxAnswer::kNo;
   std::vector<QString> boxes_;
   bool started_ = false;
 };

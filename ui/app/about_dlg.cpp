@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/about_dlg.h"
 
 #include <QDialogButtonBox>
@@ -29,7 +30,7 @@ AboutDlg::AboutDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
   SetCtrlId(chips_, kIdAboutChips);
   // The processor's own texts: shown as they are, never read as markup.
   for (QLabel* l : {program_, module_, mcu_, dsp_, chips_}) l->setTextFormat(Qt::PlainText);
-  peak_ = new QCheckBox(QStringLiteral("Peak"), this);
+  peak_ = new QCheckBox(this);
   SetCtrlId(peak_, kIdAboutPeak);
   peak_->setChecked(ctx_.view ? ctx_.view->PeakEnabled() : true);
   connect(peak_, &QCheckBox::toggled, this, [this](bool on) {
@@ -48,6 +49,7 @@ AboutDlg::AboutDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
 
 void AboutDlg::Refresh() {
   setWindowTitle(ctx_.T("关于", "About"));
+  peak_->setText(ctx_.T("峰值", "Peak"));
   program_->setText(QStringLiteral("Controler_V23.01_20190402"));
   Identity identity;
   StatusRecord status;
@@ -56,8 +58,8 @@ void AboutDlg::Refresh() {
     identity = ctx_.dev.identity;
     status = ctx_.dev.status;
   }
-  const auto info =
-      FormatDeviceInfo(ctx_.dev.link.connected.load(), identity, FittedChipsFromStatus(status));
+  const auto info = FormatDeviceInfo(ctx_.dev.link.connected.load(), identity,
+                                     FittedChipsFromStatus(status), ctx_.Lang());
   module_->setVisible(bool(info));
   mcu_->setVisible(bool(info));
   dsp_->setVisible(bool(info));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/edit_history.h"
 
 #include <QAbstractButton>
@@ -49,9 +50,17 @@ EditHistory::EditHistory(AppContext& ctx, MainFrame& frame)
   // file was loaded is one step.
   ctx_.hub.Subscribe(kMsgSyncDone, this, [this](intptr_t w, intptr_t) {
     if (w == 0) {
+      // The decoding leaves the image's reserved tail alone; after a read-back it is the
+      // processor's as well, so that the mirror is what the processor holds.
+      {
+        std::lock_guard lk(ctx_.dev.model_mutex);
+        std::copy(ctx_.dev.param.block.begin() + kImageCopiedEnd,
+                  ctx_.dev.param.block.begin() + kImageSize,
+                  ctx_.dev.param.image.begin() + kImageCopiedEnd);
+      }
       Restart();
     } else {
-      CatchUp();
+      VerifyAfterLoad();
     }
   });
   ctx_.hub.Subscribe(kUiLanguageChanged, this, [this](intptr_t, intptr_t) { Relabel(); });
@@ -213,27 +222,46 @@ PushResult EditHistory::HoldVerified(const BlockBytes& target, const BlockBytes&
   } else if (r.outcome == PushOutcome::kNotSent) {
     Notify(Tq(lang, "未连接设备：只改了文档。", "No processor: only the document changed."));
   } else if (r.outcome == PushOutcome::kDiffers || r.outcome == PushOutcome::kNoAnswer) {
-    QString text =
-        r.outcome == PushOutcome::kNoAnswer
-            ? Tq(lang, "设备没有回应，不能确认它保存了这些设置。",
-                 "The processor did not answer: it may not hold these settings.")
-            : Tq(lang, "回读后设备与所要的设置不同：", "Read back, the processor differs:");
-    const QStringList lines = DifferenceTexts(r.remaining, lang);
-    for (int i = 0; i < lines.size() && i < 8; ++i) text += QLatin1Char('\n') + lines[i];
-    if (lines.size() > 8) text += QStringLiteral("\n…");
-    text += QLatin1Char('\n') + Tq(lang, "恢复到之前的状态吗？", "Roll back to the state before?");
-    if (frame_.View()->AskBox(text, QString(), BoxButtons::kYesNo, BoxIcon::kWarning) ==
-        BoxAnswer::kYes) {
-      applying_ = true;
-      const PushResult back = PushBlock(ctx_.dev, before);
-      RefreshPages();
-      applying_ = false;
-      if (history_.Record(*history_.Current(), Mirror())) Q_EMIT historyChanged();
-      Notify(back.Held() ? Tq(lang, "已恢复。", "Rolled back.")
-                         : Tq(lang, "恢复未被确认。", "The roll back was not confirmed."));
-    }
+    OfferRollBack(r.remaining, r.outcome != PushOutcome::kNoAnswer, before);
   }
   return r;
+}
+
+void EditHistory::OfferRollBack(const std::vector<Difference>& remaining, bool answered,
+                                const BlockBytes& before) {
+  const int lang = ctx_.Lang();
+  QString text = !answered ? Tq(lang, "设备没有回应，不能确认它保存了这些设置。",
+                                "The processor did not answer: it may not hold these settings.")
+                           : Tq(lang, "回读后设备与所要的设置不同：",
+                                "Read back, the processor differs from what was meant:");
+  const QStringList lines = DifferenceTexts(remaining, lang);
+  for (int i = 0; i < lines.size() && i < 8; ++i) text += QLatin1Char('\n') + lines[i];
+  if (lines.size() > 8) text += QStringLiteral("\n…");
+  text += QLatin1Char('\n') + Tq(lang, "恢复到之前的状态吗？", "Roll back to the state before?");
+  if (frame_.View()->AskBox(text, QString(), BoxButtons::kYesNo, BoxIcon::kWarning) !=
+      BoxAnswer::kYes)
+    return;
+  applying_ = true;
+  const PushResult back = PushBlock(ctx_.dev, before);
+  RefreshPages();
+  applying_ = false;
+  if (history_.Record(*history_.Current(), Mirror())) Q_EMIT historyChanged();
+  Notify(back.Held() ? Tq(lang, "已恢复。", "Rolled back.")
+                     : Tq(lang, "恢复未被确认。", "The roll back was not confirmed."));
+}
+
+void EditHistory::VerifyAfterLoad() {
+  CatchUp();  // the load is a step: the state before it is the one to roll back to
+  const BlockBytes meant = Mirror();
+  const BlockBytes* prev =
+      history_.Position() > 0 ? history_.State(history_.Position() - 1) : nullptr;
+  const BlockBytes before = prev != nullptr ? *prev : meant;
+  applying_ = true;
+  const VerifyResult v = VerifyBlock(ctx_.dev, meant);
+  applying_ = false;
+  if (v.complete && v.remaining.empty()) return;
+  RefreshPages();
+  OfferRollBack(v.remaining, v.complete, before);
 }
 
 bool EditHistory::Preview(const std::vector<Difference>& d, bool sending) {
@@ -286,7 +314,7 @@ std::optional<BlockBytes> EditHistory::AskDocument() {
                           BoxButtons::kOk, BoxIcon::kWarning);
     return std::nullopt;
   }
-  return MirrorBlock(m);
+  return m.block;  // the file's block as it stands, the source fitted to the model
 }
 
 void EditHistory::OnPushCommand() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's steps: every user gesture (a drag from press to release, keys up to a pause
 // after the last, a click on a reset or paste) becomes one step of the history; Ctrl+Z,
 // Ctrl+Shift+Z and Ctrl+Y move through it by making the processor hold the block of the
@@ -106,6 +107,11 @@ class EditHistory : public QObject {
   // what and offers to go back to `before`.
   PushResult HoldVerified(const BlockBytes& target, const BlockBytes& before);
   void RefreshPages();
+  // After a mode file was written to the processor: everything read back and compared.
+  void VerifyAfterLoad();
+  // Says what differs and offers to go back to `before`.
+  void OfferRollBack(const std::vector<Difference>& remaining, bool answered,
+                     const BlockBytes& before);
   bool Tracked(QObject* obj) const;
   std::optional<BlockBytes> AskDocument();
   bool Preview(const std::vector<Difference>& d, bool sending);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/editor_app.h"
 
 #include <sys/socket.h>
@@ -31,22 +32,61 @@ namespace rb482 {
 
 namespace {
 
-constexpr int kScreenshotSettleMs = 400;
 constexpr int kScreenshotSyncWaitMs = 30000;
 constexpr int kScreenshotPlugReadMs = 1500;
+// How long a screenshot waits for a window that does not paint (or a dialog that does not
+// open) before it takes things as they are.
+constexpr int kScreenshotPaintLimitMs = 3000;
+constexpr int kScreenshotDialogPollMs = 5;
 
-// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene.
-void AddDemoPlugs(sim::ProcessorSim& sim) {
+// Runs `fn` once `w` has been painted after this call: the show, layout and update events
+// already queued are handled first, and the picture is the one a user sees.
+void AfterNextPaint(QWidget* w, std::function<void()> fn) {
+  class Watch : public QObject {
+   public:
+    Watch(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) {
+      w->installEventFilter(this);
+      QTimer::singleShot(kScreenshotPaintLimitMs, this, [this] { Fire(); });
+    }
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+      // The rest of the window (its children, the flush) is painted before the next turn.
+      if (obj == parent() && ev->type() == QEvent::Paint && !fired_) {
+        QTimer::singleShot(0, this, [this] { Fire(); });
+      }
+      return false;
+    }
+
+   private:
+    void Fire() {
+      if (fired_) return;
+      fired_ = true;
+      parent()->removeEventFilter(this);
+      const std::function<void()> fn = std::move(fn_);
+      deleteLater();
+      fn();
+    }
+    std::function<void()> fn_;
+    bool fired_ = false;
+  };
+  new Watch(w, std::move(fn));
+  w->update();
+}
+
+// Plugs for the smart plug screenshots: a switch, a lamp and an infrared plug with a scene,
+// named in the screenshot's language.
+void AddDemoPlugs(sim::ProcessorSim& sim, int lang) {
   struct Demo {
     int node;
     uint32_t type;
-    const char* name;
+    const char* zh;
+    const char* en;
   };
-  constexpr Demo kDemo[] = {
-      {2, kTypeSwitch, "无名1"}, {3, kTypeKnob, "Lamp"}, {4, kTypeSwitch, "TV IR"}};
+  constexpr Demo kDemo[] = {{2, kTypeSwitch, "无名1", "Unnamed1"},
+                            {3, kTypeKnob, "台灯", "Lamp"},
+                            {4, kTypeSwitch, "电视红外", "TV IR"}};
   for (const Demo& d : kDemo) {
     sim.ZWave().AddNode(d.node);
-    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, d.name));
+    const auto rec = EncodeNodeRecord(MakeNodeRecord(d.type, Tx(lang, d.zh, d.en)));
     sim.ZWave().SetMemory(NodeRecordOffset(d.node), rec);
   }
   Scene scene{};
@@ -139,7 +179,7 @@ QString EditorUsage() {
              "[FILE.mode...]\n"
              "       rb482-editor --version\n"
              "       rb482-editor --screenshot FILE [--page N|NAME | --dialog N|NAME]\n"
-             "                    [--lang 0|1] [--simulate]\n"
+             "                    [--lang 0|1] [--size WxH|min] [--simulate]\n"
              "       rb482-editor --screenshot FILE --gallery [--lang 0|1]\n"
              "  --simulate          start the simulated processor in this process and connect to "
              "it\n"
@@ -156,6 +196,7 @@ QString EditorUsage() {
          ShotNameList(kDialogNames) +
          QStringLiteral(
              "  --lang 0|1          with --screenshot: 0 Chinese, 1 English\n"
+             "  --size WxH|min      with --screenshot: the window's size, or its minimum size\n"
              "  --gallery           with --screenshot: every shared control in a few states\n"
              "  --settings FILE     use another profile file\n"
              "  FILE.mode           load a mode file into the connected processor; when an "
@@ -218,6 +259,19 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
                     .arg(v);
         return std::nullopt;
       }
+    } else if (a == QLatin1String("--size")) {
+      if (!value(v)) return std::nullopt;
+      const QStringList wh = v.split(QLatin1Char('x'));
+      int w = 0, h = 0;
+      if (v == QLatin1String("min")) {
+        o.size_min = true;
+      } else if (wh.size() == 2 && ParseIntArg(wh[0], w) && ParseIntArg(wh[1], h) && w >= 200 &&
+                 h >= 200 && w <= 10000 && h <= 10000) {
+        o.size = QSize(w, h);
+      } else {
+        error = QStringLiteral("--size: WIDTHxHEIGHT (200..10000 each) or min, not %1").arg(v);
+        return std::nullopt;
+      }
     } else if (a == QLatin1String("--dialog")) {
       if (!value(v)) return std::nullopt;
       if (!ParseShotTarget(v, kDialogNames, o.dialog)) {
@@ -235,8 +289,9 @@ std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& e
       return std::nullopt;
     }
   }
-  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1 || o.dialog != 0 || o.gallery)) {
-    error = QStringLiteral("--page, --dialog, --lang and --gallery go with --screenshot");
+  if (o.screenshot.isEmpty() && (o.page != 0 || o.lang != -1 || o.dialog != 0 || o.gallery ||
+                                 o.size_min || o.size.isValid())) {
+    error = QStringLiteral("--page, --dialog, --lang, --size and --gallery go with --screenshot");
     return std::nullopt;
   }
   if (o.simulate && !o.connect_address.empty()) {
@@ -422,7 +477,7 @@ int ShootGallery(const EditorOptions& opt, const SheetFactory& gallery) {
     focus->setFocus();
   }
   int status = 1;
-  QTimer::singleShot(kScreenshotSettleMs, sheet.get(), [&] {
+  AfterNextPaint(sheet.get(), [&] {
     if (sheet->grab().save(opt.screenshot, "PNG")) {
       status = 0;
     } else {
@@ -519,6 +574,14 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
   }
 
   // --screenshot: the window as it stands (after the read-back with --simulate).
+  // Not bounded by the screen: the offscreen one is small.
+  if (opt->size_min) {
+    frame->SetMinimumLimit(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    frame->resize(frame->MinimumWindowSize());
+  } else if (opt->size.isValid()) {
+    frame->SetMinimumLimit(opt->size);
+    frame->resize(opt->size);
+  }
   frame->show();
   if (opt->page != 0) ShowPageForScreenshot(*frame, opt->page);
   int status = 1;
@@ -536,22 +599,35 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
       save(SaveScreenshot(*frame, opt->screenshot));
       return;
     }
-    // The dialog is shot once it has settled; a modal one (the information box) is closed
-    // again by the same timer, from inside its own event loop.
-    QTimer::singleShot(kScreenshotSettleMs, &app, [&] {
+    // The dialog is shot once it has been painted; a modal one (the information box) is
+    // looked for and closed again from inside its own event loop.
+    auto* poll = new QTimer(&app);
+    poll->setInterval(kScreenshotDialogPollMs);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(poll, &QTimer::timeout, &app, [&, poll, since] {
       QWidget* dlg = QApplication::activeModalWidget();
       if (!dlg) dlg = frame->Dialogs().Find(opt->dialog);
+      if (!dlg || !dlg->isVisible()) {
+        if (since->elapsed() < kScreenshotPaintLimitMs) return;
+        dlg = nullptr;
+      }
+      poll->stop();
+      poll->deleteLater();
       if (!dlg) {
         std::fprintf(stderr, "rb482-editor: command %d opened no dialog\n", opt->dialog);
         frame->ShutdownLink();
         app.quit();
         return;
       }
-      QCoreApplication::processEvents();
-      const bool saved = dlg->grab().save(opt->screenshot, "PNG");
-      if (dlg == QApplication::activeModalWidget()) dlg->close();
-      save(saved);
+      AfterNextPaint(dlg, [&, dlg] {
+        QCoreApplication::processEvents();
+        const bool saved = dlg->grab().save(opt->screenshot, "PNG");
+        if (dlg == QApplication::activeModalWidget()) dlg->close();
+        save(saved);
+      });
     });
+    poll->start();
     frame->OnCommand(opt->dialog);
   };
   // The smart plug dialog and the windows inside it: the dialog opens, reads the plugs, then
@@ -571,14 +647,14 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
         app.quit();
         return;
       }
-      QTimer::singleShot(kScreenshotSettleMs, &app, [&, part] {
+      AfterNextPaint(part, [&, part] {
         QCoreApplication::processEvents();
         save(part->grab().save(opt->screenshot, "PNG"));
       });
     });
   };
   if (IsSmartPlugPart(opt->dialog)) {
-    if (opt->simulate) AddDemoPlugs(*editor.Sim());
+    if (opt->simulate) AddDemoPlugs(*editor.Sim(), editor.Dev().language);
     shoot = shoot_plug_part;
   }
   if (!opt->connect_address.empty()) {
@@ -586,19 +662,19 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {
       if (done) return;
       done = true;
-      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+      AfterNextPaint(frame, shoot);
     });
     ConnectFromCommandLine(*frame, *opt);
     if (!editor.Dev().link.connected.load()) {
       done = true;
-      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+      AfterNextPaint(frame, shoot);
     }
   } else if (opt->simulate) {
     bool done = false;
     QObject::connect(frame->View(), &MainView::deviceRefreshed, &app, [&] {
       if (done) return;
       done = true;
-      QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+      AfterNextPaint(frame, shoot);
     });
     QTimer::singleShot(kScreenshotSyncWaitMs, &app, [&] {
       if (done) return;
@@ -608,7 +684,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     });
     frame->View()->StartConnectTimer();
   } else {
-    QTimer::singleShot(kScreenshotSettleMs, &app, shoot);
+    AfterNextPaint(frame, shoot);
   }
   app.exec();
   return status;

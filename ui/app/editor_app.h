@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the editor: the command line, the profile, the language flag, the link, the
 // main frame and, with --simulate, the simulated processor on a loopback port.
 #pragma once
 
 #include <QIcon>
+#include <QSize>
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,10 @@ struct EditorOptions {
   std::string connect_address;  // --connect ADDR[:PORT]: the processor on the network
   uint16_t connect_port = 0;
   int dialog = 0;  // with --screenshot: the command (or key row) whose dialog is shot
+  // With --screenshot: the window's size (--size WxH, which may be below the minimum to show
+  // the page area scrolling), or its minimum (--size min); empty: the default size.
+  QSize size;
+  bool size_min = false;
 };
 
 // Parses the arguments after the program name. Nothing, with `error` set, on bad input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/history_panel.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ HistoryPanel::HistoryPanel(EditHistory& edits, int lang, QWidget* parent)
   lay->addWidget(caption_);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("historyList"));
-  list_->setMinimumSize(460, 280);
+  list_->setMinimumSize(600, 280);
   lay->addWidget(list_, 1);
   auto* row = new QHBoxLayout;
   undo_ = new QPushButton(this);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/language.h"
 
 #include <QApplication>
@@ -5,7 +6,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QLibraryInfo>
 #include <QMetaProperty>
+#include <QTranslator>
 #include <cstdio>
 
 #include "ui/app/ids.h"
@@ -82,6 +85,30 @@ bool LanguageTables::Load(int lang) {
   if (!text) return false;
   path_ = QFile::decodeName(QByteArray::fromStdString(*path));
   table_.Parse(*text);
+  return true;
+}
+
+bool InstallToolkitTranslation(int lang) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return false;
+  static const QString kName = QStringLiteral("rb482ToolkitTranslation");
+  auto* current = app->findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly);
+  if (lang != kChinese) {
+    if (current != nullptr) {
+      QCoreApplication::removeTranslator(current);
+      delete current;
+    }
+    return true;
+  }
+  if (current != nullptr) return true;
+  auto* t = new QTranslator(app);
+  t->setObjectName(kName);
+  if (!t->load(QStringLiteral("qtbase_zh_CN"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
   return true;
 }
 

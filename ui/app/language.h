@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the language table of the current language and applying it to dialogs.
 #pragma once
 
@@ -22,6 +23,11 @@ bool SetControlText(QWidget* w, const QString& text);
 // that carries a control id from "IDD<number>_<id>", leaving alone nested windows that
 // carry a template number of their own. A missing or empty entry changes nothing.
 void ApplyLanguage(const LangTable& table, QWidget* window, int number);
+
+// The toolkit's own texts (message box buttons, file dialogs, context menus) in the language:
+// Qt's Chinese translation is installed for 0 and removed for 1. False when the translation
+// is not installed on this machine (the toolkit's texts then stay English).
+bool InstallToolkitTranslation(int lang);
 
 class LanguageTables {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/main_frame.h"
 
 #include <QApplication>
@@ -5,6 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -16,6 +20,7 @@
 #include "ui/app/about_dlg.h"
 #include "ui/app/edit_history.h"
 #include "ui/app/ids.h"
+#include "ui/app/offline_document.h"
 #include "ui/app/page_table.h"
 
 namespace rb482 {
@@ -42,6 +47,34 @@ int TwinId(int id) {
   return 0;
 }
 
+// The ribbon's place: a window narrower than the ribbon scrolls it sideways instead of
+// squeezing its panels, and makes room below it for the scroll bar.
+class RibbonArea : public QScrollArea {
+ public:
+  RibbonArea(Ribbon* ribbon, QWidget* parent) : QScrollArea(parent), ribbon_(ribbon) {
+    setObjectName(QStringLiteral("ribbonArea"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(ribbon);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    const int bar = w < ribbon_->minimumSizeHint().width()
+                        ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+                        : 0;
+    return ribbon_->sizeHint().height() + bar;
+  }
+  QSize sizeHint() const override { return {ribbon_->sizeHint().width(), heightForWidth(width())}; }
+  QSize minimumSizeHint() const override { return {0, ribbon_->sizeHint().height()}; }
+
+ private:
+  Ribbon* ribbon_;
+};
+
 bool IsCategoryName(const QString& s) {
   return s == QLatin1String("Input") || s == QLatin1String("Output") ||
          s == QString::fromUtf8("输入控制") || s == QString::fromUtf8("输出调节");
@@ -60,7 +93,7 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
 
   const int lang = ctx_.Lang();
   ribbon_ = new Ribbon(lang, this);
-  setMenuWidget(ribbon_);
+  setMenuWidget(new RibbonArea(ribbon_, this));
   view_ = new MainView(ctx_, links_, this);
   setCentralWidget(view_);
   BuildStatusBar();
@@ -99,7 +132,32 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   update_ui_.start();
   RegisterCommands();
   edits_ = new EditHistory(ctx_, *this);
+  offline_ = new OfflineDocument(ctx_, *this);
   resize(1280, 800);
+}
+
+QSize MainFrame::MinimumWindowSize() const {
+  // The frame's own layout adds up the ribbon's height, the view's smallest page and the
+  // status bar; the ribbon's width it leaves out.
+  const QSize total = layout()->totalMinimumSize();
+  return {std::max(total.width(), ribbon_->minimumSizeHint().width()), total.height()};
+}
+
+void MainFrame::UpdateMinimumSize() {
+  QSize min = MinimumWindowSize();
+  if (minimum_limit_.isValid()) {
+    min = min.boundedTo(minimum_limit_);
+  } else if (const QScreen* s = screen()) {
+    min = min.boundedTo(s->availableGeometry().size());
+  }
+  if (min != minimumSize()) setMinimumSize(min);
+}
+
+bool MainFrame::event(QEvent* ev) {
+  const bool done = QMainWindow::event(ev);
+  // A caption or a language changes what the ribbon and the status bar need.
+  if (ev->type() == QEvent::LayoutRequest) UpdateMinimumSize();
+  return done;
 }
 
 MainFrame::~MainFrame() {
@@ -215,7 +273,12 @@ QString MainFrame::AskFile(bool save, const QString& default_name) {
 }
 
 void MainFrame::OnOpenModeFile() {
-  if (!RequireConnection(ctx_.dev)) return;
+  // Without a processor the file opens as an offline document.
+  if (!ctx_.dev.link.connected.load()) {
+    const QString path = AskFile(false, QString());
+    if (!path.isEmpty() && offline_->Open(path)) RefreshRecent();
+    return;
+  }
   const QString path = AskFile(false, QString());
   if (path.isEmpty()) return;
   if (OpenModeFile(ctx_.dev, QFile::encodeName(path).toStdString()) == FileOutcome::kDone) {
@@ -233,6 +296,11 @@ void MainFrame::AfterModeFileLoaded(const QString& path, bool recent) {
 }
 
 void MainFrame::OnSaveModeFile() {
+  if (offline_->Active()) {
+    const QString path = AskFile(true, QFileInfo(offline_->Path()).fileName());
+    if (!path.isEmpty() && offline_->SaveAs(path)) RefreshRecent();
+    return;
+  }
   if (!RequireConnection(ctx_.dev)) return;
   const QString path = AskFile(true, QLatin1String(kSaveModeDefaultName));
   if (path.isEmpty()) return;
@@ -254,6 +322,11 @@ void MainFrame::OnOpenRecent(int index) {
 }
 
 FileOutcome MainFrame::OpenDocument(const QString& path) {
+  if (!ctx_.dev.link.connected.load()) {
+    if (!offline_->Open(path)) return FileOutcome::kFailed;
+    RefreshRecent();
+    return FileOutcome::kDone;
+  }
   const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
   if (r == FileOutcome::kDone) AfterModeFileLoaded(path, true);
   return r;
@@ -279,12 +352,15 @@ void MainFrame::ShowAbout() {
 
 bool MainFrame::LoadLanguage() {
   const int lang = ctx_.Lang();
+  InstallToolkitTranslation(lang);
   const bool ok = ctx_.lang.Load(lang);
   ribbon_->Relabel(lang);
   volume_->RefreshCaptions();
   view_->SetLanguage(lang);
   reset_eq_->setText(Tq(lang, "重置均衡", "Reset EQ"));
+  bypass_->setText(Tq(lang, "均衡旁路", "EQ Bypass"));
   UpdateCommandUi();
+  UpdateMinimumSize();  // the ribbon's width follows its language
   if (ok) ctx_.lang.ApplyToOpenWindows();
   ctx_.hub.Publish(kUiLanguageChanged, lang);
   return ok;
@@ -308,6 +384,14 @@ void MainFrame::ApplyLook(int look) {
   }
 }
 
+namespace {
+// A new style sheet restyles and repaints the pane: set only when the colour changes (the
+// status bar is brought up to date five times a second).
+void SetPaneColour(QLabel* pane, const QString& sheet) {
+  if (pane->styleSheet() != sheet) pane->setStyleSheet(sheet);
+}
+}  // namespace
+
 void MainFrame::UpdateCommandUi() {
   Device& dev = ctx_.dev;
   const int lang = ctx_.Lang();
@@ -315,10 +399,10 @@ void MainFrame::UpdateCommandUi() {
     pane_connection_->setText(dev.link.network_mode.load()
                                   ? Tq(lang, "IP：已连接", "IP:Connected")
                                   : Tq(lang, "USB：已连接", "USB:Connected"));
-    pane_connection_->setStyleSheet(QStringLiteral("color: rgb(0, 150, 0)"));
+    SetPaneColour(pane_connection_, QStringLiteral("color: rgb(0, 150, 0)"));
   } else {
     pane_connection_->setText(Tq(lang, "未连接", "Disconnected"));
-    pane_connection_->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0)"));
+    SetPaneColour(pane_connection_, QStringLiteral("color: rgb(220, 0, 0)"));
   }
   const int mode = dev.current_mode.load();
   pane_mode_->setText(QString::fromStdString(CurrentModeText(lang, mode)));

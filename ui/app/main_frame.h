@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CMainFrame: the main window with its ribbon, the main view and the status bar. It routes
 // every ribbon command, keeps the status bar and the check marks up to date, applies the
 // wheel rule of the ribbon and runs the exit path.
@@ -23,6 +24,7 @@
 namespace rb482 {
 
 class EditHistory;
+class OfflineDocument;
 
 inline constexpr const char* kWindowTitle = "Controler_V23.01_20190402";
 inline constexpr int kUpdateUiMs = 200;
@@ -42,6 +44,8 @@ class MainFrame : public QMainWindow {
   VolumeControls& Volume() { return *volume_; }
   // Undo, redo, push, compare and A/B (ui/app/edit_history).
   EditHistory* Edits() const { return edits_; }
+  // A mode file opened without a processor (ui/app/offline_document).
+  OfflineDocument* Offline() const { return offline_; }
   QLabel* ConnectionPane() const { return pane_connection_; }
   QLabel* ModePane() const { return pane_mode_; }
   QCheckBox* BypassBox() const { return bypass_; }
@@ -64,6 +68,17 @@ class MainFrame : public QMainWindow {
   void SwitchLanguage();
   void ApplyLook(int look);
 
+  // The smallest window at which the ribbon and every page are whole: the ribbon's width
+  // and height, the page's smallest rectangle and the status bar. The window's minimum is
+  // this, bounded by the screen; a window made smaller still scrolls the page area.
+  QSize MinimumWindowSize() const;
+  // What bounds the minimum instead of the screen (screenshots and tests on the small
+  // offscreen screen); an empty size: the screen again.
+  void SetMinimumLimit(QSize limit) {
+    minimum_limit_ = limit;
+    UpdateMinimumSize();
+  }
+
   // The command-update pass: panes, check marks, the bypass box and the reset button.
   void UpdateCommandUi();
 
@@ -71,11 +86,13 @@ class MainFrame : public QMainWindow {
   void ShutdownLink();
 
  protected:
+  bool event(QEvent* ev) override;
   bool eventFilter(QObject* obj, QEvent* ev) override;
   void closeEvent(QCloseEvent* ev) override;
 
  private:
   void BuildStatusBar();
+  void UpdateMinimumSize();
   void RegisterCommands();
   void OnCategoryChanged(int category);
   void OnOpenModeFile();
@@ -103,6 +120,8 @@ class MainFrame : public QMainWindow {
   FileDialogHook file_hook_;
   bool link_closed_ = false;
   EditHistory* edits_ = nullptr;
+  QSize minimum_limit_;
+  OfflineDocument* offline_ = nullptr;
 };
 
 }  // namespace rb482

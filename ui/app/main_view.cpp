@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/main_view.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -79,6 +81,17 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
     if (tray_) tray_->hide();
     if (notice_) notice_->hide();
   });
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("pageArea"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  host_ = new QWidget;
+  host_->setObjectName(QStringLiteral("pageHost"));
+  // No layout: the page's height-for-width would size the host instead of the viewport.
+  host_->setMinimumSize(kPageMinWidth, kPageMinHeight);
+  host_->installEventFilter(this);
+  scroll_->setWidget(host_);
 
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("notice"));
@@ -301,7 +314,7 @@ void MainView::ShowEditorPage(int template_id, int sub) {
   BuiltEntry& entry = built_[template_id];
   EditorPage* page = entry.page;
   if (!page) {
-    page = ctx_.pages.Create(ctx_, template_id, sub, this);
+    page = ctx_.pages.Create(ctx_, template_id, sub, host_);
     entry.page = page;
     entry.stamp.reset();
     StampPage(page);
@@ -317,7 +330,7 @@ void MainView::ShowEditorPage(int template_id, int sub) {
   if (template_id == kTplMusic) last_music_page_ = sub;
   if (template_id == kTplOutput) last_output_channel_ = sub;
   page_ = page;
-  page->setGeometry(page_rect_);
+  page->setGeometry(host_->rect());
   page->show();
   page->raise();
   if (notice_->isVisible()) notice_->raise();
@@ -327,9 +340,14 @@ void MainView::ShowEditorPage(int template_id, int sub) {
 
 void MainView::resizeEvent(QResizeEvent* ev) {
   QWidget::resizeEvent(ev);
-  page_rect_ = QRect(0, 0, std::max(ev->size().width(), kPageMinWidth),
-                     std::max(ev->size().height(), kPageMinHeight));
-  if (page_) page_->setGeometry(page_rect_);
+  scroll_->setGeometry(rect());
+}
+
+QRect MainView::PageRect() const { return host_->rect(); }
+
+bool MainView::eventFilter(QObject* obj, QEvent* ev) {
+  if (obj == host_ && ev->type() == QEvent::Resize && page_) page_->setGeometry(host_->rect());
+  return QWidget::eventFilter(obj, ev);
 }
 
 // --- Connection --------------------------------------------------------------------------

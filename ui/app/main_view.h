@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CMainView: the hub of the program. It owns the connection state machine (timer 1, device
 // arrival and removal, status polling), receives every numbered message of the link
 // threads, shows one editor page at a time and announces connection events. Every page is
@@ -19,6 +20,7 @@
 #include "core/link/view_sink.h"
 #include "ui/app/app_context.h"
 #include "ui/app/editor_page.h"
+#include "ui/app/ids.h"
 #include "ui/app/info_dlg.h"
 #include "ui/app/link_control.h"
 #include "ui/app/message_hub.h"
@@ -27,6 +29,7 @@
 #include "ui/app/view_control.h"
 
 class QLabel;
+class QScrollArea;
 
 namespace rb482 {
 
@@ -62,7 +65,12 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   // Navigator.
   void ShowPage(int template_id, int sub) override { ShowEditorPage(template_id, sub); }
   EditorPage* CurrentPage() const override { return page_; }
-  QRect PageRect() const { return page_rect_; }
+  // The page's rectangle: the visible area, but never below kPageMinWidth x kPageMinHeight;
+  // a smaller view scrolls the page instead of cutting its controls off.
+  QRect PageRect() const;
+  QScrollArea* PageArea() const { return scroll_; }
+  // The smallest page rectangle: what the main window's minimum is made of.
+  QSize minimumSizeHint() const override { return {kPageMinWidth, kPageMinHeight}; }
   int LastMusicPage() const { return last_music_page_; }
   int LastOutputChannel() const { return last_output_channel_; }
   // The page of a template if it was built already (shown or kept hidden), else nullptr.
@@ -121,6 +129,7 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
 
  protected:
   void resizeEvent(QResizeEvent* ev) override;
+  bool eventFilter(QObject* obj, QEvent* ev) override;
 
  private:
   // Runs `fn` on the UI thread and waits, unless the view is closing.
@@ -151,13 +160,14 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   AppContext& ctx_;
   LinkControl* links_;
   QPointer<EditorPage> page_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* host_ = nullptr;  // the scrolled widget that holds the pages
   // Every page built so far, by template, with what it was last drawn from.
   struct BuiltEntry {
     QPointer<EditorPage> page;
     std::unique_ptr<MirrorStamp> stamp;
   };
   std::map<int, BuiltEntry> built_;
-  QRect page_rect_{0, 0, 1024, 520};
   bool announce_pending_ = false;
   bool version_box_allowed_ = true;
   bool peak_enabled_ = true;

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/page_button_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 
 #include "ui/app/ids.h"
@@ -24,7 +27,64 @@ constexpr PageButton kOutputButtons[] = {
 
 constexpr PageButton kMusicButtons[] = {{1068, "Mic CH A"}, {1069, "Mic CH B"}, {1070, "Music"}};
 
+constexpr const char* kPropPageButton = "pageButton";
+
+class PageButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit PageButtonAccessible(QAbstractButton* b)
+      : QAccessibleWidget(b, QAccessible::RadioButton) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = Button()->accessibleName();
+      return name.isEmpty() ? Button()->text().remove(QLatin1Char('&')) : name;
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State st = QAccessibleWidget::state();
+    st.checkable = true;
+    st.checked = Button()->isChecked();
+    return st;
+  }
+  QStringList actionNames() const override {
+    if (!Button()->isEnabled()) return {};
+    return {pressAction(), toggleAction()};
+  }
+  void doAction(const QString& name) override {
+    if (!Button()->isEnabled()) return;
+    if (name == pressAction() || name == toggleAction()) Button()->click();
+  }
+
+ private:
+  QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// Asked with each class name of the object, most derived first: the mark decides.
+QAccessibleInterface* PageButtonFactory(const QString&, QObject* object) {
+  auto* b = qobject_cast<QAbstractButton*>(object);
+  return b && b->property(kPropPageButton).toBool() ? new PageButtonAccessible(b) : nullptr;
+}
+
 }  // namespace
+
+void MakePageButton(QAbstractButton* button, QButtonGroup* group) {
+  static const bool installed = [] {
+    QAccessible::installFactory(&PageButtonFactory);
+    return true;
+  }();
+  (void)installed;
+  button->setProperty(kPropPageButton, true);
+  // While assistive technology listens, the button was described when it was made: that
+  // plain description gives way to the page button's.
+  if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(button);
+      old && !dynamic_cast<PageButtonAccessible*>(old)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+  }
+  button->setCheckable(true);
+  group->setExclusive(true);
+  group->addButton(button);
+}
 
 bool OutputPageButtonTarget(int id, int& tpl, int& sub) {
   static constexpr int kOutputOfButton[] = {0, 2, 3, 1};  // 1069 .. 1072
@@ -68,7 +128,7 @@ bool OutputPageButtonTarget(int id, int& tpl, int& sub) {
 }
 
 PageButtonBar::PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), kind_(kind) {
+    : QWidget(parent), ctx_(ctx), kind_(kind), group_(new QButtonGroup(this)) {
   setObjectName(QStringLiteral("pageButtons"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +145,7 @@ PageButtonBar::PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent)
     f.setFamily(QStringLiteral("宋体"));
     f.setPixelSize(12);
     btn->setFont(f);
+    MakePageButton(btn, group_);
     const int id = b->id;
     connect(btn, &QPushButton::clicked, this, [this, id] {
       if (!ctx_.nav) return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row of page buttons at the top of a page. The output family (output channel, delay,
 // surround and location, record, compressor) shares the twelve buttons 1069..1079 and 1082:
 // eight outputs, "Location", "Record", "Comp" and "Delay". A page creates one and puts it in
@@ -9,6 +10,8 @@
 // language table (the buttons carry their control ids).
 #pragma once
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QPushButton>
 #include <QWidget>
 
@@ -27,11 +30,18 @@ class PageButtonBar : public QWidget {
   PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent);
 
   QPushButton* Button(int id) const;
+  QButtonGroup* Group() const { return group_; }
 
  private:
   AppContext& ctx_;
   Kind kind_;
+  QButtonGroup* group_;
 };
+
+// Makes `button` one of `group`'s page buttons: checkable, one checked at a time, and seen
+// by assistive technology as a radio button whose actions click it, so that an action shows
+// its page exactly as a click or the space key does.
+void MakePageButton(QAbstractButton* button, QButtonGroup* group);
 
 // The delay page's button: no language table names it, the pages label it in code.
 inline constexpr int kDelayPageButton = 1082;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/ribbon.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/modes/machine_modes.h"
 #include "ui/app/edit_history.h"
@@ -266,7 +268,8 @@ QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent
   SetCtrlId(s, id);
   s->setRange(min, max);
   s->setSingleStep(1);
-  s->setPageStep(1);
+  // Page Up / Page Down: a tenth of the range; Home / End go to the ends.
+  s->setPageStep(std::max(1, (max - min) / 10));
   s->setFixedWidth(width);
   // The wheel is the frame's: one notch is one step on both copies, never three.
   s->setFocusPolicy(Qt::StrongFocus);
@@ -347,11 +350,18 @@ void Ribbon::Relabel(int lang) {
   for (const TabButtonDef& b : kTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
   for (const TabButtonDef& b : kEditTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
   Button(kCmdAbout)->setToolTip(Tq(lang, "关于", "About"));
+  Button(kCmdAbout)->setAccessibleName(Tq(lang, "关于", "About"));
   for (int c = 0; c < 2; ++c) {
     const CategoryIds& ids = RibbonIds(c);
     for (int p = 0; p < kPanelCount; ++p) {
       panel_captions_[c][p]->setText(QString::fromUtf8(kPanelText[p][lang == kEnglish ? 1 : 0]));
     }
+    // A slider is named by its panel's caption; the pitch panel's two by what they set.
+    for (int p = 0; p < kLevelCount; ++p) {
+      Slider(ids.slider[p])->setAccessibleName(panel_captions_[c][p]->text());
+    }
+    Slider(ids.gate_slider)->setAccessibleName(Tq(lang, "音乐噪声门", "Noisegate"));
+    Slider(ids.pitch_slider)->setAccessibleName(panel_captions_[c][kPanelPitch]->text());
     for (int m : ids.mute) Check(m)->setText(Tq(lang, "静音", "Mute"));
     Button(ids.load_mode)->setText(Tq(lang, "载入模式", "LoadMode"));
     Button(ids.load_file)->setText(Tq(lang, "载入文件", "LoadFile"));
@@ -380,7 +390,7 @@ void Ribbon::RebuildAppMenu() {
   MakeAction(app_menu_, kCmdFileOpen)->setText(Tq(lang_, "打开(&O)", "Open(&O)"));
   MakeAction(app_menu_, kCmdFileSave)->setText(Tq(lang_, "保存(&S)", "Save(&S)"));
   app_menu_->addSeparator();
-  app_menu_->addSection(Tq(lang_, "最近的文档(Last documents)", "Last documents(最近的文档)"));
+  app_menu_->addSection(Tq(lang_, "最近的文档", "Last documents"));
   for (int i = 0; i < recent_.size(); ++i) {
     QAction* a = MakeAction(app_menu_, kCmdRecentFirst + i);
     // The file name as it stands: an "&" in it is shown, not taken for a shortcut.
@@ -435,9 +445,12 @@ int Ribbon::WheelTarget(const QPoint& global_pos) const {
 }
 
 void Ribbon::SetLook(int look) {
+  // A new sheet restyles every control of the ribbon: the same look again keeps it.
+  const bool same = look == look_ && !styleSheet().isEmpty();
   look_ = look;
   const LookStyle& l = FindLook(look);
   for (QAction* a : look_menu_->actions()) a->setChecked(CtrlId(a) == l.id);
+  if (same) return;
   setStyleSheet(
       QStringLiteral("QWidget#ribbon { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                      "stop:0 %1, stop:1 %2); color: %4; }"
@@ -445,8 +458,14 @@ void Ribbon::SetLook(int look) {
                      "QFrame#ribbonPanel { background: %3; border: 1px solid rgba(0,0,0,60); "
                      "border-radius: 4px; }"
                      "QFrame#ribbonPanel QLabel { color: %4; background: transparent; }"
+                     // The mute boxes' captions in the look's text colour (readable on "Black").
+                     "QFrame#ribbonPanel QCheckBox { color: %4; }"
                      "QLabel#panelCaption { color: %4; }"
-                     "QToolButton { color: %4; }")
+                     "QToolButton { color: %4; }"
+                     // A hovered or pressed button darkens its own face, whatever the look,
+                     // so its caption stays readable (the style's light face would not).
+                     "QToolButton:hover, QToolButton:pressed { background: rgba(0,0,0,45); "
+                     "border: 1px solid rgba(0,0,0,80); border-radius: 3px; }")
           .arg(QLatin1String(l.top), QLatin1String(l.bottom), QLatin1String(l.panel),
                QLatin1String(l.text)));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/bmp_slider.h"
 
 #include <QAccessible>
@@ -301,23 +302,37 @@ void CXBmpSlider::wheelEvent(QWheelEvent* ev) {
   Q_EMIT changeFinished(id_, pos_);
 }
 
-void CXBmpSlider::keyPressEvent(QKeyEvent* ev) {
-  int step = 0;
-  switch (ev->key()) {
+std::optional<int> SliderKeyTarget(int key, int pos, int minimum, int maximum) {
+  // Page Up / Page Down move a tenth of the range (at least one step).
+  const int page = std::max(1, (maximum - minimum) / 10);
+  switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Right:
-      step = 1;
-      break;
+      return pos + 1;
     case Qt::Key_Left:
     case Qt::Key_Down:
-      step = -1;
-      break;
+      return pos - 1;
+    case Qt::Key_PageUp:
+      return pos + page;
+    case Qt::Key_PageDown:
+      return pos - page;
+    case Qt::Key_Home:
+      return minimum;
+    case Qt::Key_End:
+      return maximum;
     default:
-      QWidget::keyPressEvent(ev);
-      return;
+      return std::nullopt;
+  }
+}
+
+void CXBmpSlider::keyPressEvent(QKeyEvent* ev) {
+  const std::optional<int> target = SliderKeyTarget(ev->key(), pos_, min_, max_);
+  if (!target) {
+    QWidget::keyPressEvent(ev);
+    return;
   }
   if (!isEnabled()) return;
-  Move(pos_ + step);
+  Move(*target);
   Q_EMIT positionChanged(id_, pos_);
   Q_EMIT changeFinished(id_, pos_);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CXBmpSlider: the slider of every editor page. An integer position between a minimum and a
 // maximum, horizontal (grows to the right) or vertical (grows upwards), drawn from five
 // images (track, filled track, thumb normal / focused / disabled), worked by mouse, wheel,
@@ -21,6 +22,7 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 namespace rb482 {
 
@@ -33,6 +35,10 @@ inline constexpr int kImgVTrack = 448;
 inline constexpr int kImgVThumb = 449;
 inline constexpr int kImgVThumbFocus = 447;
 inline constexpr int kImgVThumbOff = 450;
+
+// Where a key moves a slider at `pos`: arrows one step, Page Up / Page Down a tenth of the
+// range, Home / End to the ends (not clamped); none for any other key.
+std::optional<int> SliderKeyTarget(int key, int pos, int minimum, int maximum);
 
 class CXBmpSlider : public QWidget {
   Q_OBJECT

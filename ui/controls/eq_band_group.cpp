@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/eq_band_group.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,6 +32,8 @@ QString QText(float q) { return Q(Format("%.2f", double(q))); }
 
 bool GainEntry(int entry) { return entry == 1 || entry == 4 || entry == 5; }
 
+constexpr const char* kPropChosen = "chosen";
+
 // In-place editors of the table: a fixed list for the type, a line edit for the numbers.
 // What the user typed never becomes the cell's text: the group applies it and rewrites the
 // row from the band.
@@ -41,6 +47,8 @@ class BandCellDelegate : public QStyledItemDelegate {
     if (index.column() == kColType) {
       auto* box = new QComboBox(parent);
       for (int e = 1; e <= 5; ++e) box->addItem(QString::fromUtf8(BandTypeName(*lang_, e)));
+      // Only a choice the user made counts: leaving the list as it opened changes nothing.
+      connect(box, &QComboBox::activated, box, [box] { box->setProperty(kPropChosen, true); });
       return box;
     }
     if (index.column() == kColNumber) return nullptr;
@@ -49,7 +57,7 @@ class BandCellDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const QString text = index.data().toString();
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
-      box->setCurrentIndex(std::max(box->findText(text), 0));
+      box->setCurrentIndex(box->findText(text));  // none for "OFF"
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
       edit->setText(text);
       edit->selectAll();
@@ -57,14 +65,61 @@ class BandCellDelegate : public QStyledItemDelegate {
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     QString text;
-    if (auto* box = qobject_cast<QComboBox*>(editor)) text = box->currentText();
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      if (!box->property(kPropChosen).toBool()) return;
+      text = box->currentText();
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
     group_->EditCell(index.row(), index.column(), text);
   }
 
+  // A plain cell (not selected, not current, enabled) is its centred text on the table's
+  // base: drawn from a laid-out text kept per text and font, so a repaint of unchanged
+  // cells lays out nothing. Any other cell is drawn by the style as before.
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    constexpr auto kPlain = QStyle::State_Enabled;
+    const auto special = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+    if (!(option.state & kPlain) || (option.state & special)) {
+      QStyledItemDelegate::paint(p, option, index);
+      return;
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return;
+    if (option.font != font_) {
+      font_ = option.font;
+      texts_.clear();
+    }
+    auto it = texts_.find(text);
+    if (it == texts_.end()) {
+      if (texts_.size() > kMaxKeptTexts) texts_.clear();
+      QStaticText st(text);
+      st.setTextFormat(Qt::PlainText);
+      st.setPerformanceHint(QStaticText::AggressiveCaching);
+      st.prepare(QTransform(), font_);
+      it = texts_.insert(text, st);
+    }
+    const QVariant fg = index.data(Qt::ForegroundRole);
+    const QColor colour =
+        fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : option.palette.color(QPalette::Text);
+    const QSizeF size = it->size();
+    const QRect r = option.rect;
+    const QPointF at(r.left() + (r.width() - size.width()) / 2.0,
+                     r.top() + (r.height() - size.height()) / 2.0);
+    p->save();
+    p->setFont(font_);
+    p->setPen(colour);
+    p->setClipRect(r);
+    p->drawStaticText(at, *it);
+    p->restore();
+  }
+
  private:
+  static constexpr int kMaxKeptTexts = 512;
   CEqBandGroup* group_;
   int* lang_;
+  mutable QFont font_;
+  mutable QHash<QString, QStaticText> texts_;
 };
 
 }  // namespace
@@ -85,6 +140,8 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   table_->setItemDelegate(new BandCellDelegate(this, &lang_));
+  // One tab stop: the arrows move inside the table, Tab goes on to the next control.
+  table_->setTabKeyNavigation(false);
   for (int c = 0; c < 5; ++c) table_->setColumnWidth(c, kColumnWidths[c]);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->setDefaultSectionSize(20);
@@ -117,6 +174,12 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
     connect(r, &QRadioButton::toggled, this, [this, e](bool on) {
       if (on && !refreshing_ && band_ >= 0) SetBandTypeAndApply(band_, e);
     });
+    // Clicking the type that is checked already resets the band to that type's defaults.
+    connect(r, &QRadioButton::pressed, this, [this, r] { pressed_checked_ = r->isChecked(); });
+    connect(r, &QRadioButton::clicked, this, [this, e] {
+      if (pressed_checked_ && !refreshing_ && band_ >= 0) SetBandTypeAndApply(band_, e);
+      pressed_checked_ = false;
+    });
   }
   row->addWidget(type_box);
   boxes_[0] = type_box;
@@ -133,7 +196,7 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
     auto* s = new CXBmpSlider(slider_ids[i], box);
     s->SetupVertical();
     s->SetBgColor(PageBackground());
-    s->setFixedSize(22, 110);
+    s->setFixedSize(22, 90);
     s->SetRange(ranges[i][0], ranges[i][1]);
     lay->addWidget(s, 0, Qt::AlignHCenter);
     auto* e = new QLineEdit(box);

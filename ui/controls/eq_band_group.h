@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band table and the single-band editor that sit beside every equaliser graph and share
 // one place on the page: the table (control 1139, a row per band, in-place type list and
 // text editors) while no band is selected, the editor (1199..1214: type radios, three
@@ -120,6 +121,7 @@ class CEqBandGroup : public QWidget {
   std::array<QLineEdit*, 3> edits_{};
   std::array<QWidget*, 4> boxes_{};  // type, gain, F, Q
   bool refreshing_ = false;
+  bool pressed_checked_ = false;  // the radio pressed last was checked already
 };
 
 // The number at the start of a text, as the C library reads it ("+3.0dB" is 3, "abc" 0).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/eq_panel.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/eq/eq_bank_ops.h"
 #include "core/model/eq_banks.h"
@@ -20,15 +22,19 @@ namespace rb482 {
 
 namespace {
 
-constexpr int kInsetLeft = 36;
+constexpr int kInsetLeft = 40;  // room for "+15dB"
 constexpr int kInsetTop = 18;
-constexpr int kInsetRight = 6;
+constexpr int kInsetRight = 14;  // half a handle: the 20 kHz one stays whole
 constexpr int kInsetBottom = 20;
 constexpr int kPickLeft = 10;  // half-size of the hit box, left button
 constexpr int kPickWide = 16;  // right button and hovering
 constexpr float kSplineTension = 0.1f;
 constexpr int kLastPressableChannelBand = 9;
 constexpr int kSpriteSize = 26;
+// Below this distance between neighbouring handles they are drawn small and without their
+// number, which only the selected and the hovered band then show.
+constexpr float kCompactSpacing = 22.0f;
+constexpr double kCompactRadius = 4.5;
 
 constexpr QRgb kBandColours[32] = {
     0xFA64B4, 0xFF50FF, 0x5050FF, 0x50FF64, 0xFFFF64, 0xFF6464, 0xFFB414, 0xFF64B4,
@@ -75,7 +81,7 @@ class EqPanelAccessible : public QAccessibleWidget {
     auto* p = static_cast<CEqPanel*>(widget());
     if (t == QAccessible::Description) return p->SelectedBandDescription();
     if (t == QAccessible::Name && p->accessibleName().isEmpty()) {
-      return QString::fromUtf8(EqBankName(p->BankType(), p->Language()));
+      return p->Title();
     }
     return QAccessibleWidget::text(t);
   }
@@ -607,9 +613,8 @@ void CEqPanel::RebuildBackground() {
   }
   p.setPen(QColor(128, 128, 128));
   for (float gain : kGridGains) {
-    // The middle line is negative zero, and its label prints as the format prints it.
-    const double v = gain == 0.0f ? -0.0 : double(gain);
-    const QString text = Q(Format("%+-.0fdB", v));
+    // Zero reads "0dB", the others with their sign.
+    const QString text = gain == 0.0f ? QStringLiteral("0dB") : Q(Format("%+-.0fdB", double(gain)));
     const int y = g.top + int(YOf(gain));
     const QRect r(0, y - fm.height() / 2, g.left - 3, fm.height());
     p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, text);
@@ -726,8 +731,8 @@ void CEqPanel::DrawSumCurve(QPainter& p) {
 
 // A handle drawn once per band, kind and selection and then only copied: a drag repaints
 // the graph on every mouse move, and drawing rings and numbers each time is the slow part.
-const QPixmap& CEqPanel::HandleSprite(int band, bool peaking, bool selected) {
-  QPixmap& px = sprites_[size_t(band) * 4 + (peaking ? 2 : 0) + (selected ? 1 : 0)];
+const QPixmap& CEqPanel::HandleSprite(int band, bool peaking, bool selected, bool compact) {
+  QPixmap& px = sprites_[size_t(band) * 6 + (compact ? 4 : (peaking ? 2 : 0) + (selected ? 1 : 0))];
   const qreal dpr = devicePixelRatioF();
   if (!px.isNull() && px.devicePixelRatio() == dpr) return px;
   px = QPixmap(QSize(kSpriteSize, kSpriteSize) * dpr);
@@ -736,8 +741,21 @@ const QPixmap& CEqPanel::HandleSprite(int band, bool peaking, bool selected) {
   QPainter p(&px);
   p.setRenderHint(QPainter::Antialiasing, true);
   const QPointF c(kSpriteSize / 2.0, kSpriteSize / 2.0);
-  const QColor line = BandColour(band, 0x7F);
-  const QColor fill = BandColour(band, selected ? 0x50 : 0x25);
+  // Strong enough lines to be seen on the dark graph.
+  const QColor line = BandColour(band, 0xE0);
+  const QColor fill = BandColour(band, selected ? 0x90 : 0x40);
+  if (compact) {
+    p.setPen(QPen(QColor(20, 20, 20), 1));
+    p.setBrush(BandColour(band, 0xFF));
+    p.drawEllipse(c, kCompactRadius, kCompactRadius);
+    return px;
+  }
+  if (selected) {
+    // The selected handle stands out from the curve and its neighbours: a white ring.
+    p.setPen(QPen(QColor(255, 255, 255), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, 11.5, 11.5);
+  }
   if (peaking) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
@@ -755,16 +773,32 @@ const QPixmap& CEqPanel::HandleSprite(int band, bool peaking, bool selected) {
     p.drawRect(sq);
   }
   p.setFont(text_font_);
-  p.setPen(BandColour(band, 0xFF));
+  // On the selected handle's stronger fill the number is white.
+  p.setPen(selected ? QColor(255, 255, 255) : BandColour(band, 0xFF));
   p.drawText(QRectF(c.x() - 12, c.y() - 9, 24, 18), Qt::AlignCenter, QString::number(band + 1));
   return px;
 }
 
-void CEqPanel::DrawHandles(QPainter& p) {
-  const GraphRect& g = model_.graph();
+bool CEqPanel::CompactHandles() const {
+  std::vector<float> xs;
   for (int i = 0; i < std::min(model_.band_count, kMaxEqBands); ++i) {
     const EqBandSlot& b = Band(i);
-    if (b.type == kFilterOff || !b.handle_visible) continue;
+    if (b.type != kFilterOff && b.handle_visible) xs.push_back(HandleX(b));
+  }
+  std::sort(xs.begin(), xs.end());
+  for (size_t i = 1; i < xs.size(); ++i) {
+    if (xs[i] - xs[i - 1] < kCompactSpacing) return true;
+  }
+  return false;
+}
+
+void CEqPanel::DrawHandles(QPainter& p) {
+  const GraphRect& g = model_.graph();
+  const bool compact = CompactHandles();
+  const int n = std::min(model_.band_count, kMaxEqBands);
+  auto draw = [&](int i) {
+    const EqBandSlot& b = Band(i);
+    if (b.type == kFilterOff || !b.handle_visible) return;
     const QPointF c(g.left + b.handle_x, g.top + b.handle_y);
     const bool sel = i == selected_;
     const bool peaking = b.type == kFilterPeaking;
@@ -772,10 +806,17 @@ void CEqPanel::DrawHandles(QPainter& p) {
       p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
       p.drawLine(QPointF(c.x(), g.top), QPointF(c.x(), g.bottom));
     }
+    const bool small = compact && !sel && i != hovered_;
     p.drawPixmap(QPoint(int(std::lround(c.x())) - kSpriteSize / 2,
                         int(std::lround(c.y())) - kSpriteSize / 2),
-                 HandleSprite(i, peaking, sel));
+                 HandleSprite(i, peaking, sel, small));
+  };
+  for (int i = 0; i < n; ++i) {
+    if (i != selected_ && i != hovered_) draw(i);
   }
+  // The hovered and the selected handle on top of their neighbours.
+  if (hovered_ >= 0 && hovered_ < n && hovered_ != selected_) draw(hovered_);
+  if (selected_ >= 0 && selected_ < n) draw(selected_);
 }
 
 void CEqPanel::DrawValueLabels(QPainter& p, int band) {
@@ -787,10 +828,11 @@ void CEqPanel::DrawValueLabels(QPainter& p, int band) {
   const QString lines[3] = {Q(Format("F:%.0fHz", double(b.freq))),
                             Q(Format("G:%+-.1fdB", double(b.gain))),
                             Q(Format("Q:%.2f", double(b.q)))};
-  const bool above = b.gain < -0.01f;
-  const double top = above ? c.y() - 10 - 3 * lh : c.y() + 10;
-  // Keep the three lines on the graph's side the handle is nearer to.
-  const double left = c.x() + 3 * 40 + 12 > g.right ? c.x() - 12 - 80 : c.x() + 12;
+  // The values sit at the top or the bottom of the graph, away from the handle's half, so
+  // that they cover neither the handle nor its neighbours on the curve.
+  const bool upper_half = c.y() < (g.top + g.bottom) / 2.0;
+  const double top = upper_half ? g.bottom - 4 - 3 * lh : g.top + 4;
+  const double left = std::clamp(c.x() - 42, double(g.left + 2), double(g.right - 86));
   // A dark backdrop keeps the values readable over the curve and other handles.
   p.fillRect(QRectF(left - 2, top, 84, 3 * lh), QColor(20, 20, 20, 170));
   p.setPen(QColor(230, 230, 230));
@@ -836,12 +878,23 @@ void CEqPanel::DrawBankName(QPainter& p, bool selected) {
     info_right = kInsetLeft + fm.horizontalAdvance(head) + fm.horizontalAdvance(gain);
   }
   // A narrow graph has no room for the name beside the information line: the line wins.
-  const QString name = QString::fromUtf8(EqBankName(model_.bank_type, model_.language));
+  const QString name = Title();
   const int name_left = g.right - 2 - QFontMetrics(text_font_).horizontalAdvance(name);
   if (name_left <= info_right + 6) return;
   p.setFont(text_font_);
   p.setPen(Qt::yellow);
   p.drawText(QRect(g.left, 0, g.Width() - 2, g.top - 1), Qt::AlignRight | Qt::AlignBottom, name);
+}
+
+void CEqPanel::SetTitle(const QString& title) {
+  title_ = title;
+  background_dirty_ = true;
+  update();
+}
+
+QString CEqPanel::Title() const {
+  return title_.isEmpty() ? QString::fromUtf8(EqBankName(model_.bank_type, model_.language))
+                          : title_;
 }
 
 void CEqPanel::paintEvent(QPaintEvent*) {

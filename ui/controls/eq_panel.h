@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CEqPanel: the equaliser graph on which the user edits one bank with the mouse and the
 // keyboard: log frequency axis 18 Hz .. 23 kHz, gain axis -15 .. +15 dB, a handle per band,
 // the sum curve, the selected band's own response as a tinted area, an information line
@@ -47,6 +48,10 @@ class CEqPanel : public QWidget {
   Q_OBJECT
 
  public:
+  // Whether two visible handles stand too close for full handles with numbers: then they are
+  // drawn small, and only the selected and the hovered band show their number.
+  bool CompactHandles() const;
+
   explicit CEqPanel(int ctrl_id, QWidget* parent = nullptr);
 
   EqPanelModel& Model() { return model_; }
@@ -78,6 +83,9 @@ class CEqPanel : public QWidget {
   bool BypassShown() const { return bypass_; }
   void SetLanguage(int lang);
   int Language() const { return model_.language; }
+  // The name drawn over the graph; empty (the default) names the bank.
+  void SetTitle(const QString& title);
+  QString Title() const;
   void SetCurveColor(QColor c);
 
   // Plotting area in client coordinates, and a band's handle centre in client coordinates.
@@ -124,7 +132,7 @@ class CEqPanel : public QWidget {
   void DrawArea(QPainter& p);
   void DrawSumCurve(QPainter& p);
   void DrawHandles(QPainter& p);
-  const QPixmap& HandleSprite(int band, bool peaking, bool selected);
+  const QPixmap& HandleSprite(int band, bool peaking, bool selected, bool compact);
   void DrawValueLabels(QPainter& p, int band);
   void InfoTexts(QString& head, QString& gain) const;
   void DrawInfoLine(QPainter& p);
@@ -144,6 +152,7 @@ class CEqPanel : public QWidget {
   float y_offset_ = 0.0f;
   QPoint press_;  // relative to the graph's top-left
   bool moved_ = false;
+  QString title_;
   bool bypass_ = false;
   QColor curve_color_ = QColor(0, 200, 255);
   QFont text_font_;
@@ -155,7 +164,7 @@ class CEqPanel : public QWidget {
   QPainterPath path_;  // reused by every paint
   Curve area_{};
   std::array<QPointF, kCurvePoints> curve_points_{};
-  std::array<QPixmap, kMaxEqBands * 4> sprites_;
+  std::array<QPixmap, kMaxEqBands * 6> sprites_;
   MenuHook menu_hook_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/peak_meter.h"
 
 #include <QAccessibleValueInterface>
@@ -5,7 +6,10 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QScreen>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "ui/controls/control_accessibility.h"
 
@@ -62,37 +66,56 @@ CPeakMeterCtrl::CPeakMeterCtrl(QWidget* parent) : QWidget(parent) {
   bands_.resize(kDefaultBands);
   bg_ = QApplication::palette().color(QPalette::Button);  // the system's button face
   timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(kDefaultIntervalMs);
-  connect(&timer_, &QTimer::timeout, this, &CPeakMeterCtrl::Tick);
+  timer_.setSingleShot(true);
+  interval_ms_ = kDefaultIntervalMs;
+  connect(&timer_, &QTimer::timeout, this, &CPeakMeterCtrl::OnTimer);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Peak meter"));
 }
 
 void CPeakMeterCtrl::SetData(const int* levels, int first, int count) {
   if (levels == nullptr || first < 0) return;
+  bool moved = false;
   for (int i = 0; i < count && first + i < BandCount(); ++i) {
     Band& b = bands_[size_t(first + i)];
-    b.level = std::clamp(levels[i], 0, range_);
+    const int level = std::clamp(levels[i], 0, range_);
+    moved = moved || level != b.level;
+    b.level = level;
     if (b.level > b.peak) {
       b.peak = b.level;
       b.hold = hold_ticks_;
+      moved = true;
     }
   }
-  if (!timer_.isActive()) timer_.start();
-  update();
+  UpdateIfShownChanged();
+  if (!moved && timer_.isActive()) return;
+  const bool down = std::all_of(bands_.begin(), bands_.end(), [](const Band& b) {
+    return b.level == 0 && b.peak == 0 && b.hold == 0;
+  });
+  if (down) {
+    timer_.stop();
+    return;
+  }
+  if (!timer_.isActive()) {
+    clock_.start();
+    steps_done_ = 0;
+  }
+  Schedule();
 }
 
 void CPeakMeterCtrl::SetMeterBands(int bands, int segments) {
   bands_.assign(size_t(std::max(bands, 0)), Band{});
   segments_ = std::max(segments, 0);
-  update();
+  shown_.clear();
+  UpdateIfShownChanged();
 }
 
 void CPeakMeterCtrl::SetRangeValue(int range, int medium, int high) {
   range_ = std::max(range, 1);
   medium_ = medium;
   high_ = high;
-  update();
+  shown_.clear();
+  UpdateIfShownChanged();
 }
 
 void CPeakMeterCtrl::SetVertical(bool vertical) {
@@ -100,7 +123,7 @@ void CPeakMeterCtrl::SetVertical(bool vertical) {
   update();
 }
 
-void CPeakMeterCtrl::SetRefreshInterval(int ms) { timer_.setInterval(std::max(ms, 1)); }
+void CPeakMeterCtrl::SetRefreshInterval(int ms) { interval_ms_ = std::max(ms, 1); }
 
 void CPeakMeterCtrl::SetFalloffDelay(int ticks) { hold_ticks_ = std::max(ticks, 0); }
 
@@ -124,20 +147,90 @@ int CPeakMeterCtrl::FallStep() const {
   return segments_ <= 1 ? range_ * 10 / 100 : range_ / segments_;
 }
 
-void CPeakMeterCtrl::Tick() {
-  update();
+bool CPeakMeterCtrl::Step(std::vector<Band>& bands) const {
   const int step = FallStep();
   const int peak_step = segments_ <= 1 ? 5 : step / 2;
-  bool idle = true;
-  for (Band& b : bands_) {
+  bool falling = false;
+  for (Band& b : bands) {
     if (b.level > 0) b.level = std::max(b.level - step, 0);
     if (b.hold <= 1 && b.peak > 0) b.peak = std::max(b.peak - peak_step, 0);
     if (b.hold > 0) --b.hold;
-    // The peak is drawn too, so the timer runs until it has fallen as well; stopping with a
+    // The peak is drawn too, so the fall goes on until it is down as well; stopping with a
     // peak left up would leave it standing on the meter.
-    if (b.level != 0 || b.hold != 0 || b.peak != 0) idle = false;
+    if (b.level != 0 || b.hold != 0 || b.peak != 0) falling = true;
   }
-  if (idle) timer_.stop();
+  return falling;
+}
+
+void CPeakMeterCtrl::Tick() {
+  const bool falling = Step(bands_);
+  ++steps_done_;
+  UpdateIfShownChanged();
+  if (!falling) timer_.stop();
+}
+
+CPeakMeterCtrl::Shown CPeakMeterCtrl::ShownOf(const Band& b) const {
+  const int segs = segments_ <= 1 ? range_ * 10 / 100 : segments_;
+  if (segs <= 0) return {};
+  return {segs * b.level / range_, b.peak > 0 ? std::max(segs * b.peak / range_ - 1, 0) : -1};
+}
+
+void CPeakMeterCtrl::UpdateIfShownChanged() {
+  bool same = shown_.size() == bands_.size();
+  for (size_t i = 0; same && i < bands_.size(); ++i) same = shown_[i] == ShownOf(bands_[i]);
+  if (same) return;
+  shown_.resize(bands_.size());
+  for (size_t i = 0; i < bands_.size(); ++i) shown_[i] = ShownOf(bands_[i]);
+  ++repaints_asked_;
+  update();
+}
+
+int CPeakMeterCtrl::FrameMs() const {
+  const QScreen* s = screen();
+  const qreal hz = s ? s->refreshRate() : 60.0;
+  return hz > 1.0 ? int(std::ceil(1000.0 / hz)) : 17;
+}
+
+void CPeakMeterCtrl::OnTimer() {
+  // Every step that fell due since the last one, so the fall keeps its pace.
+  const qint64 due = clock_.isValid() ? clock_.elapsed() / interval_ms_ : steps_done_ + 1;
+  bool falling = true;
+  while (falling && steps_done_ < due) {
+    falling = Step(bands_);
+    ++steps_done_;
+  }
+  UpdateIfShownChanged();
+  if (falling) Schedule();
+}
+
+void CPeakMeterCtrl::Schedule() {
+  // The first step from now on whose picture differs (or that ends the fall).
+  std::vector<Band> ahead = bands_;
+  qint64 step = steps_done_;
+  constexpr int kLookAhead = 100000;  // far beyond any range and hold
+  for (int n = 0; n < kLookAhead; ++n) {
+    const bool falling = Step(ahead);
+    ++step;
+    bool changed = !falling;
+    for (size_t i = 0; !changed && i < ahead.size(); ++i) {
+      changed = ShownOf(ahead[i]) != ShownOf(bands_[i]);
+    }
+    if (changed) break;
+  }
+  if (step == steps_done_ + kLookAhead && !bands_.empty()) {
+    timer_.stop();
+    return;
+  }
+  const qint64 now = clock_.isValid() ? clock_.elapsed() : 0;
+  const int frame = FrameMs();
+  qint64 wait = std::max<qint64>(step * interval_ms_ - now, frame);
+  // Wake-ups fall on a grid of frames shared by every meter, so that the meters of a page
+  // wake together and repaint in one go.
+  const qint64 at = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+  wait += (frame - (at + wait) % frame) % frame;
+  timer_.start(int(std::min<qint64>(wait, 60000)));
 }
 
 QSize CPeakMeterCtrl::sizeHint() const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPeakMeterCtrl: a row of level bands shown as lit segments in three colour zones (green,
 // yellow, red) with a peak that holds and then falls. CPeakMemDC is its off-screen buffer.
 //
@@ -8,12 +9,16 @@
 //   m->SetVertical(true);
 //   m->setAccessibleName(ctx.T("输入电平", "Input level"));
 //   ...on every status record: const int lv[6] = {...}; m->SetData(lv, 0, 6);
-// SetData clamps each level to 0..range, raises the peaks and starts the fall-off timer
-// (10 ms, precise, on the UI thread); the timer stops by itself once every band, peak and
+// SetData clamps each level to 0..range, raises the peaks and starts the fall-off. The fall
+// keeps its rule of one step every 10 ms (the refresh interval), but the control wakes only
+// when the picture changes (a segment goes dark, the held peak starts to fall), never more
+// often than the screen refreshes, catching up every step that fell due meanwhile; it repaints
+// only when a lit segment or a peak mark moved. The timer stops once every band, peak and
 // hold counter is back at zero. No signals.
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -69,8 +74,12 @@ class CPeakMeterCtrl : public QWidget {
   // The fall step per tick: range / segments, or range / 10 with one segment or none.
   int FallStep() const;
 
-  // One fall-off tick (the timer's work); public so a test can step time itself.
+  // One fall-off step of the refresh interval; public so a test can step time itself.
   void Tick();
+  // Repaints asked for so far (a test's view of how often the control redraws).
+  int RepaintsAsked() const { return repaints_asked_; }
+  // Time until the timer's next wake-up, in ms (-1 while it is stopped).
+  int NextWakeMs() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
 
   QSize sizeHint() const override;
 
@@ -79,6 +88,22 @@ class CPeakMeterCtrl : public QWidget {
 
  private:
   void DrawBand(QPainter& p, const QRect& strip, const Band& b) const;
+  // What a band shows: its lit segments and the segment of its peak mark (-1: none).
+  struct Shown {
+    int lit = 0;
+    int peak = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown ShownOf(const Band& b) const;
+  // One step of the fall rule over `bands`; false once everything is down.
+  bool Step(std::vector<Band>& bands) const;
+  // Repaints if what the bands show differs from what was last asked to be painted.
+  void UpdateIfShownChanged();
+  // The timer's work: the steps due since the last one, then the next wake-up.
+  void OnTimer();
+  // Arms the timer for the first step that changes the picture (at least a frame away).
+  void Schedule();
+  int FrameMs() const;
 
   std::vector<Band> bands_;
   int range_ = 60;
@@ -90,7 +115,12 @@ class CPeakMeterCtrl : public QWidget {
   QColor bg_;
   QColor lit_[3] = {QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0)};
   QColor unlit_[3] = {QColor(2, 60, 2), QColor(60, 60, 2), QColor(60, 2, 2)};
+  int interval_ms_ = 10;
   QTimer timer_;
+  QElapsedTimer clock_;  // runs while the bands fall; its start is step 0
+  qint64 steps_done_ = 0;
+  std::vector<Shown> shown_;  // what the last repaint asked for shows
+  int repaints_asked_ = 0;
   QPixmap buffer_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image buttons of the input pages: the three mode buttons of the music page and the
 // back button of the effects page. Each paints its face in code with a normal, hover and
 // pressed look, plus a selected look its owner can force (the current mode's button).
@@ -29,8 +30,11 @@ class ImageButton : public QPushButton {
   void paintEvent(QPaintEvent* ev) override;
   void enterEvent(QEnterEvent* ev) override;
   void leaveEvent(QEvent* ev) override;
-  // A click never changes the selected look by itself: the owner decides.
-  void nextCheckState() override {}
+  // A click never selects by itself: the owner decides. Unchecking stays, so that an
+  // exclusive group can take the mark from the button selected before.
+  void nextCheckState() override {
+    if (isChecked()) setChecked(false);
+  }
 
  private:
   Face face_;

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/input/music_page.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +14,7 @@
 #include "core/inputs/input_eq.h"
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/app/page_button_bar.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/peak_meter.h"
 #include "ui/controls/small_eq_panel.h"
@@ -23,6 +26,14 @@ namespace rb482 {
 using namespace music_ids;
 
 namespace {
+
+// The input format as shown: the two format names that are words read in Chinese on a
+// Chinese screen; the codec names stay as they are.
+QString FormatShown(int lang, const std::string& format) {
+  if (lang == kChinese && format == "STEREO") return QString::fromUtf8("立体声");
+  if (lang == kChinese && format == "LPCM MultiCh") return QString::fromUtf8("LPCM多声道");
+  return QString::fromStdString(format);
+}
 
 constexpr int kListNumberW = 50;
 constexpr int kListNameW = 130;
@@ -82,10 +93,12 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   static constexpr const char* kModeTexts[kMusicModeCount] = {"Mic CH A", "Mic CH B", "Music"};
+  auto* mode_group = new QButtonGroup(this);
   for (int m = 0; m < kMusicModeCount; ++m) {
     auto* b = new ImageButton(ImageButton::Face::kCaption, this);
     b->setText(QString::fromUtf8(kModeTexts[m]));
     SetCtrlId(b, kModeButton[m]);
+    MakePageButton(b, mode_group);
     connect(b, &QAbstractButton::clicked, this, [this, m] {
       if (ctx_.nav) {
         ctx_.nav->ShowPage(kTplMusic, m);
@@ -97,7 +110,8 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
     top->addWidget(b);
   }
   top->addStretch(1);
-  format_ = Label("STEREO", kFormat, this);
+  format_ = Label("", kFormat, this);
+  format_->setProperty("format", QStringLiteral("STEREO"));
   format_->setMinimumWidth(110);
   format_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QFont ff = format_->font();
@@ -319,6 +333,9 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     hf.setPixelSize(11);
     hint->setFont(hf);
     hint->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90)"));
+    QSizePolicy keep = hint->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);  // the overviews keep their place when it hides
+    hint->setSizePolicy(keep);
     auto* view = new CSmallEqPanel(box);
     SetCtrlId(view, reverb ? kReverbOverview : kEchoOverview);
     view->setFocusPolicy(Qt::StrongFocus);
@@ -334,6 +351,19 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     views->addWidget(hint);
     views->addWidget(view, 1);
     grid->addLayout(views, 1, k);
+  }
+}
+
+void MusicPage::UpdateOverviewHints() {
+  // A disabled overview (music mode) opens nothing, so it offers nothing to click.
+  for (int k = 0; k < 2; ++k) {
+    CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
+    QLabel* hint = overview_texts_[size_t(k + 2)];
+    const bool on = v->isEnabled();
+    hint->setVisible(on);
+    v->setAccessibleDescription(on ? hint->text() : QString());
+    v->setToolTip(on ? hint->text() : QString());
+    v->setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
 }
 
@@ -362,6 +392,7 @@ void MusicPage::RetranslateCode() {
   row_name_->setText(QString::fromUtf8(EffectRowName(row_, lang)));
   value_text_->setAccessibleName(QString::fromUtf8(EffectRowName(row_, lang)));
   format_->setAccessibleName(Tq(lang, "输入格式", "Input format"));
+  format_->setText(FormatShown(lang, format_->property("format").toString().toStdString()));
   for (int i = 0; i < kMicInputs; ++i) {
     Mic& m = mics_[size_t(i)];
     const QString mic = m.label->text();
@@ -379,9 +410,8 @@ void MusicPage::RetranslateCode() {
   for (int k = 0; k < 2; ++k) {
     CSmallEqPanel* v = k == 0 ? reverb_view_ : echo_view_;
     v->setAccessibleName(overview_texts_[size_t(k)]->text());
-    v->setAccessibleDescription(overview_texts_[size_t(k + 2)]->text());
-    v->setToolTip(overview_texts_[size_t(k + 2)]->text());
   }
+  UpdateOverviewHints();
   eq_->Retranslate();
   if (!list_->item(0, 2)->text().isEmpty()) RefreshEffectList();
 }
@@ -409,7 +439,8 @@ void MusicPage::RefreshAll() {
     (to_a[size_t(i)] ? m.route_a : m.route_b)->setChecked(true);
   }
   // 2. Mode buttons; music mode has no effect list, overviews or echo type.
-  for (int k = 0; k < kMusicModeCount; ++k) mode_buttons_[size_t(k)]->SetSelected(k == mode);
+  // One exclusive group: checking the mode's button unchecks the others.
+  mode_buttons_[size_t(mode)]->SetSelected(true);
   const bool effects = mode != kModeMusic;
   list_->setEnabled(effects);
   value_slider_->setEnabled(effects);
@@ -418,6 +449,7 @@ void MusicPage::RefreshAll() {
   echo_group_->setEnabled(effects);
   reverb_view_->setEnabled(effects);
   echo_view_->setEnabled(effects);
+  UpdateOverviewHints();
   // 3. Microphone sliders.
   for (int i = 0; i < kMicInputs; ++i) {
     Mic& m = mics_[size_t(i)];
@@ -540,7 +572,10 @@ void MusicPage::UpdateMeters() {
     const int level = status[size_t(4 + i)];
     music_meters_[size_t(i)]->SetData(&level, 0, 1);
   }
-  if (auto text = StreamFormatText(status[7])) format_->setText(QString::fromStdString(*text));
+  if (auto text = StreamFormatText(status[7])) {
+    format_->setProperty("format", QString::fromStdString(*text));
+    format_->setText(FormatShown(ctx_.Lang(), *text));
+  }
 }
 
 void MusicPage::showEvent(QShowEvent* ev) {

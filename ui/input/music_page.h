@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDialogMusic (template 313): the microphone section and the music channel. Three modes
 // ("Mic CH A", "Mic CH B", "Music") choose the equaliser shown and the microphone channel
 // whose effects the parameter list edits; the page also carries the four microphone inputs
@@ -73,6 +74,8 @@ class MusicPage : public EditorPage {
 
   // Re-reads every value shown from the decoded parameters and the image.
   void RefreshAll();
+  // The overviews' hints, tool tips and cursors follow whether they can be clicked.
+  void UpdateOverviewHints();
   int Mode() const { return sub_; }
   int CurrentRow() const { return row_; }
   // As a click on the row (or an arrow key onto it).

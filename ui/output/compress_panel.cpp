@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/compress_panel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/model/texts.h"
 
@@ -103,9 +106,19 @@ void CompressPanel::DrawGrid() {
                Qt::AlignRight | Qt::AlignVCenter, t);
   }
   for (int v : kInputMarks) {
-    const QString t = QStringLiteral("%1dB").arg(v);
-    p.drawText(QRectF(XOf(v) - 30, height() - 23, 60, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-               t);
+    const QString t = v > 0 ? QStringLiteral("+%1dB").arg(v) : QStringLiteral("%1dB").arg(v);
+    // The end labels run inwards from their lines: the first one clear of the output scale
+    // in the corner, the last one inside the control.
+    QRectF r(XOf(v) - 30, height() - 23, 60, fm.height());
+    Qt::Alignment align = Qt::AlignHCenter;
+    if (v == kInputMarks[0]) {
+      r.moveLeft(XOf(v));
+      align = Qt::AlignLeft;
+    } else if (v == kInputMarks[std::size(kInputMarks) - 1]) {
+      r.moveRight(std::min(XOf(v) + 8, double(width() - 2)));
+      align = Qt::AlignRight;
+    }
+    p.drawText(r, align | Qt::AlignTop, t);
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/delay_page.h"
 
 #include <QButtonGroup>
@@ -237,6 +238,7 @@ void DelayPage::RefreshFromDevice() {
 }
 
 void DelayPage::RetranslateCode() {
+  panel_->SetLanguage(ctx_.Lang());
   RetranslateDelayButton(ctx_, buttons_);
   HighlightPageButton(buttons_, kDelayPageButton);
   for (int r = 0; r < kRows; ++r) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/delay_panel.h"
 
 #include <QAccessible>
@@ -18,13 +19,11 @@ constexpr int kLeft = 78, kRight = 18, kTop = 5, kBottom = 20;
 constexpr QRgb kRowColours[DelayPanel::kRows] = {
     qRgb(227, 207, 87), qRgb(176, 224, 230), qRgb(255, 153, 18), qRgb(65, 105, 225),
     qRgb(235, 142, 85), qRgb(106, 90, 205),  qRgb(65, 224, 208), qRgb(127, 255, 0)};
-constexpr QRgb kLabelColours[DelayPanel::kRows] = {
-    qRgb(227, 207, 87), qRgb(227, 207, 87), qRgb(176, 224, 230), qRgb(255, 153, 18),
-    qRgb(65, 105, 225), qRgb(65, 105, 225), qRgb(235, 142, 85),  qRgb(235, 142, 85)};
-// The row labels as the program has always shown them (the first one included).
-constexpr const char* kRowLabels[DelayPanel::kRows] = {"通道(CH)1)", "通道(CH)2", "通道(CH)3",
-                                                       "通道(CH)4",  "通道(CH)5", "通道(CH)6",
-                                                       "通道(CH)7",  "通道(CH)8"};
+// The row label of output `r` in the panel's language: "通道1" / "CH 1".
+QString RowLabel(int lang, int r) {
+  return lang == kEnglish ? QStringLiteral("CH %1").arg(r + 1)
+                          : QStringLiteral("通道%1").arg(r + 1);
+}
 constexpr QRgb kPanelFill = qRgb(24, 24, 24);
 
 QString Ms(float v) { return QString::fromStdString(Format("%.1fms", double(v))); }
@@ -120,8 +119,16 @@ DelayPanel::DelayPanel(int lang, QWidget* parent)
   for (int r = 0; r < kRows; ++r) SetDelayMarker(r, 0.0f);
 }
 
+QColor DelayPanel::RowColour(int row) { return QColor(kRowColours[size_t(row) % kRows]); }
+
+QRect DelayPanel::LabelRect(int row) const {
+  const double plot_h = height() - 25;
+  return QRectF(0, kTop + row * (plot_h / 8.0), kLeft - 5, plot_h / 8.0).toAlignedRect();
+}
+
 void DelayPanel::SetLanguage(int lang) {
   lang_ = lang;
+  background_ = QPixmap();
   update();
 }
 
@@ -251,9 +258,10 @@ void DelayPanel::DrawBackground() {
     p.drawLine(QPointF(plot_left, y), QPointF(plot_right, y));
   }
   for (int r = 0; r < kRows; ++r) {
-    const QRectF cell(0, kTop + r * (plot_h / 8.0), plot_left - 5, plot_h / 8.0);
-    p.setPen(QColor(kLabelColours[r]));
-    p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(kRowLabels[r]));
+    const QRectF cell(0, kTop + r * (plot_h / 8.0), kLeft - 5, plot_h / 8.0);
+    // Each label in its own row's colour, the colour of that row's marker.
+    p.setPen(QColor(kRowColours[r]));
+    p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, RowLabel(lang_, r));
   }
   const int steps = int((kAxisMax - kAxisMin) / 20.0f);
   const QFontMetrics fm(font_);

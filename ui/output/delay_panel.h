@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDelayPanel: the eight output delays as markers on a millisecond axis, one row per
 // output. A marker is dragged with the mouse, or from the keyboard (Up/Down pick a row,
 // Left/Right move its marker by 0.1 ms, Page keys by 1 ms); either way the panel reports
@@ -37,6 +38,9 @@ class DelayPanel : public QWidget {
   bool Dragging() const { return dragging_ && selected_ >= 0; }
   void SetSelected(int row);
   void SetLanguage(int lang);
+  // The colour of a row's marker and label, and where the label is drawn.
+  static QColor RowColour(int row);
+  QRect LabelRect(int row) const;
 
   // Geometry, in widget coordinates.
   int MarkerX(int row) const { return markers_[size_t(ClampRow(row))].x; }

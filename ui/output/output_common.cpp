@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/output_common.h"
 
 #include <QApplication>
@@ -20,13 +21,14 @@ void HighlightPageButton(PageButtonBar* bar, int id) {
   for (int b = kFirstPageButton; b <= kLastPageButton; ++b) {
     QPushButton* btn = bar->Button(b);
     if (btn == nullptr) continue;
-    if (!btn->isCheckable()) {
-      btn->setCheckable(true);
-      // Re-check the current page's button after a click toggled it.
+    if (!btn->property("rehighlights").toBool()) {
+      btn->setProperty("rehighlights", true);
+      // Re-check the current page's button after a click checked another one.
       QObject::connect(btn, &QPushButton::clicked, bar,
                        [bar] { HighlightPageButton(bar, bar->property("highlighted").toInt()); });
     }
-    btn->setChecked(b == id);
+    // In the exclusive group checking one unchecks the others.
+    if (b == id) btn->setChecked(true);
   }
 }
 

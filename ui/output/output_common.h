@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers the output pages share: printf-style value texts, the output names and the
 // horizontal page slider.
 #pragma once
@@ -30,6 +31,14 @@ inline QString OutputButtonName(int lang, int out) {
   static constexpr int kNumber[8] = {1, 2, 3, 4, 6, 5, 7, 8};
   const int k = (out >= 0 && out < 8) ? kNumber[out] : out + 1;
   return lang == 0 ? QStringLiteral("通道%1").arg(k) : QStringLiteral("CH %1").arg(k);
+}
+
+// The output's equaliser under the number of its page button: "通道5均衡" / "CH5 EQ" for the
+// output whose button reads "CH 5".
+inline QString OutputEqName(int lang, int out) {
+  static constexpr int kNumber[8] = {1, 2, 3, 4, 6, 5, 7, 8};
+  const int k = (out >= 0 && out < 8) ? kNumber[out] : out + 1;
+  return lang == 0 ? QStringLiteral("通道%1均衡").arg(k) : QStringLiteral("CH%1 EQ").arg(k);
 }
 
 // A horizontal bitmap slider with the page images, its range and position, at its own height.

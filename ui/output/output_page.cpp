@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/output_page.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -25,6 +28,35 @@
 namespace rb482 {
 
 namespace {
+
+// Keeps a closed role box from stepping to the next role on an arrow, Page or Home / End key:
+// a role changes only from the opened list or a typed name.
+class RoleKeyGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto* box = qobject_cast<QComboBox*>(obj);
+    if (box == nullptr || (box->view() && box->view()->isVisible())) return false;
+    const auto* ke = static_cast<QKeyEvent*>(ev);
+    if (ke->modifiers() & Qt::AltModifier) return false;  // Alt+Down opens the list
+    switch (ke->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 // Left to right the columns are "CH 1" .. "CH 8": the fifth belongs to output 5, the sixth
 // to output 4.
@@ -111,12 +143,14 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
   outputs_row->addLayout(grid, 1);
+  auto* role_keys = new RoleKeyGuard(this);
   for (int c = 0; c < kOutputCount; ++c) {
     const int n = kOutputOfColumn[size_t(c)];
     column_heads_[size_t(n)] = new QLabel(this);
     auto* role = new QComboBox(this);
     SetCtrlId(role, kIdRoleFirst + n);
     role->setMinimumWidth(84);
+    role->installEventFilter(role_keys);
     roles_[size_t(n)] = role;
     auto* mute = new QCheckBox(QStringLiteral("Mute"), this);
     SetCtrlId(mute, kMuteIds[size_t(n)]);
@@ -177,7 +211,9 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
     connect(sends_[size_t(i)], &CXBmpSlider::positionChanged, this,
             [this, i](int, int pos) { OnSend(i, pos); });
   }
-  left->addWidget(sends_box);
+  for (int i = 0; i < 4; ++i) sg->setRowStretch(i, 1);
+  // The sends and the compressor share the column's height: no empty area below them.
+  left->addWidget(sends_box, 1);
 
   // Delay.
   auto* delay_box = new QGroupBox(this);
@@ -263,8 +299,8 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   connect(comp_switch_, &QCheckBox::toggled, this, [this](bool on) {
     for (int n : LinkedOutputList(Linked())) SetCompressorActive(ctx_.dev, n, on);
   });
-  left->addWidget(comp_box);
-  left->addStretch(1);
+  for (int i = 0; i < 5; ++i) cg->setRowStretch(i, 1);
+  left->addWidget(comp_box, 1);
 
   // The equaliser: band table / band editor with the crossover family list, and the graph.
   eq_area_ = new QWidget(this);
@@ -278,7 +314,9 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   bands_ = new CEqBandGroup(ctx_.dev, *graph_, eq_area_);
   bands_->SetRowCount(10);  // bands 0..9: the crossover members have no row
   bands_->SetApplyHandler([this](int band) { ApplyBandToLinked(band); });
-  band_col->addWidget(bands_, 0);
+  // The table takes the column's spare height: its rows grow.
+  band_col->addWidget(bands_, 1);
+  bands_->Table()->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   auto* family_row = new QHBoxLayout;
   family_label_ = Label("Type", kIdFamilyLabel, eq_area_);
   family_ = new QComboBox(eq_area_);
@@ -296,7 +334,6 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   under_table->addWidget(picture_, 0, Qt::AlignTop);
   under_table->addLayout(link_col, 1);
   band_col->addLayout(under_table);
-  band_col->addStretch(1);
   eq_row->addLayout(band_col, 0);
   eq_row->addWidget(graph_, 1);
   body->addWidget(eq_area_, 1);
@@ -358,7 +395,8 @@ void OutputPage::RetranslateCode() {
   RetranslateDelayButton(ctx_, buttons_);
   graph_->SetLanguage(ctx_.Lang());
   bands_->SetLanguage(ctx_.Lang());
-  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  graph_->SetTitle(OutputEqName(ctx_.Lang(), sub_));
+  graph_->setAccessibleName(graph_->Title());
   picture_->Show(ctx_.Lang(), sub_, OutputRoleOf(ctx_.dev, sub_));
   const auto set_name = [](QWidget* w, const QString& name) { w->setAccessibleName(name); };
   for (int n = 0; n < kOutputCount; ++n) {
@@ -472,7 +510,8 @@ void OutputPage::LoadEq() {
   graph_->SetEqType(OutputBank(sub_));
   graph_->LoadBankFromImage(ctx_.dev);
   graph_->SetBypassShown(EqBypassed());
-  graph_->setAccessibleName(QString::fromUtf8(EqBankName(OutputBank(sub_), ctx_.Lang())));
+  graph_->SetTitle(OutputEqName(ctx_.Lang(), sub_));
+  graph_->setAccessibleName(graph_->Title());
   bands_->SetLanguage(ctx_.Lang());
   bands_->RebuildTable();
   FitBandTable();
@@ -510,7 +549,8 @@ void OutputPage::FitBandTable() {
     t->setColumnWidth(c, t->columnWidth(c) + spare / (t->columnCount() - 1) +
                              (c == t->columnCount() - 1 ? spare % (t->columnCount() - 1) : 0));
   }
-  t->setFixedSize(full, table_height_);
+  t->setFixedWidth(full);
+  t->setMinimumHeight(table_height_);
   bands_->setFixedWidth(full);
 }
 

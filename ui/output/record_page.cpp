@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/record_page.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -26,11 +28,11 @@ constexpr uint8_t kSendParams[4] = {6, 7, 8, 9};
 constexpr uint8_t kLevelParam = 12;
 constexpr int kSendIds[4] = {1041, 1042, 1043, 1044};
 constexpr int kSendValueIds[4] = {1127, 1128, 1129, 1130};
-constexpr const char* kSendZh[4] = {"直达声音量", "混响音量", "回声音量", "音乐音量"};
-constexpr const char* kSendEn[4] = {"Direct ", "Reverb", "Echo", "Music"};
+// The captions' ids: the language tables name them.
+constexpr int kSendCaptionIds[4] = {1123, 1124, 1125, 1126};
+constexpr int kCompCaptionIds[4] = {1005, 1007, 1006, 1002};
+constexpr int kLevelCaptionId = 1132;
 constexpr int kCompValueIds[4] = {1225, 1226, 1227, 1228};
-constexpr const char* kCompZh[4] = {"阈值", "衰减比例", "启动时间", "释放时间"};
-constexpr const char* kCompEn[4] = {"Threshold", "Decay ratio", "Attack time", "Release time"};
 constexpr const char* kCompFormats[4] = {"%.0fdB", "%.1f:1", "%.0fms", "%.0fms"};
 constexpr int kCompMin[4] = {kCompThresholdMin, kCompRatioTenthsMin, kCompAttackMin,
                              kCompReleaseMin};
@@ -48,8 +50,8 @@ QLabel* Label(int id, QWidget* parent) {
 
 RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplRecord, parent) {
   auto* top = new QVBoxLayout(this);
-  top->setContentsMargins(8, 6, 8, 8);
-  top->setSpacing(8);
+  top->setContentsMargins(8, 6, 8, 6);
+  top->setSpacing(6);
   buttons_ = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
   top->addWidget(buttons_);
   HighlightPageButton(buttons_, kPageButton);
@@ -58,13 +60,13 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
   top->addLayout(body, 1);
 
   auto* left = new QVBoxLayout;
-  left->setSpacing(8);
+  left->setSpacing(4);
   body->addLayout(left, 0);
 
   send_box_ = new QGroupBox(this);
   auto* sg = new QGridLayout(send_box_);
   for (int i = 0; i < 4; ++i) {
-    send_captions_[size_t(i)] = Label(0, send_box_);
+    send_captions_[size_t(i)] = Label(kSendCaptionIds[i], send_box_);
     sends_[size_t(i)] = MakePageSlider(kSendIds[i], 0, 100, 100, send_box_);
     sends_[size_t(i)]->setMinimumWidth(200);
     send_values_[size_t(i)] = Label(kSendValueIds[i], send_box_);
@@ -77,7 +79,7 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
       send_values_[size_t(i)]->setText(Fmt("%d%%", pos));
     });
   }
-  level_caption_ = Label(1132, send_box_);
+  level_caption_ = Label(kLevelCaptionId, send_box_);
   level_ = MakePageSlider(kIdLevel, 0, 100, 100, send_box_);
   level_value_ = Label(1131, send_box_);
   sg->addWidget(level_caption_, 4, 0);
@@ -87,7 +89,10 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
     SetDspParameter(ctx_.dev, kRecordModule, kLevelParam, pos);
     level_value_->setText(Fmt("%d%%", pos));
   });
-  left->addWidget(send_box_);
+  for (int i = 0; i < 5; ++i) sg->setRowStretch(i, 1);
+  sg->setVerticalSpacing(2);
+  sg->setContentsMargins(6, 2, 6, 2);
+  left->addWidget(send_box_, 1);
 
   comp_box_ = new QGroupBox(this);
   auto* cg = new QGridLayout(comp_box_);
@@ -95,7 +100,7 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
   SetCtrlId(comp_switch_, kIdCompSwitch);
   cg->addWidget(comp_switch_, 0, 0, 1, 3);
   for (int i = 0; i < 4; ++i) {
-    comp_captions_[size_t(i)] = Label(0, comp_box_);
+    comp_captions_[size_t(i)] = Label(kCompCaptionIds[i], comp_box_);
     comp_[size_t(i)] =
         MakePageSlider(kIdCompFirst + i, kCompMin[i], kCompMax[i], kCompMin[i], comp_box_);
     comp_[size_t(i)]->setMinimumWidth(200);
@@ -109,12 +114,17 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
   }
   connect(comp_switch_, &QCheckBox::toggled, this,
           [this](bool on) { SetCompressorActive(ctx_.dev, kCompRecord, on); });
-  left->addWidget(comp_box_);
+  for (int i = 0; i < 5; ++i) cg->setRowStretch(i, 1);
+  cg->setVerticalSpacing(2);
+  cg->setContentsMargins(6, 2, 6, 2);
+  left->addWidget(comp_box_, 1);
 
   // The equaliser: the band table or the band editor under the compressor, the graph beside.
   graph_ = new CEqPanel(kIdGraph, this);
   bands_ = new CEqBandGroup(ctx_.dev, *graph_, this);
+  // The table's rows take the height the column leaves them: no empty black area.
   left->addWidget(bands_, 1);
+  bands_->Table()->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   body->addWidget(graph_, 1);
   connect(graph_, &CEqPanel::copyPasteRequested, this, [this](int op, int bank) {
     if (op == 0) {
@@ -125,6 +135,12 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
     ReloadEq();
   });
 
+  // As on the output page, a wheel turn over the page moves the focused slider.
+  RouteWheelToFocus(this, [this](const QWidget* w) {
+    const int id = CtrlId(w);
+    return w == graph_ || (id >= kSendIds[0] && id <= kSendIds[3]) || id == kIdLevel ||
+           (id >= kIdCompFirst && id <= kIdCompFirst + 3);
+  });
   ctx_.lang.Apply(this, kTplRecord);
   RetranslateCode();
   RefreshFromDevice();
@@ -134,15 +150,11 @@ void RecordPage::RetranslateCode() {
   const int lang = ctx_.Lang();
   send_box_->setTitle(Tq(lang, "录音输出", "Record"));
   for (int i = 0; i < 4; ++i) {
-    send_captions_[size_t(i)]->setText(Tq(lang, kSendZh[i], kSendEn[i]));
     sends_[size_t(i)]->setAccessibleName(send_captions_[size_t(i)]->text().trimmed());
-    comp_captions_[size_t(i)]->setText(Tq(lang, kCompZh[i], kCompEn[i]));
-    comp_[size_t(i)]->setAccessibleName(comp_captions_[size_t(i)]->text());
+    comp_[size_t(i)]->setAccessibleName(comp_captions_[size_t(i)]->text().trimmed());
   }
-  level_caption_->setText(Tq(lang, "录音音量", "Rec Level"));
-  level_->setAccessibleName(level_caption_->text());
+  level_->setAccessibleName(level_caption_->text().trimmed());
   comp_box_->setTitle(Tq(lang, "压限", "Compressor"));
-  comp_switch_->setText(Tq(lang, "压限启用", "Compressor Switch"));
   graph_->SetLanguage(lang);
   graph_->setAccessibleName(QString::fromUtf8(EqBankName(kRecordBank, lang)));
   bands_->SetLanguage(lang);

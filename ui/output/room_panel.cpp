@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/room_panel.h"
 
 #include <QAccessible>
@@ -14,9 +15,13 @@ namespace rb482 {
 
 namespace {
 
+// The speakers under their symbols: Chinese names with the channel codes, and plain English.
 constexpr const char* kSpeakerNames[8] = {"前置左(L)",     "中置(CEN)",   "前置右(R)",
                                           "后环绕左(SBL)", "超低(SUB)",   "后环绕右(SBR)",
                                           "侧环绕左(SL)",  "侧环绕右(SR)"};
+constexpr const char* kSpeakerNamesEn[8] = {"Front L(L)",  "Centre(CEN)", "Front R(R)",
+                                            "Back L(SBL)", "Sub(SUB)",    "Back R(SBR)",
+                                            "Side L(SL)",  "Side R(SR)"};
 const QColor kBorder(128, 128, 128);
 const QColor kGridLine(64, 64, 64);
 const QColor kLabel(73, 90, 151);
@@ -64,8 +69,14 @@ RoomPanel::RoomPanel(QWidget* parent) : QWidget(parent) {
   Reproject();
 }
 
-QString RoomPanel::SpeakerName(int speaker) {
-  return speaker >= 0 && speaker < 8 ? QString::fromUtf8(kSpeakerNames[speaker]) : QString();
+QString RoomPanel::SpeakerName(int lang, int speaker) {
+  if (speaker < 0 || speaker >= 8) return QString();
+  return QString::fromUtf8(lang == kEnglish ? kSpeakerNamesEn[speaker] : kSpeakerNames[speaker]);
+}
+
+void RoomPanel::SetLanguage(int lang) {
+  lang_ = lang;
+  update();
 }
 
 QRect RoomPanel::Plot() const { return rect().adjusted(kInset, kInset, -kInset, -kInset); }
@@ -103,7 +114,8 @@ void RoomPanel::Reproject() {
 void RoomPanel::UpdateAccessibleText() {
   QString d = QStringLiteral("%1 m x %2 m").arg(width_).arg(length_);
   for (int i = 0; i < kPoints; ++i) {
-    const QString name = i == 0 ? tr("listener") : SpeakerName(i - 1);
+    const QString name =
+        i == 0 ? QString::fromUtf8(Tx(lang_, "听众", "listener")) : SpeakerName(lang_, i - 1);
     d += QStringLiteral("; %1%2 %3, %4")
              .arg(i == selected_ ? QStringLiteral("* ") : QString())
              .arg(name)
@@ -183,7 +195,7 @@ void RoomPanel::paintEvent(QPaintEvent*) {
       p.setFont(name);
       p.setPen(QColor(20, 20, 20));
       p.drawText(QRect(c.x() - 50, c.y() + 14, 100, 14), Qt::AlignHCenter | Qt::AlignTop,
-                 SpeakerName(i - 1));
+                 SpeakerName(lang_, i - 1));
     }
     if (hasFocus() && i == selected_) {
       p.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));

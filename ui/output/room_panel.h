@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSSVolumePanel (control 1237 of the surround page): the plan of the listening room with
 // the listener (point 0) and the eight speakers (points 1..8: L, CEN, R, SBL, SUB, SBR, SL,
 // SR). The page sets the room size and the points from the processor's values; the user
@@ -37,7 +38,8 @@ class RoomPanel : public QWidget {
   int Selected() const { return selected_; }
 
   // The speaker names under their symbols, in the language (0 Chinese, 1 English).
-  static QString SpeakerName(int speaker);
+  static QString SpeakerName(int lang, int speaker);
+  void SetLanguage(int lang);
 
   QSize sizeHint() const override { return {360, 360}; }
   QSize minimumSizeHint() const override { return {240, 240}; }
@@ -67,6 +69,7 @@ class RoomPanel : public QWidget {
   bool dragging_ = false;
   int dragged_ = -1;
   int selected_ = 0;
+  int lang_ = 0;
   QImage background_;
 };
 

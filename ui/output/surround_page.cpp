@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/output/surround_page.h"
 
 #include <QCoreApplication>
@@ -67,8 +68,8 @@ int SurroundPage::LocateId(int output) { return kLocateIds[std::clamp(output, 0,
 SurroundPage::SurroundPage(AppContext& ctx, QWidget* parent)
     : EditorPage(ctx, kTplSurround, parent) {
   auto* top = new QVBoxLayout(this);
-  top->setContentsMargins(8, 6, 8, 8);
-  top->setSpacing(8);
+  top->setContentsMargins(8, 4, 8, 4);
+  top->setSpacing(6);
   buttons_ = new PageButtonBar(ctx_, PageButtonBar::kOutputFamily, this);
   top->addWidget(buttons_);
   auto* body = new QHBoxLayout;
@@ -82,7 +83,7 @@ SurroundPage::SurroundPage(AppContext& ctx, QWidget* parent)
 
   panel_ = new RoomPanel(this);
   SetCtrlId(panel_, kIdPanel);
-  panel_->setMinimumSize(300, 300);
+  panel_->setMinimumSize(280, 280);
   body->addWidget(panel_, 1);
   connect(panel_, &RoomPanel::pointPressed, this,
           [this](int p, float x, float y) { OnPointMoved(p, x, y); });
@@ -103,7 +104,7 @@ void SurroundPage::BuildLevels(QWidget* box) {
   for (int n = 0; n < 8; ++n) {
     name_[size_t(n)] = new QLabel(box);
     auto* s = MakePageSlider(kIdSlidersFirst + n, 0, kLevelMax, 100, box);
-    s->setMinimumWidth(170);
+    s->setMinimumWidth(140);
     level_[size_t(n)] = s;
     level_label_[size_t(n)] = Caption(kIdValuesFirst + n, "100%", box);
     level_label_[size_t(n)]->setMinimumWidth(40);
@@ -129,7 +130,7 @@ QWidget* SurroundPage::BuildRoomControls() {
   auto* col = new QWidget(this);
   auto* v = new QVBoxLayout(col);
   v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(6);
+  v->setSpacing(4);
 
   auto add_point_row = [this](QGridLayout* g, int row, int point) {
     for (int axis = 0; axis < 2; ++axis) {
@@ -182,8 +183,8 @@ QWidget* SurroundPage::BuildRoomControls() {
   }
   auto* modify = ImageButton(kIdModify, "Modify", size_box);
   connect(modify, &QPushButton::clicked, this, [this] { OnModify(false); });
-  sg->addWidget(modify, 0, 3, 2, 1);
-  sg->addWidget(Caption(1005, "Unit:m", size_box), 2, 0, 1, 4);
+  sg->addWidget(modify, 0, 3);
+  sg->addWidget(Caption(1005, "Unit:m", size_box), 1, 3, Qt::AlignCenter);
   v->addWidget(size_box);
 
   // The listener.
@@ -203,7 +204,7 @@ QWidget* SurroundPage::BuildRoomControls() {
   auto* src = new QGroupBox(QStringLiteral("Sound source"), col);
   SetCtrlId(src, 1002);
   auto* g = new QGridLayout(src);
-  g->setVerticalSpacing(3);
+  g->setVerticalSpacing(2);
   g->addWidget(new QLabel(QStringLiteral("X(m)"), src), 0, 1, 1, 2);
   g->addWidget(new QLabel(QStringLiteral("Y(m)"), src), 0, 3, 1, 2);
   for (int k = 0; k < 8; ++k) {
@@ -223,6 +224,7 @@ void SurroundPage::RetranslateCode() {
   const int lang = ctx_.Lang();
   RetranslateDelayButton(ctx_, buttons_);
   HighlightPageButton(buttons_, kSurroundPageButton);
+  panel_->SetLanguage(lang);
   for (int n = 0; n < 8; ++n) {
     name_[size_t(n)]->setText(OutputListName(lang, n));
     level_[size_t(n)]->setAccessibleName(Tq(lang, "环绕音量 ", "Surround level ") +

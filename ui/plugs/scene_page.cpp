@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/plugs/scene_page.h"
 
 #include <QGridLayout>
@@ -151,9 +152,9 @@ void ScenePage::Retranslate() {
       {kIdSceneAddValue, "添加值", "Add"},
       {kIdSceneAddKey, "添加遥控", "Add Key"},
       {kIdSceneAddDelay, "添加延时", "Add delay"},
-      {kIdSceneSetValue, "修改值", "Reset Val"},
-      {kIdSceneSetKey, "修改遥控", "Reset Key"},
-      {kIdSceneSetDelay, "修改延时", "Reset Delay"},
+      {kIdSceneSetValue, "修改值", "Set Value"},
+      {kIdSceneSetKey, "修改遥控", "Set Key"},
+      {kIdSceneSetDelay, "修改延时", "Set Delay"},
       {kIdSceneModify, "修改", "Modify"},
       {kIdSceneDelete, "删除选中项", "Delete"},
       {kIdSceneUp, "上移选项", "Up"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/set_dlg.h"
 
 #include <QCloseEvent>
@@ -324,6 +325,7 @@ void SetDlg::Refresh() {
 }
 
 void SetDlg::RetranslateCode() {
+  power_on_->setItemText(0, Tq(ctx_.Lang(), "自动", "Auto"));
   const int lang = ctx_.Lang();
   max_group_->setTitle(Tq(lang, "最大音量", "Max vol"));
   power_on_->setAccessibleName(power_on_label_->text());
@@ -382,6 +384,12 @@ void SetDlg::OnFactory(int mode) {
 void SetDlg::OnClearPlugs() {
   Device& dev = ctx_.dev;
   if (!dev.link.connected.load()) return;
+  // Every plug the processor knows is forgotten: only on a yes (No is the default answer).
+  if (dev.view == nullptr ||
+      dev.view->Box(Tx(ctx_.Lang(), "确定要清空所有插座数据吗?", "Clear all smart plug data?"), "",
+                    BoxButtons::kYesNo, BoxIcon::kWarning) != BoxAnswer::kYes) {
+    return;
+  }
   if (plug_reset_(dev) && dev.view) {
     dev.view->ShowInfo(Tx(ctx_.Lang(), "正在清除插座数据，请稍等……", "Resetting, wait a moment"),
                        kSetPlugResetPopupMs);

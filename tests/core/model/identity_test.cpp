@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/identity.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,16 @@ TEST_P(DeviceInfoTable, ShowsCmdVer01OnlyForTheAcceptedCommandSet) {
   EXPECT_EQ(t->module, "Module:RB482");
   EXPECT_EQ(t->mcu, GetParam().mcu_line);
   EXPECT_EQ(t->dsp, "DSP Ver:2019-03-28");
-  EXPECT_EQ(t->chips,
-            "MIC:PCM4202\nMusic:AK5720\nCH12:AK4396\nCH34:CS4398\nCH56:耳放板\nCH78:PCM1794 ");
+  EXPECT_EQ(
+      t->chips,
+      "MIC:PCM4202\nMusic:AK5720\nCH12:AK4396\nCH34:CS4398\nCH56:Headphone board\nCH78:PCM1794 ");
+  // On a Chinese screen the captions and the word names are Chinese, part numbers stay.
+  const auto zh = FormatDeviceInfo(true, id, FittedChipsFromStatus(status), 0);
+  ASSERT_TRUE(zh.has_value());
+  EXPECT_EQ(zh->module, "型号:RB482");
+  EXPECT_EQ(zh->dsp, "DSP版本:2019-03-28");
+  EXPECT_EQ(zh->chips,
+            "话筒:PCM4202\n音乐:AK5720\nCH12:AK4396\nCH34:CS4398\nCH56:耳放板\nCH78:PCM1794 ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DeviceInfoTable,

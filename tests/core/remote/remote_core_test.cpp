@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/remote/remote_core.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ TEST_P(RemoteFileSize, OnlyThirtyBytesAreLoaded) {
   if (loads) {
     EXPECT_EQ(link.Sent()[0].bytes.size(), 31u);
   }
-  EXPECT_EQ(view.Infos().back().text, loads ? "载入遥控文件成功" : "载入遥控文件失败");
+  EXPECT_EQ(view.Infos().back().text,
+            loads ? "Remote file loaded" : "Loading the remote file failed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RemoteFileSize, testing::Values(0, 1, 16, 29, 30, 31, 100));
@@ -141,7 +143,7 @@ TEST_F(Remote, LoadingAMissingFileChangesNothing) {
   EXPECT_EQ(dev.remote, Pattern(0x10));
   EXPECT_TRUE(Sent().empty());
   ASSERT_EQ(view.Infos().size(), 1u);
-  EXPECT_EQ(view.Infos()[0].text, "载入遥控文件失败");
+  EXPECT_EQ(view.Infos()[0].text, "Loading the remote file failed");
   EXPECT_TRUE(view.Boxes().empty());
 }
 
@@ -151,7 +153,7 @@ TEST_F(Remote, FilesWhileDisconnectedAreRefusedBeforeAnyFileIsTouched) {
   EXPECT_FALSE(SaveRemoteFile(dev, dir.File("k.remo")));
   EXPECT_FALSE(LoadRemoteFile(dev, dir.File("k.remo")));
   ASSERT_EQ(view.Infos().size(), 3u);
-  EXPECT_EQ(view.Infos()[0].text, "请先连接机器再进行此操作!");
+  EXPECT_EQ(view.Infos()[0].text, "Connect the processor first!");
   EXPECT_EQ(view.Infos()[0].milliseconds, 1100);
   EXPECT_TRUE(dir.Names().empty());
 }
@@ -162,7 +164,39 @@ TEST_F(Remote, SaveWritesExactlyThirtyBytesUnderTheRemoExtension) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keys.remo"});
   const std::vector<uint8_t> f = ReadBytes(dir.File("keys.remo"));
   EXPECT_EQ(f, std::vector<uint8_t>(dev.remote.begin(), dev.remote.end()));
-  EXPECT_EQ(view.Infos().back().text, "保存遥控文件成功");
+  EXPECT_EQ(view.Infos().back().text, "Remote file saved");
+}
+
+// A typed name that the extension turned into an existing file's name: replaced only on a
+// yes. A typed name that is already the file's (the file dialog asked) is not asked again.
+TEST_F(Remote, SaveAsksBeforeReplacingAFileTheExtensionNamed) {
+  const std::vector<uint8_t> old(10, 0x77);
+  WriteBytes(dir.File("keys.remo"), old);
+  dev.remote = Pattern(0x40);
+  const std::vector<uint8_t> now(dev.remote.begin(), dev.remote.end());
+  const struct {
+    const char* typed;
+    std::vector<BoxAnswer> answers;
+    bool saved;
+    size_t boxes;
+  } cases[] = {{"keys.txt", {BoxAnswer::kNo}, false, 1},
+               {"keys", {BoxAnswer::kNo}, false, 1},
+               {"keys.txt", {BoxAnswer::kYes}, true, 1},
+               {"keys.remo", {}, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WriteBytes(dir.File("keys.remo"), old);
+    const size_t before = view.Boxes().size();
+    for (BoxAnswer a : c.answers) view.QueueAnswer(a);
+    EXPECT_EQ(SaveRemoteFile(dev, dir.File(c.typed)), c.saved);
+    ASSERT_EQ(view.Boxes().size() - before, c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(view.Boxes().back().buttons, BoxButtons::kYesNo);
+      EXPECT_NE(view.Boxes().back().text.find("keys.remo"), std::string::npos);
+    }
+    EXPECT_EQ(ReadBytes(dir.File("keys.remo")), c.saved ? now : old);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"keys.remo"});
+  }
 }
 
 TEST_F(Remote, FailedSaveWarnsThenShowsTheFailurePopup) {
@@ -172,7 +206,7 @@ TEST_F(Remote, FailedSaveWarnsThenShowsTheFailurePopup) {
   EXPECT_EQ(view.Boxes()[0].caption, "Can't write to file");
   EXPECT_EQ(view.Boxes()[0].text,
             "Errcode=2,Can't write to file:\n" + path + "\nThe folder does not exist.");
-  EXPECT_EQ(view.Infos().back().text, "保存遥控文件失败");
+  EXPECT_EQ(view.Infos().back().text, "Saving the remote file failed");
 }
 
 }  // namespace

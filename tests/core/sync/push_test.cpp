@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Make the processor hold this block" against the simulated processor over loopback: only
 // the differing records go out, a write the processor loses is found by the read-back.
 #include "core/sync/push.h"
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/link/sync.h"
 #include "core/model/byte_order.h"
 #include "core/model/eq_banks.h"
 #include "support/loopback.h"
@@ -111,6 +113,41 @@ TEST(Push, ParametersAndRoomGoOutInBlockOrderAndADryRunListsTheSame) {
   ASSERT_EQ(writes.size(), 4u);  // and two pieces read back
   writes.resize(2);
   EXPECT_EQ(writes, sends);
+}
+
+TEST(Push, AFullWriteThatLostAPageIsFoundByTheVerify) {
+  sim::SimFaults f;
+  f.ignore_write = 3;  // the third page of the full write: bytes 112..167
+  Pushed h(f);
+  const BlockBytes meant = WithOneBand(e2e::PatternBlock(9));
+  {
+    std::lock_guard lk(h.dev.model_mutex);
+    h.dev.param.block = meant;
+    std::copy_n(meant.begin(), kImageSize, h.dev.param.image.begin());
+  }
+  h.dev.link.synchronised = false;
+  WriteAll(h.dev);
+  h.dev.link.synchronised = true;
+  const VerifyResult v = VerifyBlock(h.dev, meant);
+  EXPECT_TRUE(v.complete);
+  ASSERT_FALSE(v.remaining.empty());
+  for (const Difference& d : v.remaining) {
+    EXPECT_GE(d.address + d.length, 112u);
+    EXPECT_LE(d.address, 167u);
+  }
+  // Without the fault the same check finds nothing.
+  Pushed clean;
+  {
+    std::lock_guard lk(clean.dev.model_mutex);
+    clean.dev.param.block = meant;
+    std::copy_n(meant.begin(), kImageSize, clean.dev.param.image.begin());
+  }
+  clean.dev.link.synchronised = false;
+  WriteAll(clean.dev);
+  clean.dev.link.synchronised = true;
+  const VerifyResult ok = VerifyBlock(clean.dev, meant);
+  EXPECT_TRUE(ok.complete);
+  EXPECT_TRUE(ok.remaining.empty());
 }
 
 TEST(Push, OfflineTheMirrorTakesTheBlockAndNothingIsSent) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as the desktop sees it: the names and icon the launcher entry points at, the
 // files a later start hands to the running editor, and how those files are opened.
 #include <gtest/gtest.h>
@@ -164,15 +165,17 @@ TEST_F(ShellDocumentsTest, AFileGivenAtStartGoesToTheProcessorAfterTheReadBack) 
   EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('|').toStdString();
 }
 
-TEST_F(ShellDocumentsTest, WithoutAProcessorNothingIsLoadedAndTheUserIsTold) {
+TEST_F(ShellDocumentsTest, WithoutAProcessorTheFileOpensAsAnOfflineDocument) {
   Start(false);
   const QString path = MakeModeFile("party.mode");
   docs_->Open({path});
   docs_->SetReady();  // the first connection attempt found nothing
   EXPECT_TRUE(docs_->Pending().isEmpty());
-  ASSERT_TRUE(editor_->Frame()->View()->Info());
-  EXPECT_EQ(editor_->Frame()->View()->Info()->Text(), "Please connect device!");
-  EXPECT_TRUE(editor_->Context().settings.RecentFiles().isEmpty());
+  EXPECT_TRUE(editor_->Frame()->windowTitle().startsWith("party.mode[*]"))
+      << editor_->Frame()->windowTitle().toStdString();
+  EXPECT_FALSE(editor_->Frame()->isWindowModified());
+  EXPECT_EQ(editor_->Context().settings.RecentFiles(),
+            QStringList{QFileInfo(path).absoluteFilePath()});
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole editor against the simulated processor over loopback, as `--simulate` runs
 // it, and the screenshot mode of the program itself.
 #include <gtest/gtest.h>
@@ -148,6 +149,11 @@ TEST(EditorArgs, RefuseWhatTheyDoNotKnow) {
       {{"--screenshot", "a.png", "--dialog", "335"}, true},
       {{"--dialog", "335"}, false},
       {{"--screenshot", "a.png", "--dialog", "x"}, false},
+      {{"--screenshot", "a.png", "--size", "800x520"}, true},
+      {{"--screenshot", "a.png", "--size", "min"}, true},
+      {{"--screenshot", "a.png", "--size", "800"}, false},
+      {{"--screenshot", "a.png", "--size", "80x520"}, false},
+      {{"--size", "min"}, false},
       {{"--screenshot", "a.png", "--dialog", "settings"}, true},
       {{"--screenshot", "a.png", "--page", "output"}, true},
       {{"--screenshot", "a.png", "--page", "settings"}, false},  // a dialog, not a page

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: language switch, page size, categories and pages, the status bar, the
 // mode menus and the ribbon's commands.
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <functional>
 
@@ -60,13 +63,15 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
 TEST_F(FrameTest, ThePageNeverShrinksBelow1024By520) {
   MakeFrame(false);
   MainView* v = frame_->View();
+  // A side that is too short scrolls, and its scroll bar takes from the other side.
+  const int bar = v->PageArea()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const struct {
     QSize view;
     QRect page;
   } cases[] = {
       {{600, 300}, {0, 0, 1024, 520}},
-      {{1300, 400}, {0, 0, 1300, 520}},
-      {{900, 700}, {0, 0, 1024, 700}},
+      {{1300, 400}, {0, 0, 1300 - bar, 520}},
+      {{900, 700}, {0, 0, 1024, 700 - bar}},
       {{1400, 900}, {0, 0, 1400, 900}},
   };
   for (const auto& c : cases) {
@@ -117,6 +122,28 @@ TEST_F(FrameTest, KeptPagesShowWhatChangedWhileTheyWereHidden) {
     EXPECT_EQ(v->CurrentPage(), output);
     EXPECT_EQ(v->BuiltPage(kTplMusic), music);
   }
+}
+
+TEST_F(FrameTest, StatusBarPaneIsRestyledOnlyWhenItsColourChanges) {
+  MakeFrame(false);
+  QLabel* pane = frame_->ConnectionPane();
+  struct StyleCount : QObject {
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* ev) override {
+      if (ev->type() == QEvent::StyleChange) ++n;
+      return false;
+    }
+  } count;
+  pane->installEventFilter(&count);
+  for (int i = 0; i < 3; ++i) frame_->UpdateCommandUi();
+  EXPECT_EQ(count.n, 0);
+  dev_.link.transport = &rec_;
+  dev_.link.connected = true;
+  for (int i = 0; i < 3; ++i) frame_->UpdateCommandUi();
+  EXPECT_EQ(count.n, 1);
+  EXPECT_EQ(pane->text(), "USB:Connected");
+  EXPECT_EQ(pane->styleSheet(), "color: rgb(0, 150, 0)");
+  pane->removeEventFilter(&count);
 }
 
 TEST_F(FrameTest, CategoriesShowTheirPagesAndKeepTheLastChannel) {
@@ -274,16 +301,21 @@ TEST_F(FrameTest, ProcessorResetAsksSendsAndResetsTheOutputOptions) {
   EXPECT_EQ(boxes_.size(), 1u);
 }
 
-TEST_F(FrameTest, FileCommandsNeedAProcessor) {
+TEST_F(FrameTest, WithoutAProcessorOpenAsksForAnOfflineDocumentAndSaveNeedsOne) {
   MakeFrame(false);
   bool asked = false;
   frame_->SetFileDialogHook([&](bool, const QString&) {
     asked = true;
     return QString();
   });
-  frame_->OnCommand(kCmdFileOpen);
+  // Saving needs a processor or an open document.
+  frame_->OnCommand(kCmdFileSave);
   EXPECT_FALSE(asked);
   EXPECT_EQ(InfoText(), "Please connect device!");
+  // Opening a file offline asks for it (cancelled here: nothing opens).
+  frame_->OnCommand(kCmdFileOpen);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(FrameTest, SavedModeFileJoinsTheRecentDocuments) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band table and the band editor: in-place edits, editor fields, type radios, and what
 // goes to the processor.
 #include "ui/controls/eq_band_group.h"
@@ -7,6 +8,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QImage>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "core/link/recording_transport.h"
@@ -112,7 +115,7 @@ TEST_F(BandGroupTest, InPlaceEditorCommitsThroughTheGroupAndTheTypedTextNeverSta
   auto* box = t->findChild<QComboBox*>();
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->count(), 5);  // "PEQ" .. "HS": no "OFF" to choose
-  box->setCurrentIndex(3);     // "LS"
+  for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Down);  // chosen: "LS"
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_TRUE(QTest::qWaitFor([&] { return panel_->Band(1).type == kFilterLowShelf; }, 2000));
 }
@@ -169,6 +172,35 @@ TEST_F(BandGroupTest, EditorFieldsSlidersAndRadiosApplyTheBand) {
   EXPECT_EQ(group_->Slider(kIdSliderQ)->Maximum(), 3000);
 }
 
+TEST_F(BandGroupTest, LeavingTheTypeListUnchosenChangesNothingAReclickedRadioResets) {
+  QTableWidget* t = group_->Table();
+  panel_->SetBandType(1, kFilterLowShelf);
+  panel_->Model().SetBandGain(1, 6.0f);
+  panel_->SetBandType(2, kFilterOff);
+  group_->RebuildTable();
+  for (int row : {1, 2}) {
+    rec_.Clear();
+    const EqBandSlot before = panel_->Band(row);
+    t->setCurrentCell(row, kColType);
+    t->editItem(t->item(row, kColType));
+    auto* box = t->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_Return);  // closed without a choice
+    QTest::qWait(20);
+    EXPECT_EQ(panel_->Band(row).type, before.type) << row;
+    EXPECT_FLOAT_EQ(panel_->Band(row).gain, before.gain) << row;
+    EXPECT_TRUE(rec_.Sent().empty()) << row;
+  }
+  // The checked "LS" radio clicked again: the shelf's defaults, sent.
+  group_->ShowBand(1);
+  ASSERT_TRUE(group_->Radio(4)->isChecked());
+  rec_.Clear();
+  QTest::mouseClick(group_->Radio(4), Qt::LeftButton);
+  EXPECT_EQ(panel_->Band(1).type, kFilterLowShelf);
+  EXPECT_FLOAT_EQ(panel_->Band(1).gain, 0.0f);
+  EXPECT_FALSE(rec_.Sent().empty());
+}
+
 TEST_F(BandGroupTest, TypeZeroReadsOffAndChecksNoRadio) {
   panel_->Band(5).type = kFilterOff;
   group_->RebuildTable();
@@ -195,6 +227,52 @@ TEST_F(BandGroupTest, ACrossoverHeadRowReadsItsFamilyAndAppliesItsMembers) {
   panel_->Band(10).type = 7;
   group_->RefreshBandRow(9);
   EXPECT_EQ(Cell(9, kColType), QStringLiteral("#18"));
+}
+
+// Where a cell's text lies: the box of the pixels that differ from the table's base.
+QRect TextBox(const QImage& img, const QRect& cell) {
+  const QColor base(20, 20, 20);
+  QRect box;
+  for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+    for (int x = cell.left() + 1; x < cell.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
+              std::abs(c.blue() - base.blue()) >
+          60) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
+
+TEST_F(BandGroupTest, PlainCellsShowTheirTextWhereTheStyleWouldDrawIt) {
+  QTableWidget* t = group_->Table();
+  group_->SetTextColor(QColor(0, 200, 255));
+  t->clearSelection();
+  t->setCurrentItem(nullptr);
+  EditorEnter(kIdEditGain, "0");             // nothing selected: the table shows
+  t->item(1, kColGain)->setText("+12.5dB");  // a text not drawn before
+  const QImage fast = t->viewport()->grab().toImage();
+  QAbstractItemDelegate* own = t->itemDelegate();
+  QStyledItemDelegate plain;
+  t->setItemDelegate(&plain);
+  const QImage styled = t->viewport()->grab().toImage();
+  t->setItemDelegate(own);
+  ASSERT_EQ(fast.size(), styled.size());
+  for (int row = 0; row < 3; ++row) {
+    for (int col : {kColNumber, kColType, kColGain, kColFreq, kColQ}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << col);
+      const QRect cell = t->visualItemRect(t->item(row, col));
+      const QRect want = TextBox(styled, cell);
+      const QRect got = TextBox(fast, cell);
+      ASSERT_FALSE(want.isEmpty());
+      EXPECT_LE(std::abs(got.left() - want.left()), 1);
+      EXPECT_LE(std::abs(got.right() - want.right()), 1);
+      EXPECT_LE(std::abs(got.top() - want.top()), 1);
+      EXPECT_LE(std::abs(got.bottom() - want.bottom()), 1);
+    }
+  }
 }
 
 }  // namespace

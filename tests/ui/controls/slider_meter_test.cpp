@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap slider and the peak meter driven as a user and a page drive them.
 #include <gtest/gtest.h>
 
@@ -103,6 +104,29 @@ TEST_F(SliderTest, KeysAndWheelStepByOneAndFinishEachChange) {
   EXPECT_EQ(s_->GetPos(), 150);
 }
 
+TEST_F(SliderTest, PageKeysMoveATenthOfTheRangeHomeAndEndGoToTheEnds) {
+  // Range -150..150: a page is 30 steps.
+  const struct {
+    int start;
+    Qt::Key key;
+    int end;
+  } cases[] = {
+      {10, Qt::Key_PageUp, 40},       {10, Qt::Key_PageDown, -20}, {140, Qt::Key_PageUp, 150},
+      {-140, Qt::Key_PageDown, -150}, {10, Qt::Key_Home, -150},    {10, Qt::Key_End, 150},
+  };
+  s_->setFocus();
+  for (const auto& c : cases) {
+    s_->SetPos(c.start);
+    seen_.clear();
+    QTest::keyClick(s_.get(), c.key);
+    EXPECT_EQ(s_->GetPos(), c.end) << c.start << " " << c.key;
+    EXPECT_EQ(Msgs(), (std::vector<int>{3025, 3027})) << c.start << " " << c.key;
+  }
+  // A small range still pages by one step.
+  EXPECT_EQ(SliderKeyTarget(Qt::Key_PageUp, 3, 0, 5), 4);
+  EXPECT_EQ(SliderKeyTarget(Qt::Key_Tab, 3, 0, 5), std::nullopt);
+}
+
 TEST_F(SliderTest, VerticalSliderGrowsUpwards) {
   s_->SetupVertical();
   s_->setFixedSize(22, 100);
@@ -196,6 +220,35 @@ TEST(PeakMeterTest, RealTimerRunsOnTheUiThreadUntilEverythingIsDown) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !m.TimerRunning(); }, 2000));
   EXPECT_EQ(m.BandAt(0).level, 0);
   EXPECT_EQ(m.BandAt(0).peak, 0);
+}
+
+TEST(PeakMeterTest, RepaintsOnlyWhenTheSegmentsMoveAndSleepsThroughTheHold) {
+  CPeakMeterCtrl m;
+  m.SetMeterBands(1, 8);
+  m.SetRangeValue(60, 40, 50);
+  m.SetFalloffDelay(50);
+  m.resize(20, 100);
+  m.show();
+  // 7 of 60 lights no segment, only the peak mark in the first one: the fall of the level
+  // changes nothing on screen, so the control sleeps until the held peak starts to go.
+  const int low[1] = {7};
+  m.SetData(low, 0, 1);
+  EXPECT_TRUE(m.TimerRunning());
+  EXPECT_GT(m.NextWakeMs(), 450);
+  const int asked = m.RepaintsAsked();
+  m.SetData(low, 0, 1);  // the same level again: nothing to draw
+  EXPECT_EQ(m.RepaintsAsked(), asked);
+  for (int t = 0; t < 50; ++t) m.Tick();  // the level falls and the peak holds
+  EXPECT_EQ(m.RepaintsAsked(), asked);
+  EXPECT_EQ(m.BandAt(0).level, 0);
+
+  // Every step of a full level moves a segment: the wake-ups still wait a frame at least.
+  const int full[1] = {60};
+  m.SetData(full, 0, 1);
+  EXPECT_EQ(m.RepaintsAsked(), asked + 1);
+  EXPECT_GE(m.NextWakeMs(), 1000 / 60 - 1);
+  m.Tick();
+  EXPECT_EQ(m.RepaintsAsked(), asked + 2);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music and microphone page driven through its widgets: the bytes each control sends,
 // the texts it shows, the modes, the meters and the way to the effects page.
 #include <QHeaderView>
@@ -99,6 +100,15 @@ TEST_F(MusicPageTest, MusicModeDisablesEffectsAndOverviewsOpenNothing) {
   EXPECT_EQ(p->Overview(true)->CurveColor(), QColor(100, 100, 100));
   EXPECT_FALSE(p->Overview(false)->PassShown());
   EXPECT_TRUE(Sent().empty());
+  // Nothing about the disabled overviews invites a click; back in a microphone mode it does.
+  for (bool reverb : {true, false}) {
+    EXPECT_TRUE(p->Overview(reverb)->toolTip().isEmpty()) << reverb;
+    EXPECT_TRUE(p->Overview(reverb)->accessibleDescription().isEmpty()) << reverb;
+    EXPECT_EQ(p->Overview(reverb)->cursor().shape(), Qt::ArrowCursor) << reverb;
+  }
+  p->SetSubPage(0);
+  EXPECT_EQ(p->Overview(true)->toolTip(), "Click to enter reverb EQ");
+  EXPECT_EQ(p->Overview(false)->cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST_F(MusicPageTest, MicrophonesThreeAndFourOnlyOnTheGw58) {

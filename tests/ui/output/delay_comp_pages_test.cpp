@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delay page and the compressor page through their real widgets.
 #include <QAccessible>
 #include <QSignalSpy>
@@ -191,6 +192,30 @@ TEST_F(CompPageTest, PanelsAreChartsForAssistiveTechnology) {
   EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 05 12 01 00 00 00 65"});  // 101 samples
   ASSERT_NE(markers->valueInterface(), nullptr);
   EXPECT_DOUBLE_EQ(markers->valueInterface()->currentValue().toDouble(), double(2.1f));
+}
+
+// Each row's label is drawn in that row's own colour (and in no other row's).
+TEST_F(DelayPageTest, RowLabelsTakeTheirOwnRowColour) {
+  auto* page = Make<DelayPage>();
+  const QImage img = page->Panel()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int r = 0; r < DelayPanel::kRows; ++r) {
+    const QRect cell = page->Panel()->LabelRect(r) & img.rect();
+    std::vector<int> hits(DelayPanel::kRows, 0);
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        for (int k = 0; k < DelayPanel::kRows; ++k) {
+          if (img.pixel(x, y) == DelayPanel::RowColour(k).rgb()) ++hits[size_t(k)];
+        }
+      }
+    }
+    for (int k = 0; k < DelayPanel::kRows; ++k) {
+      if (k == r) {
+        EXPECT_GT(hits[size_t(k)], 0) << "row " << r;
+      } else {
+        EXPECT_EQ(hits[size_t(k)], 0) << "row " << r << " has the colour of row " << k;
+      }
+    }
+  }
 }
 
 TEST_F(CompPageTest, LanguageSwitchKeepsTheSelection) {

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output channel page through its real widgets: linked writes, the link switches,
 // delay and divider, compressor, roles, bypass and reset.
 #include "ui/output/output_page.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -174,7 +176,18 @@ TEST_F(OutputPageTest, ARoleChangeSwitchesThePage) {
   QComboBox* role = page->Role(3);
   ASSERT_EQ(role->currentIndex(), 6);
   role->setFocus();
-  QTest::keyClick(role, Qt::Key_Down);
+  // Keys on the closed box change nothing.
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) {
+    QTest::keyClick(role, k);
+    EXPECT_EQ(role->currentIndex(), 6) << k;
+  }
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(nav_.shown.empty());
+  // Chosen from the opened list, the role is sent.
+  role->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(role->view()->window()));
+  QTest::keyClick(role->view(), Qt::Key_Down);
+  QTest::keyClick(role->view(), Qt::Key_Return);
   EXPECT_EQ(Sent(), std::vector<std::string>{"09 00 08 10 01 00 00 00 07"});
   ASSERT_FALSE(nav_.shown.empty());
   EXPECT_EQ(nav_.shown.back(), std::make_pair(int(kTplOutput), 3));
@@ -325,6 +338,39 @@ TEST_F(OutputPageTest, EveryControlHasAnAccessibleName) {
   }
   EXPECT_EQ(page->Role(4)->accessibleName(), QString::fromUtf8("通道6 角色"));
   EXPECT_EQ(page->Role(4)->itemText(5), QString::fromUtf8("中置"));
+}
+
+}  // namespace
+}  // namespace rb482::test
+
+namespace rb482::test {
+namespace {
+
+// The equaliser shown on an output's page carries the number of the page button that opened
+// it (outputs 4 and 5 are the buttons "CH 6" and "CH 5").
+TEST_F(OutputPageTest, TheEqualiserCarriesTheNumberOfItsPageButton) {
+  const struct {
+    int out;
+    int button;
+    const char* en;
+    const char* zh;
+  } cases[] = {{0, 1069, "CH1 EQ", "通道1均衡"},
+               {4, 1076, "CH6 EQ", "通道6均衡"},
+               {5, 1077, "CH5 EQ", "通道5均衡"}};
+  for (const auto& c : cases) {
+    auto* page = Make<OutputPage>(c.out);
+    const QString number = page->Buttons()->Button(c.button)->text().remove(QLatin1Char(' '));
+    EXPECT_TRUE(page->Buttons()->Button(c.button)->isChecked()) << c.out;
+    EXPECT_EQ(page->Graph()->Title(), QString::fromUtf8(c.en));
+    EXPECT_TRUE(QString::fromUtf8(c.en).startsWith(number)) << number.toStdString();
+    EXPECT_EQ(page->Graph()->accessibleName(), QString::fromUtf8(c.en));
+    dev_.language = 0;
+    ASSERT_TRUE(lang_.Load(0));
+    page->SetSubPage(c.out);
+    EXPECT_EQ(page->Graph()->Title(), QString::fromUtf8(c.zh));
+    dev_.language = 1;
+    ASSERT_TRUE(lang_.Load(1));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record output page on a frame whose link records every payload.
 #include "ui/output/record_page.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/link/senders.h"
 #include "support/frame_fixture.h"
@@ -85,6 +89,48 @@ TEST_F(RecordTest, ARefreshShowsTheProcessorsValues) {
   EXPECT_EQ(page_->SendValue(1)->text(), "140%");
   EXPECT_FALSE(page_->Send(1)->accessibleName().isEmpty());
   EXPECT_FALSE(page_->Comp(3)->accessibleName().isEmpty());
+}
+
+// A notch over a send moves the focused Rec Level, not the send under the pointer.
+TEST_F(RecordTest, TheWheelGoesToTheFocusedSlider) {
+  page_->Level()->setFocus();
+  ASSERT_TRUE(page_->Level()->hasFocus());
+  const int level = page_->Level()->GetPos();
+  const int send = page_->Send(0)->GetPos();
+  QWidget* under = page_->Send(0);
+  const QPointF at(under->width() / 2.0, under->height() / 2.0);
+  QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(under, &wheel);
+  EXPECT_EQ(page_->Send(0)->GetPos(), send);
+  EXPECT_NE(page_->Level()->GetPos(), level);
+  EXPECT_EQ(page_->LevelValue()->text(), QStringLiteral("%1%").arg(page_->Level()->GetPos()));
+}
+
+// The captions are the language table's, in each language.
+TEST_F(RecordTest, CaptionsComeFromTheLanguageTable) {
+  const struct {
+    int id;
+    const char* zh;
+    const char* en;
+  } cases[] = {{1123, "直达声音量", "Direct"},
+               {1132, "录音电平", "Rec Level"},
+               {1005, "阀(阈)", "Threshold"},
+               {1007, "衰减比例", "Decay ratio"},
+               {1081, "压限启用", "Compressor Switch"}};
+  for (int lang : {kEnglish, kChinese}) {
+    if (lang == kChinese) frame_->OnCommand(kCmdLanguage);
+    ASSERT_EQ(dev_.language.load(), lang);
+    for (const auto& c : cases) {
+      QWidget* w = FindCtrl<QWidget>(page_, c.id);
+      ASSERT_NE(w, nullptr) << c.id;
+      QString text;
+      if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+      EXPECT_EQ(text.trimmed(), QString::fromUtf8(lang == kChinese ? c.zh : c.en)) << c.id;
+    }
+  }
+  EXPECT_EQ(page_->Level()->accessibleName(), QString::fromUtf8("录音电平"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug wait window and the smart plug dialog's reactions to the module's events, on a
 // recording link: abort bytes on time-out and cancel, the re-armed time, the progress bar,
 // and every status of remote learning.
@@ -290,24 +291,32 @@ namespace rb482::test {
 namespace {
 
 TEST_F(PlugDlgWidgets, AddModeProposesTheLowestFreeName) {
-  SetNodeRecord(ld_.dev, 2, MakeNodeRecord(kTypeSwitch, "无名1"));
-  SetNodeRecord(ld_.dev, 3, MakeNodeRecord(kTypeKnob, "无名3"));
+  SetNodeRecord(ld_.dev, 2, MakeNodeRecord(kTypeSwitch, "Unnamed1"));
+  SetNodeRecord(ld_.dev, 3, MakeNodeRecord(kTypeKnob, "Unnamed3"));
   PlugDlg dlg(
       ctx_, nullptr, timing_, [](const QUrl&) { return true; }, dir_.path());
   auto* add = qobject_cast<PlugEditDlg*>(dlg.ListPage()->OpenEdit(0));
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(add->OkButton()->text(), "Add");
-  EXPECT_EQ(add->NameEdit()->text(), QString::fromUtf8("无名2"));
+  EXPECT_EQ(add->NameEdit()->text(), QStringLiteral("Unnamed2"));
   add->NameEdit()->setText("mine");
   add->TypeBox()->setCurrentIndex(1);  // a new type proposes again
-  EXPECT_EQ(add->NameEdit()->text(), QString::fromUtf8("无名2"));
+  EXPECT_EQ(add->NameEdit()->text(), QStringLiteral("Unnamed2"));
   add->close();
   QTest::qWait(1);
   // Editing node 2 may keep its own name.
   auto* edit = qobject_cast<PlugEditDlg*>(dlg.ListPage()->OpenEdit(2));
   ASSERT_NE(edit, nullptr);
   edit->TypeBox()->setCurrentIndex(1);
-  EXPECT_EQ(edit->NameEdit()->text(), QString::fromUtf8("无名1"));
+  EXPECT_EQ(edit->NameEdit()->text(), QStringLiteral("Unnamed1"));
+  edit->close();
+  QTest::qWait(1);
+  // On a Chinese screen the proposal is Chinese.
+  SetNodeRecord(ld_.dev, 2, MakeNodeRecord(kTypeSwitch, "无名1"));
+  ld_.dev.language = 0;
+  auto* zh = qobject_cast<PlugEditDlg*>(dlg.ListPage()->OpenEdit(0));
+  ASSERT_NE(zh, nullptr);
+  EXPECT_EQ(zh->NameEdit()->text(), QString::fromUtf8("无名2"));
 }
 
 }  // namespace

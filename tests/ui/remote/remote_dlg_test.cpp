@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote dialog and its learning window through their widgets (a recording link), and
 // learning, abandoning and Apply against the simulated processor over TCP.
 #include "ui/remote/remote_dlg.h"
@@ -84,7 +85,7 @@ TEST_F(RemoteDlgTest, FilesAreRefusedWithoutAProcessorBeforeAnyFileDialog) {
   dlg_->LoadFile();
   dlg_->SaveFile();
   EXPECT_EQ(file_dialogs_, 0);
-  EXPECT_EQ(InfoText(), QString::fromUtf8("请先连接机器再进行此操作!"));
+  EXPECT_EQ(InfoText(), QStringLiteral("Connect the processor first!"));
   QTest::mouseClick(FindCtrl<QPushButton>(dlg_.get(), kIdRemoteApply), Qt::LeftButton);
   EXPECT_EQ(InfoText(), "Please connect device!");
   EXPECT_TRUE(Sent().empty());
@@ -96,7 +97,7 @@ TEST_F(RemoteDlgTest, SaveThenLoadARemoteFile) {
   save_path_ = dir_.path() + "/keys.txt";  // the extension becomes "remo"
   QTest::mouseClick(FindCtrl<QPushButton>(dlg_.get(), kIdRemoteSave), Qt::LeftButton);
   EXPECT_EQ(file_dialogs_, 1);
-  EXPECT_EQ(InfoText(), QString::fromUtf8("保存遥控文件成功"));
+  EXPECT_EQ(InfoText(), QStringLiteral("Remote file saved"));
   QFile f(dir_.path() + "/keys.remo");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().size(), qsizetype(kRemoteSize));
@@ -104,7 +105,7 @@ TEST_F(RemoteDlgTest, SaveThenLoadARemoteFile) {
   load_path_ = dir_.path() + "/keys.remo";
   QTest::mouseClick(FindCtrl<QPushButton>(dlg_.get(), kIdRemoteLoad), Qt::LeftButton);
   EXPECT_EQ(dev_.remote[29], 30);
-  EXPECT_EQ(InfoText(), QString::fromUtf8("载入遥控文件成功"));
+  EXPECT_EQ(InfoText(), QStringLiteral("Remote file loaded"));
   ASSERT_EQ(Sent().size(), 1u);
   EXPECT_EQ(Sent()[0].substr(0, 8), "63 01 02");
   // Cancelling the file dialog does nothing; a missing file fails and changes nothing.
@@ -113,7 +114,7 @@ TEST_F(RemoteDlgTest, SaveThenLoadARemoteFile) {
   EXPECT_EQ(Sent().size(), 1u);
   load_path_ = dir_.path() + "/missing.remo";
   dlg_->LoadFile();
-  EXPECT_EQ(InfoText(), QString::fromUtf8("载入遥控文件失败"));
+  EXPECT_EQ(InfoText(), QStringLiteral("Loading the remote file failed"));
   EXPECT_EQ(dev_.remote[29], 30);
   EXPECT_EQ(Sent().size(), 1u);
 }

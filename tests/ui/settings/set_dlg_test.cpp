@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine settings dialog through its widgets: filling from the record, the live
 // volume writes, the byte rules of its boxes, Apply / Cancel / close box, and the refusal
 // to claim success without a processor.
@@ -232,6 +233,14 @@ TEST_F(SetDlgTest, ClearPlugDataNeedsAProcessor) {
   EXPECT_TRUE(InfoText().isEmpty());
   dev_.link.transport = &rec_;
   dev_.link.connected = true;
+  // Asked first; No clears nothing.
+  answer_ = BoxAnswer::kNo;
+  QTest::mouseClick(Ctl<QPushButton>(kIdSetClearPlugs), Qt::LeftButton);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Clear all smart plug data?");
+  EXPECT_EQ(boxes_[0].buttons, BoxButtons::kYesNo);
+  EXPECT_EQ(resets, 0);
+  answer_ = BoxAnswer::kYes;
   QTest::mouseClick(Ctl<QPushButton>(kIdSetClearPlugs), Qt::LeftButton);
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(InfoText(), "Resetting, wait a moment");
@@ -269,6 +278,7 @@ TEST(SetDlgE2e, ClearPlugDataResetsThePlugController) {
   });
   SetDlg dlg(rig.Ctx(), &rig.Frame());
   dlg.show();
+  rig.SetYesNoAnswer(BoxAnswer::kYes);
   FindCtrl<QPushButton>(&dlg, kIdSetClearPlugs)->click();
   EXPECT_EQ(rig.InfoText(), "Resetting, wait a moment");
   QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);

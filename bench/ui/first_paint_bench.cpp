@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up as the eye sees it: from exec of the editor to the first paint of its main window,
+// against a bare Qt window of the same size started the same way, in one run. The paints are
+// seen from outside, on the X server (DAMAGE events on the new top-level window), so the
+// program under test is the real one, unchanged. Needs a display:
+//
+//   taskset -c 3 xvfb-run -a -s "-screen 0 1600x1000x24" build-rel/bench/first_paint_bench
+//       build-rel/rb482-editor
+//
+// Reports per kind the median and the best of the runs, and the ratio of the medians.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280;  // the main window's size at start
+constexpr int kHeight = 800;
+constexpr int kRuns = 15;
+constexpr int kMinSide = 600;  // smaller windows (helpers, notices) are not the main window
+
+using Clock = std::chrono::steady_clock;
+
+int Bare(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QWidget w;
+  w.resize(kWidth, kHeight);
+  w.show();
+  return app.exec();
+}
+
+// Starts `argv` and returns the milliseconds from exec to the first damage on a large new
+// top-level window; negative when none came within the limit.
+double TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
+               const std::vector<std::string>& args) {
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> v;
+    for (const std::string& a : args) v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(nullptr);
+    execv(v[0], v.data());
+    _exit(127);
+  }
+  double ms = -1;
+  std::vector<xcb_damage_damage_t> damages;
+  const auto limit = t0 + std::chrono::seconds(10);
+  while (ms < 0 && Clock::now() < limit) {
+    xcb_generic_event_t* ev = xcb_poll_for_event(c);
+    if (!ev) {
+      usleep(100);
+      continue;
+    }
+    const uint8_t type = ev->response_type & 0x7f;
+    if (type == XCB_CREATE_NOTIFY) {
+      auto* cn = reinterpret_cast<xcb_create_notify_event_t*>(ev);
+      if (cn->parent == root && cn->width >= kMinSide && cn->height >= kMinSide) {
+        const xcb_damage_damage_t d = xcb_generate_id(c);
+        xcb_damage_create(c, d, cn->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(c);
+        damages.push_back(d);
+      }
+    } else if (type == damage_event) {
+      ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    free(ev);
+  }
+  for (xcb_damage_damage_t d : damages) xcb_damage_destroy(c, d);
+  xcb_flush(c);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  // Whatever the windows left behind is drained before the next start.
+  usleep(200 * 1000);
+  while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) free(ev);
+  return ms;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--bare") == 0) return Bare(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: first_paint_bench PATH-TO-rb482-editor [editor options...]\n");
+    return 2;
+  }
+  int screen_no = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen_no);
+  if (xcb_connection_has_error(c)) {
+    std::fprintf(stderr, "first_paint_bench: no X display (run it under xvfb-run)\n");
+    return 1;
+  }
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+  if (!ext || !ext->present) {
+    std::fprintf(stderr, "first_paint_bench: the X server has no DAMAGE extension\n");
+    return 1;
+  }
+  free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+  const uint8_t damage_event = ext->first_event + XCB_DAMAGE_NOTIFY;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(c);
+
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return 1;
+  self[n] = 0;
+  char profile[] = "/tmp/first_paint_XXXXXX";
+  if (!mkdtemp(profile)) return 1;
+  std::vector<std::string> editor(argv + 1, argv + argc);
+  editor.insert(editor.begin() + 1, {"--settings", std::string(profile) + "/profile.ini"});
+  const std::vector<std::string> bare = {self, "--bare"};
+
+  std::vector<double> real_ms, bare_ms;
+  for (int i = 0; i < kRuns; ++i) {
+    // Interleaved, so that a change in the machine's load touches both alike.
+    const double b = TimeOne(c, screen->root, damage_event, bare);
+    const double r = TimeOne(c, screen->root, damage_event, editor);
+    if (b < 0 || r < 0) {
+      std::fprintf(stderr, "first_paint_bench: run %d saw no paint\n", i);
+      return 1;
+    }
+    bare_ms.push_back(b);
+    real_ms.push_back(r);
+  }
+  const double mr = Median(real_ms), mb = Median(bare_ms);
+  std::printf("runs %d, window %dx%d\n", kRuns, kWidth, kHeight);
+  std::printf("bare Qt window  exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mb,
+              *std::min_element(bare_ms.begin(), bare_ms.end()));
+  std::printf("editor window   exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mr,
+              *std::min_element(real_ms.begin(), real_ms.end()));
+  std::printf("ratio (medians) %.2f\n", mr / mb);
+  xcb_disconnect(c);
+  return 0;
+}

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "service/mqtt/mqtt_options.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "service/mqtt/room_adapter.h"
+#include "service/mqtt/topics.h"
+
+namespace rb482::mqtt {
+
+const char* const kMqttUsage =
+    "  --mqtt HOST[:PORT]  publish the room to an MQTT broker (port 1883, 8883 with TLS)\n"
+    "  --room NAME         the room's name in the topics rb482/NAME/... (letters, digits,\n"
+    "                      '_' and '-')\n"
+    "  --mqtt-user USER    the broker's user name\n"
+    "  --mqtt-password-file FILE  the broker password, the file's first line\n"
+    "  --mqtt-tls CAFILE   TLS to the broker, whose certificate must chain to CAFILE\n"
+    "  --no-discovery      no Home Assistant discovery messages\n";
+
+namespace {
+
+bool IsLoopbackHost(const std::string& h) {
+  return h == "localhost" || h == "::1" || h.rfind("127.", 0) == 0;
+}
+
+// HOST[:PORT], [v6]:PORT. False on a bad port.
+bool SplitBroker(const std::string& s, std::string& host, int& port) {
+  std::string h = s, p;
+  if (!s.empty() && s[0] == '[') {
+    const size_t close = s.find(']');
+    if (close == std::string::npos) return false;
+    h = s.substr(1, close - 1);
+    if (close + 1 < s.size()) {
+      if (s[close + 1] != ':') return false;
+      p = s.substr(close + 2);
+    }
+  } else if (const size_t c = s.rfind(':'); c != std::string::npos && s.find(':') == c) {
+    h = s.substr(0, c);
+    p = s.substr(c + 1);
+  }
+  if (h.empty()) return false;
+  host = h;
+  if (p.empty()) return true;
+  char* end = nullptr;
+  const long v = std::strtol(p.c_str(), &end, 10);
+  if (*end != '\0' || v < 1 || v > 65535) return false;
+  port = int(v);
+  return true;
+}
+
+}  // namespace
+
+bool TakeMqttArgument(int argc, char** argv, int& i, MqttCommandLine& m, std::string& error) {
+  const std::string a = argv[i];
+  auto value = [&](std::string& out) {
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+      error = a + " needs a value";
+      return;
+    }
+    out = argv[++i];
+  };
+  if (a == "--mqtt") {
+    m.wanted = true;
+    value(m.broker);
+  } else if (a == "--room") {
+    value(m.bridge.room);
+  } else if (a == "--mqtt-user") {
+    value(m.bridge.user);
+  } else if (a == "--mqtt-password-file") {
+    value(m.password_file);
+  } else if (a == "--mqtt-tls") {
+    m.bridge.tls = true;
+    value(m.bridge.ca_file);
+  } else if (a == "--no-discovery") {
+    m.bridge.discovery = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string FinishMqttOptions(MqttCommandLine& m) {
+  if (!m.wanted) {
+    const bool any = !m.bridge.room.empty() || !m.bridge.user.empty() || !m.password_file.empty() ||
+                     m.bridge.tls || !m.bridge.discovery;
+    return any ? "the MQTT options need --mqtt HOST[:PORT]" : "";
+  }
+  m.bridge.port = m.bridge.tls ? 8883 : 1883;
+  if (!SplitBroker(m.broker, m.bridge.host, m.bridge.port)) return "--mqtt needs HOST[:PORT]";
+  if (m.bridge.room.empty()) return "--mqtt needs --room NAME";
+  if (!m.password_file.empty()) {
+    std::ifstream f(m.password_file);
+    if (!f) return "cannot read the password file " + m.password_file;
+    std::getline(f, m.bridge.password);
+    if (!m.bridge.password.empty() && m.bridge.password.back() == '\r')
+      m.bridge.password.pop_back();
+    if (m.bridge.password.empty()) return "the password file " + m.password_file + " is empty";
+    struct stat st {};
+    if (stat(m.password_file.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+      return "the password file " + m.password_file +
+             " may be read by others; make it private (chmod 600)";
+  }
+  if (!m.bridge.password.empty() && !m.bridge.tls && !IsLoopbackHost(m.bridge.host))
+    m.warning = "the broker password crosses the network unencrypted; --mqtt-tls CAFILE avoids it";
+  return CheckBridgeOptions(m.bridge);
+}
+
+struct MqttService::Parts {
+  Parts(service::Room& room, BridgeOptions opt) : adapter(room), bridge(adapter, std::move(opt)) {}
+  RoomAdapter adapter;
+  Bridge bridge;
+};
+
+MqttService::MqttService(service::Room& room, BridgeOptions opt)
+    : parts_(std::make_unique<Parts>(room, std::move(opt))) {}
+MqttService::~MqttService() { Stop(); }
+bool MqttService::Start(std::string& error) { return parts_->bridge.Start(error); }
+void MqttService::Stop() { parts_->bridge.Stop(); }
+
+}  // namespace rb482::mqtt

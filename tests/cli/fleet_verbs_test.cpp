@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// rb482ctl fleet and fleet diff against a real mosquitto broker, with the rooms' retained
+// messages and their bridges' answers played by the test.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/model/param_model.h"
+#include "core/modes/mode_files.h"
+#include "support/ctl_runner.h"
+#include "support/mosquitto_broker.h"
+#include "support/temp_dir.h"
+
+namespace rb482 {
+namespace {
+
+using nlohmann::json;
+using testing_support::MosquittoBroker;
+using testing_support::MqttProbe;
+
+class FleetVerbs : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(broker.Start());
+    rooms = std::make_unique<MqttProbe>(broker.port(), "rooms");
+    ASSERT_TRUE(rooms->connected());
+  }
+  void Room(const std::string& name, const std::string& availability, const std::string& mode) {
+    const json status = {{"room", name},
+                         {"model", "RB482"},
+                         {"mcu_version", "2019-04-02"},
+                         {"dsp_version", "2019-03-28"},
+                         {"link", "connected"},
+                         {"mode", mode},
+                         {"seen", 1798720000}};
+    rooms->Publish("rb482/" + name + "/status", status.dump(), true);
+    rooms->Publish("rb482/" + name + "/availability", availability, true);
+  }
+  testing_support::CtlResult Ctl(const std::string& args, bool with_stderr = true) {
+    return testing_support::RunCtl("--mqtt 127.0.0.1:" + std::to_string(broker.port()) + " " + args,
+                                   with_stderr);
+  }
+  static std::vector<uint8_t> DefaultModeFile() {
+    ParamModel m;
+    BuildDefaultBlock(m);
+    Identity id = DefaultIdentity();
+    id.SetCommandSetVersion(kAcceptedCommandSet);
+    const auto f = BuildModeFile(id, m.block, m.image);
+    return {f.begin(), f.end()};
+  }
+
+  MosquittoBroker broker;
+  std::unique_ptr<MqttProbe> rooms;
+  testing_support::TempDir dir;
+};
+
+TEST_F(FleetVerbs, ListsEveryRoomTheBrokerKeeps) {
+  Room("bar1", "online", "M2");
+  Room("bar2", "offline", "M1");
+  Room("gone", "online", "M1");
+  rooms->Publish("rb482/gone/status", "", true);  // removed: empty retained messages
+  rooms->Publish("rb482/gone/availability", "", true);
+  ASSERT_TRUE(rooms->Subscribe("rb482/#"));
+  ASSERT_TRUE(rooms->WaitForPayload("rb482/bar2/availability", "offline"));
+
+  const auto r = Ctl("fleet --json", false);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const json j = json::parse(r.out);
+  ASSERT_EQ(j["rooms"].size(), 2u) << r.out;
+  EXPECT_EQ(j["rooms"][0]["room"], "bar1");
+  EXPECT_EQ(j["rooms"][0]["availability"], "online");
+  EXPECT_EQ(j["rooms"][0]["mode"], "M2");
+  EXPECT_EQ(j["rooms"][0]["model"], "RB482");
+  EXPECT_EQ(j["rooms"][0]["mcu_version"], "2019-04-02");
+  EXPECT_EQ(j["rooms"][0]["seen"], 1798720000);
+  EXPECT_EQ(j["rooms"][0]["seen_utc"], "2026-12-31 12:26:40Z");
+  EXPECT_EQ(j["rooms"][1]["room"], "bar2");
+  EXPECT_EQ(j["rooms"][1]["availability"], "offline");
+
+  const auto text = Ctl("fleet");
+  ASSERT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("bar1             online   RB482"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("gone"), std::string::npos);
+}
+
+TEST_F(FleetVerbs, NeedsAReachableBroker) {
+  EXPECT_EQ(testing_support::RunCtl("fleet").status, 2);
+  broker.Stop();
+  const auto r = Ctl("fleet");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
+  const std::vector<uint8_t> master = DefaultModeFile();
+  std::vector<uint8_t> changed = master;
+  changed[kIdentitySize + 100] ^= 0x40;
+  const std::string path = dir.File("master.mode");
+  testing_support::WriteBytes(path, master);
+  Room("same", "online", "M1");
+  Room("other", "online", "M1");
+  Room("away", "offline", "M1");
+  // The bridges: each answers with its settings on the reply topic it was given.
+  std::vector<std::string> asked;
+  rooms->on_message = [&](const MqttProbe::Message& m) {
+    for (const char* name : {"same", "other", "away"}) {
+      const std::string room = name;
+      if (m.topic != "rb482/" + room + "/get/mode-file") continue;
+      asked.push_back(room);
+      if (m.payload.rfind("rb482/" + room + "/reply/", 0) != 0) continue;
+      const auto& file = room == "other" ? changed : master;
+      rooms->Publish(m.payload, std::string(file.begin(), file.end()));
+    }
+  };
+  ASSERT_TRUE(rooms->Subscribe("rb482/+/get/#"));
+
+  const auto r = Ctl("fleet diff " + path + " --json", false);
+  EXPECT_EQ(r.status, 1) << r.out;  // a room differs
+  // The result, then (as for every failing verb with --json) the failure line.
+  const size_t eol = r.out.find('\n');
+  ASSERT_NE(eol, std::string::npos);
+  const json j = json::parse(r.out.substr(0, eol));
+  EXPECT_EQ(json::parse(r.out.substr(eol + 1))["ok"], false);
+  ASSERT_EQ(j["rooms"].size(), 2u) << r.out;
+  EXPECT_EQ(j["rooms"][0]["room"], "other");
+  EXPECT_EQ(j["rooms"][0]["result"], "differs");
+  EXPECT_FALSE(j["rooms"][0]["differences"].empty());
+  EXPECT_EQ(j["rooms"][1]["room"], "same");
+  EXPECT_EQ(j["rooms"][1]["result"], "equal");
+  EXPECT_EQ(asked, (std::vector<std::string>{"other", "same"}));  // not the offline one
+
+  const auto text = Ctl("fleet diff " + path);
+  EXPECT_NE(text.out.find("same: equal to"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("1 of 2 online rooms differs"), std::string::npos) << text.out;
+}
+
+}  // namespace
+}  // namespace rb482

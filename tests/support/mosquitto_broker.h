@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A real mosquitto broker on a free loopback port, with its configuration in a temporary
+// folder; and a small MQTT client that records what it receives. For the bridge's tests and
+// benchmarks.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace rb482::testing_support {
+
+inline int FreeLoopbackPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+inline bool PortAccepts(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(uint16_t(port));
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+class MosquittoBroker {
+ public:
+  // `extra` is appended to the configuration (a password file, a TLS listener, ...).
+  explicit MosquittoBroker(std::string extra = "", bool anonymous = true)
+      : port_(FreeLoopbackPort()), extra_(std::move(extra)), anonymous_(anonymous) {}
+  ~MosquittoBroker() { Stop(); }
+
+  // Starts the broker (again on the same port); false when it does not listen within 5 s.
+  bool Start() {
+    const std::string conf = dir_.File("mosquitto.conf");
+    {
+      std::ofstream f(conf);
+      // Run as root (in a container), the broker would change to its own user and could not
+      // read the test's private files.
+      if (geteuid() == 0) f << "user root\n";
+      f << "listener " << port_ << " 127.0.0.1\n"
+        << "allow_anonymous " << (anonymous_ ? "true" : "false") << "\n"
+        << "persistence false\n"
+        << "log_dest none\n"
+        << extra_;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl("/usr/sbin/mosquitto", "mosquitto", "-c", conf.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 500; ++i) {
+      if (PortAccepts(port_)) return true;
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  int port() const { return port_; }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  int port_;
+  std::string extra_;
+  bool anonymous_;
+  pid_t pid_ = -1;
+};
+
+// Subscribes to what it is told and keeps every message; waits are bounded.
+class MqttProbe {
+ public:
+  struct Message {
+    std::string topic;
+    std::string payload;
+    bool retained;
+  };
+
+  // Called on the client's thread for each message, under the probe's lock: it may publish,
+  // not wait.
+  std::function<void(const Message&)> on_message;
+
+  explicit MqttProbe(int port, const std::string& id = "probe", const std::string& user = "",
+                     const std::string& password = "") {
+    mosquitto_lib_init();
+    mosq_ = mosquitto_new(id.c_str(), true, this);
+    if (!user.empty()) mosquitto_username_pw_set(mosq_, user.c_str(), password.c_str());
+    mosquitto_connect_callback_set(mosq_, [](mosquitto*, void* self, int rc) {
+      auto* p = static_cast<MqttProbe*>(self);
+      std::lock_guard lk(p->mu_);
+      p->connected_ = rc == 0;
+      p->cv_.notify_all();
+    });
+    mosquitto_subscribe_callback_set(mosq_, [](mosquitto*, void* self, int, int, const int*) {
+      auto* p = static_cast<MqttProbe*>(self);
+      std::lock_guard lk(p->mu_);
+      ++p->subacks_;
+      p->cv_.notify_all();
+    });
+    mosquitto_message_callback_set(mosq_, [](mosquitto*, void* self, const mosquitto_message* m) {
+      auto* p = static_cast<MqttProbe*>(self);
+      const auto now = std::chrono::steady_clock::now();
+      std::lock_guard lk(p->mu_);
+      p->messages_.push_back(
+          {m->topic, std::string(static_cast<const char*>(m->payload), size_t(m->payloadlen)),
+           m->retain});
+      p->times_.push_back(now);
+      p->cv_.notify_all();
+      if (p->on_message) p->on_message(p->messages_.back());
+    });
+    mosquitto_connect(mosq_, "127.0.0.1", port, 30);
+    mosquitto_loop_start(mosq_);
+    std::unique_lock lk(mu_);
+    cv_.wait_for(lk, std::chrono::seconds(5), [&] { return connected_; });
+  }
+  ~MqttProbe() {
+    mosquitto_disconnect(mosq_);
+    mosquitto_loop_stop(mosq_, false);
+    mosquitto_destroy(mosq_);
+  }
+
+  bool connected() {
+    std::lock_guard lk(mu_);
+    return connected_;
+  }
+  // Subscribes and waits for the broker's acknowledgement.
+  bool Subscribe(const std::string& pattern) {
+    int before;
+    {
+      std::lock_guard lk(mu_);
+      before = subacks_;
+    }
+    mosquitto_subscribe(mosq_, nullptr, pattern.c_str(), 1);
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, std::chrono::seconds(5), [&] { return subacks_ > before; });
+  }
+  void Publish(const std::string& topic, const std::string& payload, bool retain = false) {
+    mosquitto_publish(mosq_, nullptr, topic.c_str(), int(payload.size()), payload.data(), 1,
+                      retain);
+  }
+  // The latest payload on `topic` that satisfies `want`, waiting up to `limit`.
+  bool WaitFor(const std::string& topic, const std::function<bool(const std::string&)>& want,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, limit, [&] {
+      for (auto it = messages_.rbegin(); it != messages_.rend(); ++it) {
+        if (it->topic == topic) return want(it->payload);
+      }
+      return false;
+    });
+  }
+  bool WaitForPayload(const std::string& topic, const std::string& payload,
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    return WaitFor(
+        topic, [&](const std::string& p) { return p == payload; }, limit);
+  }
+  // The latest payload seen on a topic ("" when none).
+  std::string Last(const std::string& topic) {
+    std::lock_guard lk(mu_);
+    for (auto it = messages_.rbegin(); it != messages_.rend(); ++it) {
+      if (it->topic == topic) return it->payload;
+    }
+    return "";
+  }
+  std::vector<Message> Messages() {
+    std::lock_guard lk(mu_);
+    return messages_;
+  }
+  // When the first message on `topic` after index `from` arrived.
+  bool ArrivalAfter(size_t from, const std::string& topic,
+                    std::chrono::steady_clock::time_point& when,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    std::unique_lock lk(mu_);
+    size_t found = 0;
+    const bool ok = cv_.wait_for(lk, limit, [&] {
+      for (size_t i = from; i < messages_.size(); ++i) {
+        if (messages_[i].topic == topic) {
+          found = i;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (ok) when = times_[found];
+    return ok;
+  }
+  size_t Count() {
+    std::lock_guard lk(mu_);
+    return messages_.size();
+  }
+  void Clear() {
+    std::lock_guard lk(mu_);
+    messages_.clear();
+    times_.clear();
+  }
+
+ private:
+  mosquitto* mosq_ = nullptr;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool connected_ = false;
+  int subacks_ = 0;
+  std::vector<Message> messages_;
+  std::vector<std::chrono::steady_clock::time_point> times_;
+};
+
+}  // namespace rb482::testing_support
