@@ -165,7 +165,9 @@ struct ApiServer::Impl {
   bool batch_scheduled = false;
   std::chrono::steady_clock::time_point last_batch{};
   // Last, so that it goes first: the handlers it destroys may still reach the members above.
-  asio::io_context ioc{1};
+  // No concurrency hint of 1 although one thread runs it: with that hint, work posted from
+  // the workers waited milliseconds for the thread to notice it.
+  asio::io_context ioc;
   asio::steady_timer batch_timer{ioc};
 
   // --- access ---------------------------------------------------------------------------
@@ -504,7 +506,7 @@ struct ApiServer::Impl {
             shape.keep_alive(keep);
             const RoomResult r = room.PushModeFile(file);
             if (!r.Ok()) return Error(shape, HttpCode(r.status), r.message);
-            return Json(shape, 200, json{{"differs", r.value}});
+            return Json(shape, 200, r.value);
           },
           std::move(reply));
     }

@@ -29,7 +29,7 @@ struct ServerOptions {
   int workers = 4;          // threads that wait for the processor's answers
   size_t max_queued = 512;  // waiting operations beyond which requests get 503
   std::chrono::milliseconds meter_interval{100};  // meters at most 10 times a second
-  std::chrono::milliseconds batch_interval{40};   // changes merged into one message at most
+  std::chrono::milliseconds batch_interval{50};   // changes merged into one message at most
                                                   // this often per client
   std::function<void(const std::string&)> log;
 };
