@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program and starts the editor on the built-in simulated processor. Without a
 # display (or before the editor is built) it shows the command line working instead.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `rb482ctl batch` of 1000 one-value writes against the simulated processor over 127.0.0.1,
 // per line, next to the loopback round trip of one stop-and-wait exchange measured in the
 // same run. Each line is one answered command, so its floor is one round trip.

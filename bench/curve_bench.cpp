@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the equaliser graph's curve work against its floor: the log10 calls the magnitude
 // formula needs (two per grid point), made alone on the same arguments.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT bridge's figures: a command published on the broker until the write reaches the
 // simulated processor (p50, p99), and 20 rooms on one broker (20 rb482d, each with its own
 // simulated processor): CPU and memory of each service while idle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug read and a scene run against the simulated processor's Z-Wave module over
 // 127.0.0.1, with the program's own waits (30 ms node-list polls, the 30 / 50 / 100 ms
 // pauses of the read, 10 ms step polls, 20 ms after each step and after each received frame).

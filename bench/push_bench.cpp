@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pushing a mode file that differs from the processor in one band, against the full write
 // of the same file, over 127.0.0.1 to the simulated processor; both in the same run, with
 // their ratio. The push includes its read-back and compare; the full write is its 70 pages

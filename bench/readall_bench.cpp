@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full read against the simulated processor over 127.0.0.1, next to its floor: the
 // fixed pauses plus the number of stop-and-wait exchanges times the measured round trip.
 #include <benchmark/benchmark.h>

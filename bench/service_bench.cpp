@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room service's figures:
 // - BM_PutVolumeUntilOnTheWire: a PUT of the music volume over a kept-alive HTTP connection
 //   until the simulated processor holds the value (p50, p99), and until the answer is back.
 // - BM_FiftyClientsFollowADrag: rb482d --simulate in its own process, 50 events clients,
-//   one write per animation frame (60 a second) for 5 s: the service's share of a core,
+//   one write per animation frame (60 a second) for 5 s: the service's share of a core
+//   (the simulated processor runs in the benchmark, not in the service),
 //   its memory, and how long the clients took to see each move (p50, p99).
-// - BM_IdleService: the same process connected and idle for 5 s: its share of a core.
+// - BM_IdleService: the same process connected to the simulated processor and idle for 5 s:
+//   its share of a core.
 // Run: build/bench/service_bench
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -107,7 +110,7 @@ void BM_PutVolumeUntilOnTheWire(benchmark::State& state) {
     const auto t0 = Clock::now();
     std::thread put(
         [&] { c.Put("/api/v1/volume/music", "{\"value\":" + std::to_string(v) + "}"); });
-    while (word() == before) std::this_thread::yield();
+    while (word() == before) std::this_thread::sleep_for(std::chrono::microseconds(20));
     const auto t1 = Clock::now();
     put.join();
     const auto t2 = Clock::now();
@@ -123,11 +126,15 @@ void BM_PutVolumeUntilOnTheWire(benchmark::State& state) {
 }
 BENCHMARK(BM_PutVolumeUntilOnTheWire)->Iterations(500)->Unit(benchmark::kMillisecond);
 
-// rb482d as its own process, so that its CPU time and memory are its own.
+// rb482d as its own process, so that its CPU time and memory are its own; the simulated
+// processor it holds runs in this program.
 struct Daemon {
   explicit Daemon(uint16_t port) {
+    std::string error;
+    if (!server.Start(0, error)) return;
     const std::string listen = "127.0.0.1:" + std::to_string(port);
-    const char* argv[] = {RB482D_PATH, "--simulate", "--listen", listen.c_str(), nullptr};
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const char* argv[] = {RB482D_PATH, "--host", host.c_str(), "--listen", listen.c_str(), nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
@@ -159,6 +166,8 @@ struct Daemon {
       if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     return 0;
   }
+  sim::ProcessorSim processor;
+  sim::SimTcpServer server{processor};
   pid_t pid = 0;
   bool ok = false;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo of one band drag, from the key press to the band's record arriving at the simulated
 // processor over 127.0.0.1 (p50 and p99 over many undo / redo pairs), and what a history
 // of 1000 steps holds.

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // backup DIR / restore DIR: the four machine modes and the working settings of a processor
-// as mode files in a folder, with a manifest; restore puts them back with the full write
-// and reads every one back to verify it.
+// as mode files in a folder, with a manifest; restore pushes them back (only what differs
+// is sent) and reads every one back to verify it.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "core/model/version.h"
 #include "core/modes/machine_modes.h"
 #include "core/modes/mode_files.h"
+#include "core/sync/push.h"
 
 namespace rb482::cli {
 namespace {
@@ -54,12 +56,26 @@ bool LoadMode(Session& s, int mode) {
   return s.TookIt() && s.ReadBackComplete(s.view.WaitForReadBack());
 }
 
-// The mirror written to the processor with the full write.
-bool WriteBack(Session& s) {
-  s.MarkSends();
-  StopSignal stop;
-  SynchronizeWriteThreadProc(s.dev, SyncTiming{}, stop);
-  return s.TookIt();
+// The processor made to hold a mode file's content: only what differs from the mirror (which
+// holds what the processor does) is sent, then read back and compared. False, with the
+// reason, when it does not hold it afterwards.
+bool Push(Session& s, const std::vector<uint8_t>& file, const std::string& what) {
+  std::array<uint8_t, kBlockSize> target;
+  {
+    std::lock_guard lk(s.dev.model_mutex);
+    ParamModel fitted = s.dev.param;
+    ApplyModeFileBytes(fitted, s.dev.identity.ModelName(), file);
+    target = fitted.block;
+  }
+  const PushResult r = PushBlock(s.dev, target);
+  if (r.Held()) return true;
+  std::fprintf(stderr, "rb482ctl: %s: %s\n", what.c_str(),
+               r.outcome == PushOutcome::kDiffers
+                   ? Format("the processor's read-back differs in %zu place%s", r.remaining.size(),
+                            r.remaining.size() == 1 ? "" : "s")
+                         .c_str()
+                   : "no answer from the processor");
+  return false;
 }
 
 bool Save(const std::string& path, std::span<const uint8_t> bytes) {
@@ -102,14 +118,9 @@ int RunBackup(const Options& opt, std::span<const std::string> args) {
   // Back to where the processor was: its mode, and working settings that had not been
   // stored into it.
   if (!LoadMode(s, was)) return Failed("could not load " + ModeName(was) + " again");
-  if (Block(s) != current_block) {
-    std::vector<uint8_t> bytes(current.begin(), current.end());
-    {
-      std::lock_guard lk(s.dev.model_mutex);
-      ApplyModeFileBytes(s.dev.param, s.dev.identity.ModelName(), bytes);
-    }
-    if (!WriteBack(s)) return Failed("could not put the working settings back");
-  }
+  if (Block(s) != current_block &&
+      !Push(s, std::vector<uint8_t>(current.begin(), current.end()), "the working settings"))
+    return Failed("could not put the working settings back");
   std::string model, mcu, dsp;
   int version;
   {
@@ -162,9 +173,7 @@ bool ReadBackupFile(const std::string& path, std::vector<uint8_t>& out, std::str
                  err == ENOENT ? "no such file" : std::strerror(err));
     return false;
   }
-  ParamModel probe;
-  if (bytes->size() != kModeFileSize ||
-      ApplyModeFileBytes(probe, "", *bytes) != ModeFileCheck::kApplied) {
+  if (CheckModeFileBytes(*bytes) != ModeFileCheck::kApplied) {
     std::fprintf(stderr, "rb482ctl: %s\n", NotAModeFileText(path).c_str());
     return false;
   }
@@ -212,11 +221,7 @@ int RunRestore(const Options& opt, std::span<const std::string> args) {
     return Failed("the backup is of a " + b.model + ", the processor is a " + model);
   std::array<std::array<uint8_t, kBlockSize>, kModeCount> expected{};
   for (int m = 0; m < kModeCount; ++m) {
-    {
-      std::lock_guard lk(s.dev.model_mutex);
-      ApplyModeFileBytes(s.dev.param, model, b.modes[size_t(m)]);
-    }
-    if (!WriteBack(s)) return Failed("writing " + ModeName(m) + " was not answered");
+    if (!Push(s, b.modes[size_t(m)], ModeName(m))) return kExitFailed;
     s.dev.designated_mode = m;
     s.MarkSends();
     StoreIntoDesignatedMode(s.dev);
@@ -231,13 +236,7 @@ int RunRestore(const Options& opt, std::span<const std::string> args) {
   }
   // The working settings last, over the mode that was current.
   if (!LoadMode(s, b.current_mode)) return Failed("could not load " + ModeName(b.current_mode));
-  {
-    std::lock_guard lk(s.dev.model_mutex);
-    ApplyModeFileBytes(s.dev.param, model, b.current);
-  }
-  if (!WriteBack(s)) return Failed("writing the working settings was not answered");
-  const auto current = Block(s);
-  if (!s.ReadBack() || Block(s) != current) differing.push_back("the working settings");
+  if (!Push(s, b.current, "the working settings")) return kExitFailed;
   if (!differing.empty()) {
     std::string list;
     for (const std::string& d : differing) list += (list.empty() ? "" : ", ") + d;
@@ -264,9 +263,9 @@ constexpr Verb kVerbs[] = {
      RunBackup},
     {"restore", "[--host ADDR | --usb] restore DIR",
      "Puts a backup back: every file is checked first, the processor must be the backup's\n"
-     "model, then M1..M4 are written (the full write) and stored, the working settings are\n"
-     "written over the mode that was current, and each is read back and compared. Exit\n"
-     "status 1 naming what differs.",
+     "model, then M1..M4 are pushed (only what differs is sent, then read back and compared)\n"
+     "and stored, each stored mode is loaded and read back, and the working settings are\n"
+     "pushed over the mode that was current. Exit status 1 naming what differs.",
      RunRestore},
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // batch: a script of verbs, every line checked before anything is sent, then run over one
 // connection. `batch --check` only checks.
 #include <unistd.h>

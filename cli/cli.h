@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's shared pieces: global options, the verb table, link opening.
 #pragma once
 
@@ -24,10 +25,10 @@ struct Options {
   bool json = false;     // --json: one JSON object per result
   double timeout_s = 0;  // --timeout SECONDS: the whole command's limit, 0 none
   std::string device;    // --device PATH|SERIAL: which USB processor
+  std::string mqtt;      // --mqtt HOST[:PORT]: the broker of the fleet view
   // Inside `batch --check` and the check before a batch: set when a verb has checked its
   // arguments and would now talk to the processor (nothing is sent).
   bool* reached_processor = nullptr;
-  std::string mqtt;                    // --mqtt HOST[:PORT]: the broker of the fleet view
   Connection* shared = nullptr;        // inside `batch`: the connection every verb uses
   std::span<const struct Verb> verbs;  // the verb table (for `batch`)
   bool HasProcessor() const { return dry_run || usb || !host.empty(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
 #include <unistd.h>
@@ -421,9 +422,10 @@ int RunCommandLine(std::span<const Verb> verbs, int argc, char** argv) {
   // push --dry-run reads the processor it names and only leaves out the sending.
   const bool reading_dry_run = p.words[0] == "push" && p.opt.dry_run;
   if (int(p.opt.dry_run && !reading_dry_run) + int(p.opt.usb) + int(!p.opt.host.empty()) > 1) {
-    const int rc = UsageError(!p.opt.device.empty() ? "--device goes with --usb only"
-                                                    : "choose one of --dry-run, --host and --usb");
-    if (p.opt.json) PrintFailure(p.words[0], rc, "choose one of --dry-run, --host and --usb");
+    const std::string why = !p.opt.device.empty() ? "--device goes with --usb only"
+                                                  : "choose one of --dry-run, --host and --usb";
+    const int rc = UsageError(why);
+    if (p.opt.json) PrintFailure(p.words[0], rc, why);
     return rc;
   }
   // The simulated processor runs until interrupted: no limit applies to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing and running one command line: global options before or after the verb,
 // "--name=value" forms, --version, the verb's own --help, and the --json form of verbs
 // that print for people only.

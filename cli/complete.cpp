@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `rb482ctl --complete VERB WORDS...`: the words that may come next, for the bash
 // completion, which asks the program instead of keeping its own lists.
 #include <cstdio>

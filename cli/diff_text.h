@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's form of a difference by meaning: "what: A | B" and its JSON object.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // diff: two parameter sets compared by meaning (mode files or the connected processor),
 // and batch: many verbs over one connection.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // eq export / eq import: one equaliser bank as filter text, live on the processor or
 // offline on a mode file.
 #include <cmath>

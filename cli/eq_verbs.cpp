@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs on the filter maths and the equaliser banks: one section's coefficients, one band's
 // curve, and the bank operations on the processor.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/errors.h"
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include "core/model/atomic_file.h"
 #include "core/model/texts.h"
 #include "core/model/version.h"
+#include "core/modes/mode_files.h"
 
 namespace rb482::cli {
 

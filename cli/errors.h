@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's error lines: one English line after "rb482ctl: ", whatever text the
 // core or a box of the editor would show (the editor keeps its own texts).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands a verb sends on its own, each checked against the processor's answer, and the
 // small queries that spare a verb the full read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the verbs read and write: mode files taken as bytes (header and block), text and
 // "-" for standard output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fleet: every room the MQTT broker knows, from the retained messages the rooms' services
 // publish; fleet diff: each online room's settings, asked for through its bridge, compared
 // with a master mode file.

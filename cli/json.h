@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small JSON writer for --json: one object per result, keys in the order they are added
 // (the order is part of the output's stable form).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs that talk to a processor as a whole: the simulated processor itself, the identity
 // read-back, a dump of the memory block and a single parameter write.
 #include <signal.h>

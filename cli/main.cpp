@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl: the command line on the core alone.
 #include <cstdio>
 #include <cstdlib>

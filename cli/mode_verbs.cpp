@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs on whole parameter sets: mode files, machine modes and the remote data.
 #include <cerrno>
 #include <chrono>

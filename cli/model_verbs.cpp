@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs on the parameter model: the default block and word encoding.
 #include <array>
 #include <cmath>

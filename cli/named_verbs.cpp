@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs named after the controls people use most: the five levels, the mutes, the music
 // noise gate, pitch and input source, with the limits the editor applies; one decoded
 // parameter; and the status record. A verb that sets one value connects, writes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCP branch of OpenLink: a connection to the processor at --host / --port.
 #pragma once
 

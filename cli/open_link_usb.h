@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB branch of OpenLink: the processor among the hidraw interfaces (--device picks one
 // when several are plugged in).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names the editor shows for DSP parameters, where it shows one.
 #pragma once
 

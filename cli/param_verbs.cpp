@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verbs of the parameter catalogue: `params` lists what the editor shows, `get` and
 // `set` reach one parameter by numbers or by name with the editor's limits, and `output N`
 // shows and edits one speaker output as its page does.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/cli.h"
@@ -255,6 +258,16 @@ void PrintWouldSend(const Options& opt, const std::string& what,
   std::printf("would send %s\n", what.c_str());
 }
 
+// After the answer to a write arrived: whether it was the acceptance (0x09). The receive
+// thread raises the changed flag before it counts the answer, so the flag is in place; a
+// refusal (0x0A) has shown its box by then.
+bool Accepted(Session& s) {
+  if (s.dev.link.settings_changed.load() && !s.view.BoxShown()) return true;
+  if (!s.view.BoxShown())
+    std::fprintf(stderr, "rb482ctl: the processor did not accept the write\n");
+  return false;
+}
+
 struct SetRequest {
   Target target;
   double value = 0;
@@ -358,7 +371,7 @@ int RunSet(const Options& opt, std::span<const std::string> args) {
   if (!write(s.dev, value)) return Failed("nothing was sent");
   // Only the processor's answer to this write counts: 0x09 accepts it (and marks the
   // settings as changed), 0x0A refuses it with a box on stderr.
-  if (!s.TookIt() || !s.dev.link.settings_changed || s.view.BoxShown()) return kExitFailed;
+  if (!s.TookIt() || !Accepted(s)) return kExitFailed;
   if (opt.json) {
     o.Num("value", value).Num("requested", r.value).Bool("lowered", c.lowered);
     if (c.lowered) o.Str("message", c.reason);

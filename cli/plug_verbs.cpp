@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verbs on the smart plugs: the plug list, one plug's value, and the scenes.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // probe: the processors this computer can reach, on USB and at --host, with their model
 // and versions; one that cannot be opened says why and how to fix it.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // push: makes the processor hold a mode file's settings, sending only what differs and
 // reading it back.
 #include <cstdio>
@@ -50,7 +51,8 @@ int RunPush(const Options& opt, std::span<const std::string> args) {
       return kExitUsage;
     }
   }
-  const BlockBytes target = MirrorBlock(meant);
+  // The file's block as it stands (its reserved bytes too), the source fitted.
+  const BlockBytes target = meant.block;
   const PushResult r = PushBlock(s.dev, target, {.dry_run = opt.dry_run});
   for (const Difference& d : r.differences) std::printf("%s\n", DiffLine(d).c_str());
   if (r.outcome == PushOutcome::kAlreadyHeld) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A processor session for the verbs that talk to one: device, view, workers and link.
 #pragma once
 

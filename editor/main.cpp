@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482-editor: the shell of ui/app with the pages and dialogs of ui/pages, and the sheet of
 // shared controls for --gallery.
 #include "ui/app/editor_app.h"

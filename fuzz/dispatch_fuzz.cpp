@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any received payload, of any length and content, must stay inside the buffers it touches.
 #include <cstddef>
 #include <cstdint>

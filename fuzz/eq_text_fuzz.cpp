@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any filter text for any bank: the import either refuses it with a message or gives
 // exactly the bank's exchanged bands, each within what a band record holds.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a plug key file: the reader gives at most the file's keys, each with a name
 // and status, and never reads or writes out of bounds.
 #include <sys/stat.h>

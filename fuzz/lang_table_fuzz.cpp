@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a language table: GBK decoding and the INI reader stay inside their buffers,
 // and every lookup returns valid UTF-8 of bounded length.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file given as a mode file is refused or applied, never read or written out of bounds;
 // an applied one decodes into the image.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the per-user profile: every setting the editor reads comes back in its range.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote files of any size and content: exactly 30 bytes are taken, anything else refused.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever arrives on the socket, in whatever chunks, the receive path (chunk handling,
 // frame reassembly, dispatch) stays inside its buffers.
 #include <cstddef>

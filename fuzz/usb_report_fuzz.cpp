@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stream of USB input reports as the read thread hands them on: every 61-byte report
 // (report id first) goes to the dispatcher, and the read record only ever names pieces
 // whose bytes came.

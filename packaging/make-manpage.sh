@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a program's manual page from its own help, so that the page says what the built
 # program says: the synopsis and options of `PROGRAM --help` and, when that lists verbs
 # (after a line "verbs:"), the text of `PROGRAM VERB --help` for each of them. EXTRA holds

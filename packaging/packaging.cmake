@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation and the Debian package: the programs, the udev rule, the desktop entry with its
 # icon, mode file type and AppStream metadata, the manual pages and the bash completion.
 # Included from the top CMakeLists.txt after the targets; `cpack -G DEB` in the build folder

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by test.sh and run.sh: installs the Debian packages the project needs, once.
 # `install_deps run` installs what building and running the two programs needs;
 # `install_deps test` adds what the tests, benchmarks, sanitizers and fuzzers need.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes every parser of outside input: scripts/fuzz.sh [SECONDS] [WORKERS].
 # Builds the libFuzzer targets in build-fuzz (clang), then runs each target SECONDS long
 # (default 600) with WORKERS forked workers (default 4), starting from the seeds kept in

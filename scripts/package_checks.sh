@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop integration and the Debian package, checked against a configured and built
 # folder: the desktop entry and the AppStream metadata validate, the manual pages were
 # written, and the .deb built there holds every file it must.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/api_server.h"
 
 #include <algorithm>
@@ -160,8 +161,14 @@ struct ApiServer::Impl {
   std::mutex ws_mu;
   std::set<std::shared_ptr<WsSession>> ws_sessions;
   std::chrono::steady_clock::time_point last_meters{};
+  json batch = json::object();  // changes not yet sent
+  bool batch_scheduled = false;
+  std::chrono::steady_clock::time_point last_batch{};
   // Last, so that it goes first: the handlers it destroys may still reach the members above.
+  // No concurrency hint of 1 although one thread runs it: with that hint, work posted from
+  // the workers waited milliseconds for the thread to notice it.
   asio::io_context ioc;
+  asio::steady_timer batch_timer{ioc};
 
   // --- access ---------------------------------------------------------------------------
 
@@ -408,9 +415,8 @@ struct ApiServer::Impl {
       name = head;
     }
     if (!name.empty()) {
-      const json s = room.Snapshot();
-      if (!s["values"].contains(name)) return reply(Error(req, 404, "no value named " + name));
-      if (get) return reply(Json(req, 200, ParamOf(name, s)));
+      if (!room.Knows(name)) return reply(Error(req, 404, "no value named " + name));
+      if (get) return reply(Json(req, 200, ParamOf(name, room.Snapshot())));
       if (!put) return reply(Error(req, 405, "use GET or PUT"));
       const auto body = Body(req);
       if (!body || !body->is_object() || !body->contains("value"))
@@ -500,7 +506,7 @@ struct ApiServer::Impl {
             shape.keep_alive(keep);
             const RoomResult r = room.PushModeFile(file);
             if (!r.Ok()) return Error(shape, HttpCode(r.status), r.message);
-            return Json(shape, 200, json{{"differs", r.value}});
+            return Json(shape, 200, r.value);
           },
           std::move(reply));
     }
@@ -647,6 +653,9 @@ struct ApiServer::Impl {
     s->Run(std::move(req));
   }
 
+  // Changes reach the clients in batches at most every batch_interval: the first change
+  // after a quiet time goes out at once, the ones that follow it within the interval are
+  // merged into one message, so that a drag costs a bounded number of messages per client.
   void Broadcast(const json& change) {
     // Meters alone at most every meter_interval.
     const bool meters_only =
@@ -654,15 +663,40 @@ struct ApiServer::Impl {
         std::all_of(change.items().begin(), change.items().end(),
                     [](const auto& kv) { return kv.key() == "meters" || kv.key() == "version"; });
     const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lk(ws_mu);
+    if (ws_sessions.empty()) return;
+    if (meters_only && now - last_meters < opt.meter_interval) return;
+    if (change.contains("meters")) last_meters = now;
+    for (auto it = change.begin(); it != change.end(); ++it) {
+      if ((it.key() == "values" || it.key() == "params") && batch.contains(it.key()))
+        batch[it.key()].update(*it);
+      else
+        batch[it.key()] = *it;
+    }
+    if (batch_scheduled) return;
+    batch_scheduled = true;
+    const auto due = std::max(now, last_batch + opt.batch_interval);
+    asio::post(ioc, [this, due] {
+      batch_timer.expires_at(due);
+      batch_timer.async_wait([this](beast::error_code ec) {
+        if (!ec) SendBatch();
+      });
+    });
+  }
+
+  // On the server's thread.
+  void SendBatch() {
     std::vector<std::shared_ptr<WsSession>> targets;
+    json msg;
     {
       std::lock_guard lk(ws_mu);
-      if (meters_only && now - last_meters < opt.meter_interval) return;
-      if (change.contains("meters")) last_meters = now;
+      batch_scheduled = false;
+      last_batch = std::chrono::steady_clock::now();
+      msg = std::move(batch);
+      batch = json::object();
       targets.assign(ws_sessions.begin(), ws_sessions.end());
     }
-    if (targets.empty()) return;
-    json msg = change;
+    if (msg.empty() || targets.empty()) return;
     msg["type"] = "change";
     auto text = std::make_shared<const std::string>(msg.dump());
     for (auto& s : targets) asio::post(s->ws.get_executor(), [s, text] { s->Push(text); });
@@ -717,7 +751,10 @@ bool ApiServer::Start(std::string& error) {
   s.port = s.acceptor->local_endpoint().port();
   s.subscription = s.room.Subscribe([&s](const json& change) { s.Broadcast(change); });
   s.Accept();
-  for (int i = 0; i < 2; ++i) s.threads.emplace_back([&s] { s.ioc.run(); });
+  // One thread serves every socket: the work that waits (for the processor) runs on the
+  // workers, and one thread spares the hand-overs between threads that cost more than the
+  // sockets themselves.
+  s.threads.emplace_back([&s] { s.ioc.run(); });
   return true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP and WebSocket front of the room: the JSON API under /api/v1, the events
 // WebSocket and the web remote's files, with the token rules, size limits and time limits.
 #pragma once
@@ -28,6 +29,8 @@ struct ServerOptions {
   int workers = 4;          // threads that wait for the processor's answers
   size_t max_queued = 512;  // waiting operations beyond which requests get 503
   std::chrono::milliseconds meter_interval{100};  // meters at most 10 times a second
+  std::chrono::milliseconds batch_interval{50};   // changes merged into one message at most
+                                                  // this often per client
   std::function<void(const std::string&)> log;
 };
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes OUT: a table of the FILES ("|" between paths; name without folder, bytes) for the
 # web server.
 string(REPLACE "|" ";" FILES "${FILES}")

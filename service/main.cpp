@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482d: holds one processor and serves the room's API and web remote.
 #include <signal.h>
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/room.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -28,6 +30,7 @@
 #include "core/plugs/plug_procedures.h"
 #include "core/plugs/zwave.h"
 #include "core/settings/volume_limits.h"
+#include "core/sync/push.h"
 #include "sim/processor_sim.h"
 #include "sim/sim_tcp_server.h"
 
@@ -57,7 +60,7 @@ RoomResult Fail(RoomStatus s, std::string message) { return {s, nullptr, std::mo
 
 // What changed between two states of the snapshot's shape: top-level keys that differ,
 // and inside "values" only the names that differ.
-json Difference(const json& before, const json& after) {
+json StateDifference(const json& before, const json& after) {
   json d = json::object();
   for (auto it = after.begin(); it != after.end(); ++it) {
     if (it.key() == "values" && before.contains("values")) {
@@ -289,6 +292,7 @@ struct Room::Impl {
       failed = 0;
       pause = opt.first_retry;
       ever = true;
+      ever_read = true;
       ReadPlugs();
       ready = true;
       {
@@ -344,14 +348,30 @@ struct Room::Impl {
 
   // --- state ----------------------------------------------------------------------------
 
+  // Every value of the parameter catalogue, in its order (ReadParam takes the model lock
+  // itself).
+  std::vector<double> CatalogueValues() const {
+    std::vector<double> v;
+    v.reserve(ParamCatalogue().size());
+    for (const ParamEntry& e : ParamCatalogue()) v.push_back(ReadParam(dev, e));
+    return v;
+  }
+
+  // The state with the catalogue's values by their English names.
   json State() const {
+    json s = StateWithoutCatalogue();
+    json params = json::object();
+    const std::vector<double> v = CatalogueValues();
+    for (size_t i = 0; i < v.size(); ++i) params[ParamCatalogue()[i].en] = v[i];
+    s["params"] = std::move(params);
+    return s;
+  }
+
+  json StateWithoutCatalogue() const {
     json s = json::object();
     s["link"] = LinkPhaseName(phase);
-    // Every value of the parameter catalogue, by its English name (ReadParam takes the
-    // model lock itself).
-    json params = json::object();
-    for (const ParamEntry& e : ParamCatalogue()) params[e.en] = ReadParam(dev, e);
-    s["params"] = std::move(params);
+    // Until the first full read the values are the program's defaults, not the processor's.
+    s["values_known"] = ever_read.load();
     std::lock_guard lk(dev.model_mutex);
     const bool have = dev.read.Has(ReadItem::kCmdVersion);
     s["model"] = have ? dev.identity.ModelName() : "";
@@ -420,12 +440,25 @@ struct Room::Impl {
   }
 
   // Publishes what changed since the last publication to every subscriber.
+  // The catalogue is compared as numbers: building and comparing its JSON on every write
+  // would cost more than the write.
   void Publish() {
     std::lock_guard pl(publish_mu);
-    json now = State();
-    json change = Difference(published, now);
+    json now = StateWithoutCatalogue();
+    json change = StateDifference(published, now);
+    std::vector<double> values = CatalogueValues();
+    json params = json::object();
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i < published_catalogue.size() &&
+          (published_catalogue[i] == values[i] ||
+           (std::isnan(published_catalogue[i]) && std::isnan(values[i]))))
+        continue;
+      params[ParamCatalogue()[i].en] = values[i];
+    }
+    if (!params.empty()) change["params"] = std::move(params);
     if (change.empty()) return;
     published = std::move(now);
+    published_catalogue = std::move(values);
     change["version"] = ++version;
     // Under the lock, so that no callback runs after its Unsubscribe returned.
     std::lock_guard lk(sub_mu);
@@ -534,7 +567,10 @@ struct Room::Impl {
     if (st == RoomStatus::kRefused) return Fail(st, "the processor refused: " + view.LastError());
     if (st != RoomStatus::kOk) return Fail(st, "no answer from the processor");
     RoomResult r;
-    r.value = published["values"][name];
+    {
+      std::lock_guard pl(publish_mu);
+      r.value = published["values"][name];
+    }
     r.message = lowered;
     return r;
   }
@@ -655,6 +691,8 @@ struct Room::Impl {
     return {};
   }
 
+  // The file is checked, then the processor is made to hold its block: only the records
+  // that differ are sent, and what was sent is read back and compared.
   RoomResult PushFile(const std::vector<uint8_t>& file) {
     if (!ready) return Fail(RoomStatus::kNoProcessor, "no processor connected");
     std::lock_guard ol(op_mu);
@@ -666,27 +704,28 @@ struct Room::Impl {
       const ModeFileCheck check = ApplyModeFileBytes(wanted, dev.identity.ModelName(), file);
       if (check != ModeFileCheck::kApplied)
         return Fail(RoomStatus::kBadValue, ModeFileRefusalText(kEnglish, check));
-      dev.param = wanted;
     }
-    ready = false;
-    const AnswerMark mark = MarkAnswers(dev);
-    SynchronizeWriteThreadProc(dev, read_timing, stop);
-    const bool answered = AwaitAnswers(dev, mark);
-    const bool read = answered && FullRead();
-    ready = dev.link.connected.load();
+    dev.link.status_polling = false;
+    const PushResult r = PushBlock(dev, wanted.block);
+    dev.link.status_polling = true;
     Publish();
-    if (!answered) return Fail(RoomStatus::kNoAnswer, "the processor did not take the file");
-    if (!read) return Fail(RoomStatus::kNoAnswer, "the read-back did not complete");
-    // What the processor holds that the file does not: DSP records by module and parameter.
+    if (r.outcome == PushOutcome::kNoAnswer)
+      return Fail(dev.link.connected ? RoomStatus::kNoAnswer : RoomStatus::kNoProcessor,
+                  "the processor did not take the file");
+    const auto namer = [](uint8_t module, uint8_t param, int lang) {
+      const ParamEntry* e = FindParam(module, param);
+      return e == nullptr ? std::string() : lang == kEnglish ? e->en : e->zh;
+    };
+    // What the processor holds that the file does not, in the editor's words.
     json differs = json::array();
-    std::lock_guard lk(dev.model_mutex);
-    for (const DspRecordDef& r : DspRecords()) {
-      const size_t from = r.address, len = 3 + 4 * size_t(r.count);
-      if (!std::equal(wanted.block.begin() + from, wanted.block.begin() + from + len,
-                      dev.param.block.begin() + from))
-        differs.push_back(Format("%u/%u", unsigned(r.module), unsigned(r.param)));
-    }
-    return {RoomStatus::kOk, differs, ""};
+    for (const Difference& d : r.remaining)
+      differs.push_back(DescribeDifference(d, kEnglish, namer));
+    for (const Difference& d : r.unsendable)
+      differs.push_back(DescribeDifference(d, kEnglish, namer));
+    return {
+        RoomStatus::kOk,
+        {{"differs", differs}, {"changed", r.differences.size()}, {"records_sent", r.records_sent}},
+        ""};
   }
 
   void StartAll() {
@@ -720,6 +759,7 @@ struct Room::Impl {
   StopSignal stop;
   std::atomic<bool> stopping{false};
   std::atomic<bool> ready{false};
+  std::atomic<bool> ever_read{false};
   std::atomic<LinkPhase> phase{LinkPhase::kConnecting};
   std::atomic<bool> read_back_wanted{false};
   std::mutex wake_mu;
@@ -734,7 +774,8 @@ struct Room::Impl {
   std::mutex op_mu;     // one long operation at a time (mode, scene, plug, file)
   std::mutex write_mu;  // one answer mark at a time
   mutable std::mutex publish_mu;
-  json published;
+  json published;  // the state last published, without the catalogue
+  std::vector<double> published_catalogue;
   uint64_t version = 0;
   std::mutex sub_mu;
   std::map<int, std::function<void(const json&)>> subscribers;
@@ -757,6 +798,9 @@ LinkPhase Room::Phase() const { return impl_->phase; }
 
 RoomResult Room::Write(const std::string& name, const json& value) {
   return impl_->WriteNamed(name, value);
+}
+bool Room::Knows(const std::string& name) const {
+  return FindName(name).kind != Named::kNone || FindParamByName(name) != nullptr;
 }
 RoomResult Room::LoadMode(int mode) { return impl_->Mode(mode, true); }
 RoomResult Room::SaveMode(int mode) { return impl_->Mode(mode, false); }

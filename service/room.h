@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room: one processor held by the service, its state as named values, and the
 // operations staff use. Everything that talks to rb482d's processor (the HTTP API, the
 // WebSocket, the MQTT bridge) goes through this class; none of them touches the Device.
@@ -87,7 +88,9 @@ class Room {
 
   // The whole state: link, model, command_set, mcu, dsp, mode ("M1".."M4"), input,
   // meters (six numbers), values (see above), plugs ([{node, name, type, value}]),
-  // scenes ([{scene: 1..6, name}]), and "version": a counter raised by each published change.
+  // scenes ([{scene: 1..6, name}]), values_known (false until the first full read: the
+  // values are then defaults, not the processor's), and "version": a counter raised by each
+  // published change.
   nlohmann::json Snapshot() const;
   LinkPhase Phase() const;
 
@@ -95,6 +98,8 @@ class Room {
   // answered after the processor acknowledged. Writes to the same name are coalesced in the
   // link's write queue: the last value always reaches the processor.
   RoomResult Write(const std::string& name, const nlohmann::json& value);
+  // Whether Write takes this name (one of the names above or of the catalogue).
+  bool Knows(const std::string& name) const;
   // M1..M4 as 1..4. Load answers after the full read that follows it.
   RoomResult LoadMode(int mode);
   RoomResult SaveMode(int mode);
@@ -104,8 +109,10 @@ class Room {
   RoomResult SetPlug(int node, int value);
   // The current settings as a mode file (503 without a processor).
   RoomResult ModeFile(std::vector<uint8_t>& file) const;
-  // Makes the processor hold the file's settings; value: the names that differed from the
-  // processor's state after the read-back ([] when it holds the file exactly).
+  // Makes the processor hold the file's settings, sending only the records that differ;
+  // value: {differs: what the processor holds unlike the file after the read-back, in the
+  // editor's words ([] when it holds the file exactly), changed: how many values differed
+  // before, records_sent}.
   RoomResult PushModeFile(const std::vector<uint8_t>& file);
 
   // Called with each published change; returns an id for Unsubscribe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The access token of a listener that is not on loopback: where it is kept, how it is
 // compared, and its QR code for a phone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web remote's files, built into the program from service/web.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated processor: its memory, identity, status, settings and remote data, and the
 // answers it gives to every command of the host. The core knows nothing about transports:
 // a front end (TCP server, virtual HID endpoint) strips its framing, hands the bare payload

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated processor's TCP front end: listens on 127.0.0.1, serves one host at a time
 // with framed answers and a heartbeat every second, tells a second host "ISCONNECTED",
 // and injects the faults it is given.

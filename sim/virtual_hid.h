@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Virtual HID devices for the USB transport: a HidBackend that hands out devices whose
 // report channel is a SOCK_SEQPACKET socket pair (one 61-byte report per message in each
 // direction), so the real transport code (read thread, writes, pacing, dispatch) runs against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated processor's Z-Wave controller module and plug memory. It speaks the Serial
 // API frames the program tunnels (node list, set value with callbacks, controller reset,
 // inclusion and exclusion with their status sequences, stop and abort), acknowledges every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drag on the equaliser graph, offscreen, as the hand makes it: one mouse-move event at a
 // time on a channel bank's crossover head (or a music band), each timed until the band's
 // payloads (the head and its three members: coefficients and record each) are on the

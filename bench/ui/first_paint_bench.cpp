@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the eye sees it: from exec of the editor to the first paint of its main window,
 // against a bare Qt window of the same size started the same way, in one run. The paints are
 // seen from outside, on the X server (DAMAGE events on the new top-level window), so the

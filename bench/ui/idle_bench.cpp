@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor left alone: the main window connected over the network to the simulated
 // processor (run in a child process, so that only the editor is counted), the read-back
 // over, one page shown, and then nothing but the event loop for a fixed time. Reports the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Page switches of the main window, offscreen, in process: a click on the control that shows
 // another type of page (a page button, a ribbon tab, an overview, the back button), timed
 // from the press until the new page has been painted. Every page is visited once before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a device memory block (the body of a mode file) holds only what the editor could
 // have made: every parameter of the catalogue inside its control's range and every band of
 // every equaliser bank inside the band editor's limits. A file that fails is refused before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter catalogue: every value the editor's pages, dialogs and ribbon let a user
 // change, with its DSP module and parameter, its English and Chinese name, unit, range and
 // step, and the editor's limits (the control's range, the maximum volumes of the machine

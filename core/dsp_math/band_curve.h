@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 512-point logarithmic frequency grid of an equaliser graph and the evaluation of one
 // band's magnitude response on it.
 #pragma once

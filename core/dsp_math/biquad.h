@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Design and magnitude response of one second-order section (biquad) of an equaliser band
 // or crossover stage. The same coefficients go to the processor and into the graph.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crossover filters of the output channels: a visible head band and three hidden member
 // bands that share its frequency, and the families of section codes they can take.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band model behind the equaliser graph: the bank shown, its bands with their curves,
 // the axis and the graph width. The graph widget wraps it and adds painting and the mouse;
 // after every operation here that changes a band the widget repaints.

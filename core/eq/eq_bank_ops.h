@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bank operations: the one path by which a band reaches the processor (coefficients,
 // then the record), and the resend, reset and copy of whole banks.
 #pragma once

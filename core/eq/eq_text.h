@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter text that room-measurement programs and system equalisers exchange, for one
 // equaliser bank: lines like "Filter 1: ON PK Fc 100 Hz Gain -3.0 dB Q 1.41" (PK, LS / LSC,
 // HS / HSC, LP / LPQ, HP / HPQ, None) and a "Preamp:" line, which is reported and ignored.

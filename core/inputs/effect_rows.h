@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect parameter list of the music and microphone page: nine rows (reverb, echo and
 // the microphone frequency shift) of microphone channel A or B, their slider ranges, the
 // texts they show and the DSP words a change sends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/inputs/input_eq.h"
 
 #include "core/link/senders.h"

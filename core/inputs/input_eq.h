@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equalisers of the input pages: the bank and bypass flag each music page mode and each
 // effects page shows, the overview bands of the effect equalisers, and the band records of
 // a bank as the graph loads them.

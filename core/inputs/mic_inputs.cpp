@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/inputs/mic_inputs.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The microphone inputs of the music page (volume, noise gate, routing to microphone channel
 // A or B), its modes, and the input stream format text of the status record.
 #pragma once

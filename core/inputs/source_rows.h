@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source settings window: fourteen input source rows (radio, level slider, level
 // text), which of them a processor has and what they are called, chosen by the model name
 // or, for a processor that describes its inputs, by its description bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/link/answer_rule.h"
 
 #include "core/link/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which answer of the processor answers which command: the rule every acknowledgement
 // passes before it paces the next send or confirms a write.
 #pragma once

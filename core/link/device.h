@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one aggregate of shared state: link, memory mirror, identity, status, settings,
 // remote data and plug memory. The program owns one; every test makes a fresh one.
 #pragma once

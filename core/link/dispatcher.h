@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every payload from the processor goes through DispatchPayload.
 #pragma once
 

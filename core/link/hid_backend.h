@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls under the USB transport: HID interface enumeration, opening, the
 // vendor / product attributes, report reads and writes, and hot-plug. The program uses the
 // libudev + hidraw backend; the tests hand out virtual devices (sim/virtual_hid.h).

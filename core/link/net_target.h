@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processor's network address as the user writes it: a dotted IPv4 address of four
 // decimal fields, optionally followed by ":" and a TCP port.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCP transport: frames (0x55, length, payload, checksum), the receive thread that
 // reassembles them and feeds the dispatcher, the coalescing write queue with its writer
 // thread, heartbeat answers and the silence watchdog.

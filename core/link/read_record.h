@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a full read received: each of the 70 block pieces and each single answer (identity,
 // mode, settings, remote data). A read that lacks any of them is incomplete.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transport that records what it is given: for tests and the command line's --dry-run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ViewSink that records messages and boxes and answers boxes from a script: for tests,
 // and for the command line (which has no window to ask).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The senders every editor uses. Each builds a payload (command byte first) and routes it
 // to the open transport by the link state.
 #pragma once

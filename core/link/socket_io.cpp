@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/link/socket_io.h"
 
 #include <arpa/inet.h>

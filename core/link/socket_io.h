@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Socket chores shared by the TCP link and the simulated processor's server.
 #pragma once
 

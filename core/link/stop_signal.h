@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way a thread is told to stop: a flag that waits can watch and that ends them early.
 #pragma once
 

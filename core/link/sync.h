@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synchronisation procedures: full read, full write and the worker threads that run
 // them ("SynchronizeData" after a connection or a mode load, SynchronizeWriteThreadProc
 // after a mode file was loaded).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the senders hand their bytes to. USB and TCP transports implement it; tests and
 // the command line's --dry-run use a recording one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding processors on USB: every HID interface that is one (by its vendor and product),
 // or that looks like one but cannot be opened, and a backend that shows only one of them,
 // so that the transport opens the processor a user picked when several are plugged in.

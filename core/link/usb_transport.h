@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB HID link: finds and opens the processor (vendor 0x2010, product 0x1031), runs the
 // read thread that feeds each 61-byte input report to DispatchPayload, writes 61-byte output
 // reports (report id 2) for the senders, follows arrival and removal, and closes the link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How workers and the receive path reach the user interface: numbered messages, boxes and
 // the timed information popup. The main view implements it; tests record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worker threads that never outlive their owner: started with a stop signal that their
 // pauses watch, reaped once finished, and joined (after the signal) when the owner stops.
 // The read-back and write-back workers and the plug procedures each own one.

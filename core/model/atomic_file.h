@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads and writes for the program's small binary files (mode and remote
 // files). A save never destroys the file it replaces: the bytes go to a temporary file in
 // the same folder, which is then renamed over the target.

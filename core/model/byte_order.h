@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Big-endian (wire) and little-endian (mode-file header) helpers, in one place.
 #pragma once
 

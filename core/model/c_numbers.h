@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers written and read with a decimal point whatever the user's LC_NUMERIC says. The
 // editor's toolkit adopts the desktop's locale, under which plain snprintf writes "+6,0dB" and
 // strtod reads "3.5" as 3; every number text of the program goes through these instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Diagnostics channel: stderr when RB482_DEBUG=1, silent otherwise. Never a log file.
 #pragma once
 

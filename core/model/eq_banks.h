@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sixteen equaliser banks and the 7-byte band record: where each band lives in the
 // parameter image and on the processor, and how its record is encoded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identity record (also the mode-file header), its extra bytes and the status record.
 #pragma once
 

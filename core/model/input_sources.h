@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music input sources 0..13 (the low byte of DSP parameter (4, 45)): their default
 // captions and which of them the connected processor offers.
 #pragma once

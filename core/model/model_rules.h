@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What depends on the connected model: fitted-chip names, the model table (input sources
 // a model allows, its source settings layout, whether it has HDMI mute controls) and the
 // texts of the device information box.

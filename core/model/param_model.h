@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mirrored device memory block, the parameter image and the decoded values.
 #pragma once
 

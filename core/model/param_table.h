@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the device memory block and the DSP parameter table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the status record says: the six level meters, the input stream format and the
 // music pitch.
 #pragma once

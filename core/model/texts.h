@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text written in code is a Chinese / English pair chosen by the language flag.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a conversion type can hold: a value outside it would wrap or lose its meaning on
 // the wire (a byte above 255, a negative sample count).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program version (set once, in the top-level CMakeLists.txt) and the command set the
 // programs speak.
 #pragma once

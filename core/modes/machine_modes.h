@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four machine modes M1..M4 and the mode-file commands. These functions hold the
 // rules; the user interface only asks for file paths, shows the progress dialog when an
 // operation says so and keeps the recent-file list. Questions and popups go through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mode files (*.mode): the 60-byte identity header followed by the 3910-byte device
 // memory block, 3970 bytes with no padding.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The features dialog's operations that are more than one parameter write: the microphone
 // bass enhancement ("Mic Max Bass ") with its two write orders, and the low-pass band of the
 // automatic subwoofer path at the spare music record.

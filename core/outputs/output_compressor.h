@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compressor of an output (and of the record output): its seven-word record, the
 // decoded threshold, ratio, attack and release, and the slider ranges the pages offer.
 //

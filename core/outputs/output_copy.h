@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing and copying the settings of two outputs, as the pair links do when a pair is
 // linked while its outputs differ.
 //

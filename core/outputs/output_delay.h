@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delay of an output: the delay path (high-frequency or whole-channel delay), the
 // high-frequency divider held in slots 13 and 14 of the output's band records, and the
 // delay time limits the pages offer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outputs/output_roles.h"
 
 #include "core/model/param_model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eight speaker outputs: their modules, banks, per-output parameters, speaker roles and
 // the three pair links under which one edit reaches several outputs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The surround and room location page's operations: the level correction of each speaker
 // from its distance to the listener, the room block and the locating signal.
 //

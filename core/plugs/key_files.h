@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug key files: one XML file per infrared plug node, "<documents>/482/Plug/<node>.xml",
 // holding the names and learned state of its 32 keys:
 //   <?xml version="1.0" encoding="UTF-8"?>

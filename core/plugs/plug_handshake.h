@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding and removing a plug: the exclusion / inclusion handshake with the controller, and
 // what the wait dialog shows at each event; and the outcome of a value set from a plug
 // control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug model: node records and scenes in the plug memory mirror (Device::plugs), the node
 // table and the pending record (Device::plug), and how steps and values read to a user.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug procedures on worker threads: the plug read ("SynchronizeReadZWAVEThreadProc"),
 // the controller reset ("SynchronizeResetThreadProc") and the scene run ("ZWAVE_LoadMode").
 // Every wait is a poll of the times below, and ends early when the owner stops the workers

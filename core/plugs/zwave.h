@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Z-Wave side of the smart plugs: the Serial API frames sent through the processor's
 // tunnel (never waiting), the plug memory commands 0x13 / 0x14 (stop-and-wait), and the
 // handler of every frame the plug controller sends back.

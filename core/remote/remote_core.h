@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote-control learning: the 30 bytes of remote data, the learn / stop / write commands
 // and the *.remo files (exactly the 30 bytes, nothing else). The
 // remote dialogs only ask for paths and show what these functions report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 14-byte machine settings record: its byte rules, the edits of the machine settings
 // dialog (all on the working copy) and Apply (0x91 with the 14 bytes). The dialog only
 // shows these values and calls these functions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume controls' rules, shared by the ribbon and the command line: the five levels
 // with their mute parameters, the music noise gate and pitch, their ranges, the maximum
 // volumes of the received machine settings record and the texts that explain a limit.

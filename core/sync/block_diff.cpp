@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/sync/block_diff.h"
 
 #include <algorithm>
@@ -265,7 +266,9 @@ std::string Subject(const Difference& d, int lang, const ParamNamer& param_name)
 
 BlockBytes MirrorBlock(const ParamModel& m) {
   BlockBytes b = m.block;
-  std::copy(m.image.begin(), m.image.end(), b.begin());
+  // The decoding copies the block into the image up to the reserved bytes, and nothing
+  // edits those: their truth is the block (what was read or written last).
+  std::copy(m.image.begin(), m.image.begin() + kImageCopiedEnd, b.begin());
   return b;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The difference by meaning of two device memory blocks (and of two identity headers):
 // which bands, parameters, room fields and levels differ, with the values the pages show.
 //
@@ -25,8 +26,8 @@ namespace rb482 {
 
 using BlockBytes = std::array<uint8_t, kBlockSize>;
 
-// The block the mirror stands for: the image's 1814 bytes over the block's front (what a
-// mode file saved now would hold).
+// The block the mirror stands for: the image's edited bytes (0..1806) over the block's
+// front; the reserved bytes 1807..1813, which no page edits, from the block.
 BlockBytes MirrorBlock(const ParamModel& m);
 
 enum class DiffKind : uint8_t {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of steps for undo and redo: the whole block before each step (and after the
 // last), so that going to any step is "make the processor hold that block".
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Make the processor hold this block": the one way a whole block reaches the processor
 // (a mode file pushed, an undo, an A/B switch). Only what differs from the mirror is sent,
 // record by record, with the senders the pages use, in block order; then the pieces that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT bridge: publishes one room to a broker (retained state, availability with a last
 // will, Home Assistant discovery) and carries commands from the broker to the room.
 #pragma once
@@ -103,7 +104,6 @@ class Bridge {
 
   std::mutex pub_mu_;
   std::condition_variable pub_cv_;
-  int last_mid_done_ = 0;
   int offline_mid_ = -1;
 
   std::thread publisher_;

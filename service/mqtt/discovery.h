@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Home Assistant MQTT discovery: one device per room, with an entity for each volume, mute,
 // the mode, every scene, every plug and the input format.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482d's MQTT options: --mqtt HOST[:PORT] --room NAME, --mqtt-user, --mqtt-password-file,
 // --mqtt-tls CAFILE, --no-discovery; and the bridge they start.
 #pragma once

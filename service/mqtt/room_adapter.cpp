@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/mqtt/room_adapter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge's view of rb482d's room: the room's JSON snapshot read as named values with
 // their ranges, and its operations with their result codes.
 #pragma once

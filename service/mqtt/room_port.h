@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the MQTT bridge needs from the room it publishes: a snapshot of the named values
 // and state, named writes that answer after the processor acknowledged, mode loads, scenes,
 // plugs, the current settings as a mode file, and a change notice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge's topic names and the texts of its payloads.
 #pragma once
 

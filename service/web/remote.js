@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room remote: shows the processor's state from the events socket and sends what staff
 // change through the JSON API.
 'use strict';
@@ -208,7 +209,14 @@ function showAll() {
     for (const name of s.sources || []) select.add(new Option(name, name));
     select.value = s.values.source;
   }
-  for (let i = 1; i <= 4; ++i) $('mode-' + i).setAttribute('aria-pressed', String(s.mode === 'M' + i));
+  document.body.classList.toggle('unknown', !s.values_known);
+  if (!s.values_known) {
+    // Nothing was read from the processor yet: no number to show.
+    document.querySelectorAll('main output').forEach((o) => { o.textContent = '–'; });
+  }
+  for (let i = 1; i <= 4; ++i) {
+    $('mode-' + i).setAttribute('aria-pressed', String(!!s.values_known && s.mode === 'M' + i));
+  }
   showPlugs();
   showMeters();
   showBanner();
@@ -298,7 +306,8 @@ function connect() {
       }
     }
     if (msg.meters) showMeters();
-    if (msg.link || msg.mode || msg.plugs || msg.sources || msg.maxima || msg.model) showAll();
+    if (msg.link || msg.mode || msg.plugs || msg.sources || msg.maxima || msg.model ||
+        'values_known' in msg) showAll();
   };
   ws.onclose = () => {
     socketUp = false;

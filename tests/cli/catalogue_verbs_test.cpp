@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's catalogue verbs and the traps of scripting, run as the user runs them against
 // the simulated processor: set with the editor's limits, params, output N, backup and
 // restore, probe and --timeout, sim --plugs and the --json failure object.
@@ -249,13 +250,17 @@ TEST(CatalogueVerbsOffline, SimWithDemonstrationPlugs) {
 }
 
 TEST_F(CatalogueVerbs, BackupThenRestoreGivesBackEveryModeAndTheWorkingSettings) {
+  auto Ok = [this](const std::string& args) {
+    const CtlResult r = Ctl(args);
+    ASSERT_EQ(r.status, 0) << args << "\n" << r.out;
+  };
   TempDir dir;
   const std::string folder = dir.File("room 12");
   // Distinct content: M2 and the unsaved working settings differ from the factory modes.
-  ASSERT_EQ(Ctl("mode load 2").status, 0);
-  ASSERT_EQ(Ctl("set 'Mic Vol' 41").status, 0);
-  ASSERT_EQ(Ctl("mode save 2").status, 0);
-  ASSERT_EQ(Ctl("set 'Mic Vol' 33").status, 0);
+  Ok("mode load 2");
+  Ok("set 'Mic Vol' 41");
+  Ok("mode save 2");
+  Ok("set 'Mic Vol' 33");
   const auto modes_before =
       std::vector{processor->Mode(0), processor->Mode(1), processor->Mode(2), processor->Mode(3)};
   const auto working_before = processor->Block();
@@ -269,9 +274,9 @@ TEST_F(CatalogueVerbs, BackupThenRestoreGivesBackEveryModeAndTheWorkingSettings)
   EXPECT_EQ(processor->Block(), working_before);
 
   // Everything changed, then restored.
-  ASSERT_EQ(Ctl("set 'Mic Vol' 7").status, 0);
-  ASSERT_EQ(Ctl("mode save 2").status, 0);
-  ASSERT_EQ(Ctl("mode load 4").status, 0);
+  Ok("set 'Mic Vol' 7");
+  Ok("mode save 2");
+  Ok("mode load 4");
   const CtlResult r = Ctl("restore '" + folder + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, folder + " restored: M1..M4 and the working settings (M2), verified\n");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // diff's exit statuses as scripts read them, and records that decode alike.
 #include <gtest/gtest.h>
 

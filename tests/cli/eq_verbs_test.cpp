@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter and bank verbs of rb482ctl, run as the user runs them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl fleet and fleet diff against a real mosquitto broker, with the rooms' retained
 // messages and their bridges' answers played by the test.
 #include <gtest/gtest.h>
@@ -114,6 +115,7 @@ TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
 
   const auto r = Ctl("fleet diff " + path + " --json", false);
   EXPECT_EQ(r.status, 1) << r.out;  // a room differs
+  // One object: "a room differs" is the answer, not a failure of the verb.
   const json j = json::parse(r.out);
   ASSERT_EQ(j["rooms"].size(), 2u) << r.out;
   EXPECT_EQ(j["rooms"][0]["room"], "other");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's sim, info, dump-block and set, run as the user runs them.
 #include <gtest/gtest.h>
 #include <signal.h>

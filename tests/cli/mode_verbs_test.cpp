@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's mode-file, machine-mode and remote verbs, run as the user runs them, against
 // the simulated processor over TCP.
 #include <gtest/gtest.h>

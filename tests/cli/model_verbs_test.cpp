@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's model verbs and its argument handling, run as the user runs them.
 #include <gtest/gtest.h>
 

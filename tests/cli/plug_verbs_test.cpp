@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl's plug and scene verbs, run as the user runs them, against the simulated
 // processor's Z-Wave module over TCP.
 #include <gtest/gtest.h>

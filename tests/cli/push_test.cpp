@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl push against the simulated processor: only the difference goes out, a dry run
 // sends nothing, a lost write gives exit 1 naming what differs.
 #include <gtest/gtest.h>

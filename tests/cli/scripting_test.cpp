@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482ctl as scripts use it: argument forms, exit statuses, the named verbs and their
 // limits, diff, eq export / import and batch, run as the user runs them.
 #include <gtest/gtest.h>

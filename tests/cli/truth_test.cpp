@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What rb482ctl reports when the processor loses, withholds or never gives answers, and when
 // a local input is no proper file: one table, each case a fault and a verb, run as the user
 // runs them against the simulated processor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCP transport against the simulated processor over 127.0.0.1: framing on a real
 // socket, heartbeat, busy notice, write queue, silence and disconnection.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive buffer on its own: chunks in, frames, heartbeats and busy notices out.
 #include <gtest/gtest.h>
 

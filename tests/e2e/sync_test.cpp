@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full read, full write and the delayed read-back against the simulated processor.
 #include <gtest/gtest.h>
 

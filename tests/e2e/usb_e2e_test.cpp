@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB transport against the simulated processor behind a virtual HID device, with the
 // link's real time-outs.
 #include <gmock/gmock.h>

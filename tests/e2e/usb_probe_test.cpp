@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding processors on USB and picking one of several: against virtual HID processors.
 #include "core/link/usb_probe.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer rule, enforced: includes point down only, and nothing below ui/ sees Qt.
 // The table below is the rule; a folder that is not in it is an error, so a new folder
 // has to say where it stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion of rb482ctl against the built program: it reads the verbs, their
 // options and their file types from the program's help, so these cases follow the help.
 #include <gtest/gtest.h>

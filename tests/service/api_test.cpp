@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The API over real sockets against the simulated processor.
 #include <gtest/gtest.h>
 
@@ -141,12 +142,20 @@ TEST_F(Api, ModeFileDownloadsAndPushesBack) {
   const int before = DecodedInt(SimParams(rig.sim), 4, 34);
   ASSERT_EQ(Put(rig.port, "/api/v1/volume/music", json{{"value", before == 5 ? 6 : 5}}).status,
             200);
+  rig.sim.ClearRequests();
   const HttpAnswer pushed = Call(rig.port, http::verb::put, "/api/v1/mode-file", got.body,
                                  {{"Content-Type", "application/octet-stream"}});
   ASSERT_EQ(pushed.status, 200) << pushed.body;
   EXPECT_EQ(pushed.Json()["differs"], json::array());
+  EXPECT_EQ(pushed.Json()["changed"], 1);
+  // Only the one record that differed went out, not the whole block.
+  EXPECT_EQ(rig.Received(kWriteDsp), 1);
+  EXPECT_EQ(rig.Received(+Cmd::kWriteBlock), 0);
   EXPECT_EQ(DecodedInt(SimParams(rig.sim), 4, 34), before);
   EXPECT_EQ(Get(rig.port, "/api/v1/volume/music").Json()["value"], before);
+  const HttpAnswer again = Call(rig.port, http::verb::put, "/api/v1/mode-file", got.body);
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(again.Json()["changed"], 0);
 
   rig.sim.ClearRequests();
   const HttpAnswer bad = Call(rig.port, http::verb::put, "/api/v1/mode-file", "short");
@@ -300,6 +309,61 @@ TEST(ApiPlugs, PlugsAreListedAndSwitched) {
   const HttpAnswer scene = Call(rig.port, http::verb::post, "/api/v1/scenes/6/run");
   EXPECT_EQ(scene.status, 200) << scene.body;
   EXPECT_EQ(Get(rig.port, "/api/v1/scenes").Json()["scenes"].size(), 6u);
+}
+
+}  // namespace
+}  // namespace rb482::service::testing
+
+namespace rb482::service::testing {
+namespace {
+
+// While the one worker is busy (a mode load and its full read), twenty moves of the same
+// slider arrive: they wait as one write, which carries the last value.
+TEST(ApiFlood, WritesToOneValueAreMergedAndTheLastValueArrives) {
+  ServerOptions o;
+  o.workers = 1;
+  ServiceRig rig(o);
+  ASSERT_TRUE(rig.WaitConnected());
+  asio::io_context ioc;
+  auto open = [&] {
+    auto s = std::make_unique<beast::tcp_stream>(ioc);
+    s->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), rig.port));
+    return s;
+  };
+  auto send = [&](beast::tcp_stream& s, http::verb verb, const std::string& target,
+                  const std::string& body) {
+    http::request<http::string_body> req{verb, target, 11};
+    req.set(http::field::host, "127.0.0.1:" + std::to_string(rig.port));
+    req.body() = body;
+    req.prepare_payload();
+    http::write(s, req);
+  };
+  auto load = open();
+  send(*load, http::verb::post, "/api/v1/modes/M2/load", "");
+  ASSERT_TRUE(WaitUntil([&] { return rig.Received(+Cmd::kLoadMode) > 0; }));
+  rig.sim.ClearRequests();
+  std::vector<std::unique_ptr<beast::tcp_stream>> moves;
+  for (int v = 1; v <= 20; ++v) {
+    moves.push_back(open());
+    send(*moves.back(), http::verb::put, "/api/v1/volume/music", json{{"value", v}}.dump());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  beast::flat_buffer b;
+  http::response<http::string_body> res;
+  http::read(*load, b, res);
+  EXPECT_EQ(res.result_int(), 200u) << res.body();
+  for (auto& s : moves) {
+    beast::flat_buffer mb;
+    http::response<http::string_body> r;
+    http::read(*s, mb, r);
+    EXPECT_EQ(r.result_int(), 200u) << r.body();
+    EXPECT_EQ(json::parse(r.body())["value"], 20);
+  }
+  EXPECT_EQ(DecodedInt(SimParams(rig.sim), 4, 34), 20);
+  int writes = 0;
+  for (const auto& p : rig.sim.Requests())
+    if (p.size() > 4 && p[0] == +Cmd::kWriteDsp && p[2] == 4 && p[3] == 34) ++writes;
+  EXPECT_EQ(writes, 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The token rules of a listener that needs one (a non-loopback listener, simulated by the
 // require_token flag), the origin checks, and the token file.
 #include <gtest/gtest.h>

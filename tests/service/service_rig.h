@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A room service under test: the simulated processor on a loopback port, a Room holding it
 // and the API server on a free loopback port, with small HTTP and WebSocket clients.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the web remote in headless Chromium through Selenium.
 
 Run by web_remote_test.cpp against a running service: drags the music slider and waits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web remote in headless Chromium (Selenium): a slider drag reaches the simulated
 // processor's memory, a change through the API moves the slider, the language follows the
 // browser. The screenshots land in the build folder's web_remote_shots/.

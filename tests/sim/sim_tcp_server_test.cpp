@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's TCP front end against hosts that misbehave.
 #include "sim/sim_tcp_server.h"
 

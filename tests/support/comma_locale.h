@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switches LC_NUMERIC to a locale that writes a decimal comma (de_DE.UTF-8) for one test, as
 // the toolkit does on a German desktop. A machine without the locale gets it made once with
 // localedef under the build tree (the `locales` package holds its sources); when that is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built rb482ctl as a user would and collects what it prints.
 #pragma once
 

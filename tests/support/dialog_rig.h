@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's frame on the real link objects, with a simulated processor behind a TCP
 // server on loopback and a virtual HID backend (nothing plugged in unless a test does).
 // Boxes are answered by the test; the link is opened as the network dialog opens it.

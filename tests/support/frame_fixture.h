@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main frame on a fresh device, with its own profile and table folder, boxes and file
 // dialogs answered by the test, and a recording transport standing in for the processor.
 #pragma once

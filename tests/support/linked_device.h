@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh device on a recording USB link with a recording view: where most core tests start.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host (Device + NetTransport + workers) talking to ProcessorSim over 127.0.0.1.
 #pragma once
 

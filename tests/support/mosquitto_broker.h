@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real mosquitto broker on a free loopback port, with its configuration in a temporary
 // folder; and a small MQTT client that records what it receives. For the bridge's tests and
 // benchmarks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A host talking to the simulated processor and its Z-Wave module, over USB (a virtual HID
 // device) or TCP (127.0.0.1), with the Z-Wave handler installed and fast plug timings.
 #pragma once

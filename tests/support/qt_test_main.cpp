@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for the whole test program, on the offscreen platform, with the profile,
 // runtime and temporary folders of its own so no test touches the user's.
 #include <gtest/gtest.h>

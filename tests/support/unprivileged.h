@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a piece of a test as an ordinary user, so that permission checks mean something
 // when the suite runs as root (CI containers): root writes anything, nobody does not.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information box of the about button: program version, the connected processor's
 // model, versions and fitted converter chips, and the "Peak" box that lets the main view
 // poll the status record.

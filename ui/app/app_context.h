@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every page and dialog of the editor is given: the device, the profile, the language
 // tables, the page table, the view messages and the navigator. Pages read device values from
 // `dev` each time they show them; none keeps a copy. Questions and popups go through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user profile: an INI file under the XDG config folder, key "RB482 V1.0".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame's commands by id: single commands and ranges (machine modes, recent files,
 // looks). One map, so a command is found in one place and a missing one is known.
 #pragma once

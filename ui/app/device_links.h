@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's link: the libudev / hidraw USB transport, the TCP transport and the
 // synchronisation workers, attached to one Device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modeless dialogs: created on first use, kept until exit, raised when asked for again.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/edit_history.h"
 
 #include <QAbstractButton>
@@ -49,6 +50,14 @@ EditHistory::EditHistory(AppContext& ctx, MainFrame& frame)
   // file was loaded is one step.
   ctx_.hub.Subscribe(kMsgSyncDone, this, [this](intptr_t w, intptr_t) {
     if (w == 0) {
+      // The decoding leaves the image's reserved tail alone; after a read-back it is the
+      // processor's as well, so that the mirror is what the processor holds.
+      {
+        std::lock_guard lk(ctx_.dev.model_mutex);
+        std::copy(ctx_.dev.param.block.begin() + kImageCopiedEnd,
+                  ctx_.dev.param.block.begin() + kImageSize,
+                  ctx_.dev.param.image.begin() + kImageCopiedEnd);
+      }
       Restart();
     } else {
       VerifyAfterLoad();
@@ -305,7 +314,7 @@ std::optional<BlockBytes> EditHistory::AskDocument() {
                           BoxButtons::kOk, BoxIcon::kWarning);
     return std::nullopt;
   }
-  return MirrorBlock(m);
+  return m.block;  // the file's block as it stands, the source fitted to the model
 }
 
 void EditHistory::OnPushCommand() {

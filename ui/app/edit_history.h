@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's steps: every user gesture (a drag from press to release, keys up to a pause
 // after the last, a click on a reset or paste) becomes one step of the history; Ctrl+Z,
 // Ctrl+Shift+Z and Ctrl+Y move through it by making the processor hold the block of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the editor: the command line, the profile, the language flag, the link, the
 // main frame and, with --simulate, the simulated processor on a loopback port.
 #pragma once

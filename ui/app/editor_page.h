@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editor page: the one embedded dialog the main view shows at a time. Each page knows
 // its template number, gives its controls their ids, takes its texts from the language
 // tables (ApplyLanguage on creation and on every switch) and from code-side pairs, and

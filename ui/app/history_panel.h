@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history panel: the steps by meaning in the user's language, the current one marked;
 // activating a step (click, Enter, accessible press) goes back or forth to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers that the windows of the program are known by: dialog templates, control and
 // command ids, the view's timers. Every page and dialog carries its template number and
 // every control its id as a dynamic property, so the language tables can find them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CInfoDlg (dialog 344): the timed information popup. One modeless window, created on
 // first use and reused; it shows one line in control 1223 and hides itself when its timer
 // (900) fires.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language tables: INI text in GBK with CR LF, one section "[String]", keys
 // "IDD<n>_title" and "IDD<n>_<control id>". Plain C++, no Qt.
 #pragma once

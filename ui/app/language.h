@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the language table of the current language and applying it to dialogs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main view asks of the device link: the USB and network connections, the
 // arrival and removal rule, and the read-back and write-back workers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/main_frame.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -47,6 +49,34 @@ int TwinId(int id) {
   return 0;
 }
 
+// The ribbon's place: a window narrower than the ribbon scrolls it sideways instead of
+// squeezing its panels, and makes room below it for the scroll bar.
+class RibbonArea : public QScrollArea {
+ public:
+  RibbonArea(Ribbon* ribbon, QWidget* parent) : QScrollArea(parent), ribbon_(ribbon) {
+    setObjectName(QStringLiteral("ribbonArea"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(ribbon);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    const int bar = w < ribbon_->minimumSizeHint().width()
+                        ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+                        : 0;
+    return ribbon_->sizeHint().height() + bar;
+  }
+  QSize sizeHint() const override { return {ribbon_->sizeHint().width(), heightForWidth(width())}; }
+  QSize minimumSizeHint() const override { return {0, ribbon_->sizeHint().height()}; }
+
+ private:
+  Ribbon* ribbon_;
+};
+
 bool IsCategoryName(const QString& s) {
   return s == QLatin1String("Input") || s == QLatin1String("Output") ||
          s == QString::fromUtf8("输入控制") || s == QString::fromUtf8("输出调节");
@@ -65,7 +95,7 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
 
   const int lang = ctx_.Lang();
   ribbon_ = new Ribbon(lang, this);
-  setMenuWidget(ribbon_);
+  setMenuWidget(new RibbonArea(ribbon_, this));
   view_ = new MainView(ctx_, links_, this);
   setCentralWidget(view_);
   BuildStatusBar();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CMainFrame: the main window with its ribbon, the main view and the status bar. It routes
 // every ribbon command, keeps the status bar and the check marks up to date, applies the
 // wheel rule of the ribbon and runs the exit path.

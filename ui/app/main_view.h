@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CMainView: the hub of the program. It owns the connection state machine (timer 1, device
 // arrival and removal, status polling), receives every numbered message of the link
 // threads, shows one editor page at a time and announces connection events. Every page is

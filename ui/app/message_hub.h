@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered view messages for the widgets that care. The main view handles what is its own
 // (connection, read-back, silence) and then publishes every message here; a page or dialog
 // subscribes to the numbers it needs (1001 learned key, 3024 Z-Wave event, 3025 plug

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a page may ask of the main view: show another page, and which page is shown. Pages
 // reach it through AppContext::nav and never include the main view.
 #pragma once

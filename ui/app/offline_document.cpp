@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/offline_document.h"
 
 #include <QFile>
@@ -43,8 +44,11 @@ bool OfflineDocument::Open(const QString& path) {
   int err = 0;
   const auto bytes = ReadFileHead(p, kModeFileSize, &err);
   ParamModel m;
+  Identity header;
+  if (bytes && bytes->size() >= kIdentitySize)
+    std::copy_n(bytes->begin(), kIdentitySize, header.bytes.begin());
   const ModeFileCheck c =
-      bytes ? ApplyModeFileBytes(m, std::string(), *bytes) : ModeFileCheck::kUnreadable;
+      bytes ? ApplyModeFileBytes(m, header.ModelName(), *bytes) : ModeFileCheck::kUnreadable;
   if (c != ModeFileCheck::kApplied) {
     frame_.View()->AskBox(c == ModeFileCheck::kUnreadable
                               ? Tq(ctx_.Lang(), "无法读取 %1", "Cannot read %1").arg(path)
@@ -54,6 +58,9 @@ bool OfflineDocument::Open(const QString& path) {
   }
   std::copy_n(bytes->begin(), kIdentitySize, header_.bytes.begin());
   path_ = QFileInfo(path).absoluteFilePath();
+  // The image takes the whole front of the file's block, reserved bytes too, so that an
+  // unchanged document saves byte for byte as it was read.
+  std::copy_n(m.block.begin(), kImageSize, m.image.begin());
   {
     std::lock_guard lk(ctx_.dev.model_mutex);
     ctx_.dev.param = m;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mode file opened without a processor: the mirror holds it, every page shows and edits
 // it, nothing is sent. The title carries the file name and a modified mark; Save and
 // Save As write it atomically (a failed save keeps the old file). When a processor

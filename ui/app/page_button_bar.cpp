@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/page_button_bar.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row of page buttons at the top of a page. The output family (output channel, delay,
 // surround and location, record, compressor) shares the twelve buttons 1069..1079 and 1082:
 // eight outputs, "Location", "Record", "Comp" and "Delay". A page creates one and puts it in

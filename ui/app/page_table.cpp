@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/page_table.h"
 
 #include "ui/app/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page descriptor table: every editor page the main view can show, with its names, its
 // sub-pages, whether it has an equaliser, its ribbon category and its factory, and every
 // modeless dialog a command opens. The rows are written once, in ui/pages/page_table.cpp;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page shown for a row of the page table without a factory: it names the editor, its
 // template number and sub-page, and carries the page buttons so the view can be driven as
 // with the real pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of a push or a compare: the differences by meaning in the user's language,
 // then "Send" and "Cancel" (a compare only closes).
 #pragma once

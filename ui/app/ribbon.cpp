@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/ribbon.h"
 
 #include <QApplication>
@@ -444,9 +445,12 @@ int Ribbon::WheelTarget(const QPoint& global_pos) const {
 }
 
 void Ribbon::SetLook(int look) {
+  // A new sheet restyles every control of the ribbon: the same look again keeps it.
+  const bool same = look == look_ && !styleSheet().isEmpty();
   look_ = look;
   const LookStyle& l = FindLook(look);
   for (QAction* a : look_menu_->actions()) a->setChecked(CtrlId(a) == l.id);
+  if (same) return;
   setStyleSheet(
       QStringLiteral("QWidget#ribbon { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                      "stop:0 %1, stop:1 %2); color: %4; }"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ribbon of the main frame: the application button, the two categories "Input" and
 // "Output" with their eight panels each, and the buttons beside the tabs. Built in code;
 // every control carries its command id, and every caption comes from a Chinese / English

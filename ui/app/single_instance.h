@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only one editor runs per user: a lock file plus a local server socket, named after the
 // application key and the user id, in the user's private runtime folder. A second start asks the
 // first to raise its window and hands it the files it was given (one line each: "raise", then "open

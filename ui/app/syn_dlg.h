@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSynDlg: the synchronisation progress window, shown while a read-back or write-back
 // runs and closed by the end message. After 30 s it gives up by itself.
 #pragma once

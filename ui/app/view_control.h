@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a dialog may ask of the main view beyond navigation: the network connection with
 // the view's connected procedure, the switch of the status poll, and the synchronisation
 // progress window. Dialogs reach it through AppContext::control and never include the

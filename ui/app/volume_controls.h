@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volume controls on the ribbon: five levels with mute boxes and captions, the music
 // noise gate and the music pitch. Both categories carry a copy; one handler per control
 // serves both, and both copies always show the same value. Values come from the decoded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CXBmpSlider: the slider of every editor page. An integer position between a minimum and a
 // maximum, horizontal (grows to the right) or vertical (grows upwards), drawn from five
 // images (track, filled track, thumb normal / focused / disabled), worked by mouse, wheel,

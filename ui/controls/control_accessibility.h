@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology sees of the owner-drawn controls: one factory for the folder,
 // installed by the first control created.
 #pragma once

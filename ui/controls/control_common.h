@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small things every shared control needs: the control-id property the language tables look
 // controls up by, the code-side text pairs as QString, and the page background colour.
 #pragma once

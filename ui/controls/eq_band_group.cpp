@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/eq_band_group.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -69,9 +73,53 @@ class BandCellDelegate : public QStyledItemDelegate {
     group_->EditCell(index.row(), index.column(), text);
   }
 
+  // A plain cell (not selected, not current, enabled) is its centred text on the table's
+  // base: drawn from a laid-out text kept per text and font, so a repaint of unchanged
+  // cells lays out nothing. Any other cell is drawn by the style as before.
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    constexpr auto kPlain = QStyle::State_Enabled;
+    const auto special = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+    if (!(option.state & kPlain) || (option.state & special)) {
+      QStyledItemDelegate::paint(p, option, index);
+      return;
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return;
+    if (option.font != font_) {
+      font_ = option.font;
+      texts_.clear();
+    }
+    auto it = texts_.find(text);
+    if (it == texts_.end()) {
+      if (texts_.size() > kMaxKeptTexts) texts_.clear();
+      QStaticText st(text);
+      st.setTextFormat(Qt::PlainText);
+      st.setPerformanceHint(QStaticText::AggressiveCaching);
+      st.prepare(QTransform(), font_);
+      it = texts_.insert(text, st);
+    }
+    const QVariant fg = index.data(Qt::ForegroundRole);
+    const QColor colour =
+        fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : option.palette.color(QPalette::Text);
+    const QSizeF size = it->size();
+    const QRect r = option.rect;
+    const QPointF at(r.left() + (r.width() - size.width()) / 2.0,
+                     r.top() + (r.height() - size.height()) / 2.0);
+    p->save();
+    p->setFont(font_);
+    p->setPen(colour);
+    p->setClipRect(r);
+    p->drawStaticText(at, *it);
+    p->restore();
+  }
+
  private:
+  static constexpr int kMaxKeptTexts = 512;
   CEqBandGroup* group_;
   int* lang_;
+  mutable QFont font_;
+  mutable QHash<QString, QStaticText> texts_;
 };
 
 }  // namespace

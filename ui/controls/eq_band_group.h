@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band table and the single-band editor that sit beside every equaliser graph and share
 // one place on the page: the table (control 1139, a row per band, in-place type list and
 // text editors) while no band is selected, the editor (1199..1214: type radios, three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/eq_panel.h"
 
 #include <QAccessible>
@@ -772,7 +773,8 @@ const QPixmap& CEqPanel::HandleSprite(int band, bool peaking, bool selected, boo
     p.drawRect(sq);
   }
   p.setFont(text_font_);
-  p.setPen(BandColour(band, 0xFF));
+  // On the selected handle's stronger fill the number is white.
+  p.setPen(selected ? QColor(255, 255, 255) : BandColour(band, 0xFF));
   p.drawText(QRectF(c.x() - 12, c.y() - 9, 24, 18), Qt::AlignCenter, QString::number(band + 1));
   return px;
 }

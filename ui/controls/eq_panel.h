@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CEqPanel: the equaliser graph on which the user edits one bank with the mouse and the
 // keyboard: log frequency axis 18 Hz .. 23 kHz, gain axis -15 .. +15 dB, a handle per band,
 // the sum curve, the selected band's own response as a tinted area, an information line
@@ -47,6 +48,10 @@ class CEqPanel : public QWidget {
   Q_OBJECT
 
  public:
+  // Whether two visible handles stand too close for full handles with numbers: then they are
+  // drawn small, and only the selected and the hovered band show their number.
+  bool CompactHandles() const;
+
   explicit CEqPanel(int ctrl_id, QWidget* parent = nullptr);
 
   EqPanelModel& Model() { return model_; }
@@ -128,8 +133,6 @@ class CEqPanel : public QWidget {
   void DrawSumCurve(QPainter& p);
   void DrawHandles(QPainter& p);
   const QPixmap& HandleSprite(int band, bool peaking, bool selected, bool compact);
-  // Whether two visible handles stand too close for full handles with numbers.
-  bool CompactHandles() const;
   void DrawValueLabels(QPainter& p, int band);
   void InfoTexts(QString& head, QString& gain) const;
   void DrawInfoLine(QPainter& p);

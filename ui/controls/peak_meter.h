@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPeakMeterCtrl: a row of level bands shown as lit segments in three colour zones (green,
 // yellow, red) with a peak that holds and then falls. CPeakMemDC is its off-screen buffer.
 //

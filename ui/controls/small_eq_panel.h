@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSmallEqPanel: the small, non-interactive response of a seven-band effect equaliser
 // (reverb or echo) on the music and microphone page, with "PASS" over it while that
 // equaliser is bypassed. It has its own simple section design and a 56-point curve.

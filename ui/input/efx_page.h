@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDialogEfx (template 421): one of the four effect equalisers (reverb or echo of
 // microphone channel A or B) with its graph, band table and band editor. Opened from the
 // overviews of the music page; the back button returns to the music page in the mode the

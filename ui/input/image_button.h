@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image buttons of the input pages: the three mode buttons of the music page and the
 // back button of the effects page. Each paints its face in code with a normal, hover and
 // pressed look, plus a selected look its owner can force (the current mode's button).

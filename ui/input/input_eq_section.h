@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equaliser group of the input pages: the graph of one bank, and under it the band table
 // (while no band is selected) or the single-band editor (while one is), in the same place.
 // Every change goes to the processor at once (ApplyEqBand); the bank is always loaded from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDialogMusic (template 313): the microphone section and the music channel. Three modes
 // ("Mic CH A", "Mic CH B", "Music") choose the equaliser shown and the microphone channel
 // whose effects the parameter list edits; the page also carries the four microphone inputs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source settings window ("Source setting"): the processor's music input source and a
 // level for each source. Modeless, created once and kept; every showing lays the rows out
 // for the connected model (or by the processor's own description of its inputs) and reads

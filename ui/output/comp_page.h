@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CCompDlg (template 346): the compressor of one output at a time. The sliders show the
 // selected output's stored threshold, ratio, attack and release, "Comp ON" shows and
 // switches that output's compressor, and every move is sent at once.

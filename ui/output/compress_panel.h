@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CCompressPanelPlus: the static input/output curve of a hard-knee compressor on a
 // -90 .. +6 dB grid, with the threshold as a red dot and "OFF" over it while the
 // compressor is switched off.

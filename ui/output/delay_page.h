@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDelayDlg (template 333): the delays of the eight outputs side by side, one row per
 // output (row r is output index r): delay switch, delay mode, delay time (edit and spin
 // buttons), divider slider, and the marker panel. Every value is read from the processor's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDelayPanel: the eight output delays as markers on a millisecond axis, one row per
 // output. A marker is dragged with the mouse, or from the keyboard (Up/Down pick a row,
 // Left/Right move its marker by 0.1 ms, Page keys by 1 ms); either way the panel reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CloudnessDlg (template 515, "Features"): the microphone exciter, the music bass extension,
 // the microphone bass enhancement, the automatic subwoofer reduction and the automatic music
 // input level. Modeless, one instance (the dialog host keeps it); every opening centres it

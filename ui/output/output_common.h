@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers the output pages share: printf-style value texts, the output names and the
 // horizontal page slider.
 #pragma once

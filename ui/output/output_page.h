@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDialogOutput (template 385): one of the eight outputs (the sub-page is the output
 // index): its sends, equaliser with crossover, delay with the high-frequency divider and
 // compressor; the roles, mute and polarity of all eight outputs; and the three pair links,

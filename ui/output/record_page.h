@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDialogRec (template 522, page button "Record"): the record output, module 13 and bank 15
 // ("Record EQ"): its four sends, its record level, its five-band equaliser (graph, band table
 // and band editor) and its compressor (index 8). Everything shown is read from the mirror on

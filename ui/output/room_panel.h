@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSSVolumePanel (control 1237 of the surround page): the plan of the listening room with
 // the listener (point 0) and the eight speakers (points 1..8: L, CEN, R, SBL, SUB, SBR, SL,
 // SR). The page sets the room size and the points from the processor's values; the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSSVCDlg (template 334, page button "Location"): the surround level of each output with its
 // "Locate" switch on the left, the room plan with the room size, the listener and the eight
 // speakers on the right. Moving the listener or a speaker sends the level correction of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/pages/page_table.h"
 
 #include "core/modes/machine_modes.h"

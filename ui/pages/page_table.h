@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's editor pages and command dialogs, one row each (page_table.cpp). A new page
 // is one row there plus its own folder (ui/input, ui/output, ui/remote, ui/settings,
 // ui/plugs); nothing else lists pages.

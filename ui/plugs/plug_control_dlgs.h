@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug controls of the device list: dialog 485 "开关控制" (on 255 / off 0) and dialog
 // 484 "电压调节" (a 0..99 level, sent when the slider is released or a button is pressed).
 // Both send through the plug dialog's set-value operation with its wait window.

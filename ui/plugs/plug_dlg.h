@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPlugDlg (dialog 479), the smart plug dialog: the power-on, power-off and four scene
 // buttons, the three pages (device list 481, scene editor 482, remote learning 516), reset
 // and help. It reads the plugs 200 ms after it opens, runs the add / remove handshakes and

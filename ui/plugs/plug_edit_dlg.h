@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 480 "插座编辑" / "Plug property": type and name of a plug. In add mode it proposes
 // "无名%d" and its OK starts the add handshake; for an existing node OK writes the node
 // record to plug memory at once.

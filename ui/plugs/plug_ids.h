@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers of the smart plug windows: the plug dialog (479), its three pages (481 device
 // list, 482 scene editor, 516 remote learning) and the small dialogs it opens (480 device
 // edit, 484 voltage, 485 switch), with their control ids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 516, the remote learning page of the smart plug dialog: a plug, the 32 keys of its
 // key file (index, name, learned state), a name edit box and the buttons that learn, emit,
 // rename and clear a key.

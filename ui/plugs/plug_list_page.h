@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 481, the device list page of the smart plug dialog: the present plugs as large
 // icons (by type), "删除插座" and "添加插座". A click (or Enter) opens the switch dialog of a
 // switch plug or the voltage dialog of a voltage plug; a right click (or the menu key)

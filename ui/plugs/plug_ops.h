@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pages and small dialogs of the smart plug dialog ask of it: the operations that
 // run in its wait window, the scene runs, the key files and the refresh of every page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wait window of the plug operations (add, remove, set a value, learn or emit a key):
 // the operation's text in a settable colour above a progress bar that advances one tenth
 // every 150 ms. It gives up after 30 s (20 s when a second operation re-arms it), sending

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report-style lists of the plug pages: whole rows selected one at a time, nothing edited in
 // place, no row numbers at the side, fixed column widths with the last one stretching.
 #pragma once

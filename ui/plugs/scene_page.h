@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog 482, the scene editor page of the smart plug dialog: one of the six scenes as a
 // list of up to 28 steps (plug values, infrared keys, delays) that is edited, moved,
 // saved to plug memory and run.

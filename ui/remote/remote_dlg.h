@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRemoteDlg (dialog 373): remote-control learning. Twenty-five function buttons start a
 // learn each; Apply sends the remote data; remote files (*.remo) are loaded and saved; Help
 // shows the layout of the remote. While the dialog is open the status poll is off.

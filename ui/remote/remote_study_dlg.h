@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRemoteStudyDlg (dialog 372): the learning window of one remote function. It shows the
 // function, waits for the code the processor reports (message 1001), shows it and closes
 // itself a second later; abandoning stops the processor's learning.

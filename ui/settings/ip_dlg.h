@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDialogIP (dialog 521): the network connection dialog. It offers the address and port
 // that last connected (or the processor's factory address), switches the program to the
 // network link and connects; only a connect that succeeded is remembered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSetDlg (dialog 335): the machine settings dialog. It shows the 14-byte settings record,
 // edits its working copy (start and maximum volumes with their live writes, locks,
 // power-on mode, volume save mode, HDMI mute and surround routing), writes it on Apply and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Coefficients and magnitudes against an independent long-double evaluation of the design
 // formulas and of |H(e^jw)| itself.
 #include "core/dsp_math/biquad.h"

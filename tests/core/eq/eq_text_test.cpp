@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter text of one bank: how lines read, what is clamped, what is refused.
 #include "core/eq/eq_text.h"
 

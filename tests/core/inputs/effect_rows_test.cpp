@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect parameter list: value texts, what each row sends for each channel, and the
 // frequency shift words.
 #include "core/inputs/effect_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source settings rows: which rows each model's template shows and what they are
 // called, the self-describing layout, and what the rows write.
 #include "core/inputs/source_rows.h"

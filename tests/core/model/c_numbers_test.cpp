@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts under a desktop locale that writes decimal commas: the program's own formats
 // and parses keep the decimal point.
 #include "core/model/c_numbers.h"

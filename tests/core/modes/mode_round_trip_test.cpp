@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mode files against the simulated processor over a real TCP link: read everything, save
 // a file, change the processor, load the file back and store it as the machine mode its
 // name designates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output operations against the simulated processor over loopback: what it received
 // and what its memory holds afterwards.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The surround page's distance levels, room block and locating signal, and the features
 // dialog's microphone bass sequence and low-pass band, as bytes on the wire.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug key files under <documents>/482/Plug.
 #include "core/plugs/key_files.h"
 

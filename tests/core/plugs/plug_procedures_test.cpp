@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug procedures and the add / remove handshake against the simulated processor's
 // Z-Wave module, over USB and over TCP.
 #include "core/plugs/plug_procedures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Serial API frames through the tunnel, byte for byte on both links, and what the
 // handler makes of the controller's frames.
 #include "core/plugs/zwave.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level limits the ribbon and the command line share.
 #include "core/settings/volume_limits.h"
 

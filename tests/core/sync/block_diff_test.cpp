@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The difference by meaning: a line where the shown values differ, raw bytes marked where
 // they differ but decode alike, nothing for equal blocks.
 #include "core/sync/block_diff.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of steps: record, undo, redo, a new step after an undo, going to a step, and
 // the oldest steps leaving past the limit.
 #include "core/sync/history.h"

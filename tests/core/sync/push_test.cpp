@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Make the processor hold this block" against the simulated processor over loopback: only
 // the differing records go out, a write the processor loses is found by the read-back.
 #include "core/sync/push.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge on rb482d's room, the room on the simulated processor over TCP, and a real
 // mosquitto broker between the bridge and the test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge against a real mosquitto broker, with a room that records what it was asked.
 #include "service/mqtt/bridge.h"
 

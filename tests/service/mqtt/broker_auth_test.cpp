@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge on brokers that want a password or TLS: the right credentials and authority
 // bring the room online, wrong ones never do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rb482d's MQTT options, and the daemon itself on a real broker: the last will when it
 // dies without a goodbye.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A room for the bridge's tests: a snapshot the test moves, and a record of every call that
 // would have reached the processor.
 #pragma once

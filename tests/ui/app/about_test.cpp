@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information box of the about command: the device information while a processor is
 // connected, nothing of it otherwise.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology and the keyboard reach in the main window: the page buttons as
 // one exclusive group whose actions switch the page, the ribbon sliders' names and keys, and
 // the band table as a single tab stop.

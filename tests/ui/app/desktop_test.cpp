@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as the desktop sees it: the names and icon the launcher entry points at, the
 // files a later start hands to the running editor, and how those files are opened.
 #include <gtest/gtest.h>

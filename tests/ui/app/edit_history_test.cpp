@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo through the real frame: a drag of a ribbon slider is one step, keys up to a
 // pause are one step, the reset is one step; each goes back on the wire as the minimal
 // difference and the pages show it. The history panel, the preview and A/B.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole editor against the simulated processor over loopback, as `--simulate` runs
 // it, and the screenshot mode of the program itself.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame: language switch, page size, categories and pages, the status bar, the
 // mode menus and the ribbon's commands.
 #include <QApplication>

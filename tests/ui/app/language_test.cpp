@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two language tables as shipped (GBK, CR LF), their lookups, the temporary table
 // files and applying a table to a dialog.
 #include "ui/app/language.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offline documents: a mode file opened without a processor is edited without a byte on
 // the wire, saved exactly and atomically; a processor that connects meanwhile gets the
 // question, and each answer does what it says.
@@ -31,6 +32,7 @@ std::vector<uint8_t> ModeFileBytes() {
   BuildDefaultBlock(m);
   DecodeDeviceBlock(m);
   EncodeBandRecord(4.5f, 1200, 1.41f, 1, m.image.data() + BandRecordOffset(kFirstChannelBank, 2));
+  m.image[kLocateAddr + 3] = 0x5A;  // a reserved byte nothing decodes, kept all the same
   Identity id = DefaultIdentity();
   id.SetCommandSetVersion(kAcceptedCommandSet);
   id.SetModelName("RB482");
@@ -67,6 +69,9 @@ TEST_F(OfflineTest, EditsSendNothingAndSaveExactly) {
     EXPECT_TRUE(
         std::equal(file.begin() + kIdentitySize, file.end(), MirrorBlock(dev_.param).begin()));
   }
+  // Saved unchanged, the file is what it was.
+  ASSERT_TRUE(doc.Save());
+  EXPECT_EQ(Bytes(path), file);
   // An edit on the ribbon, as the user makes it.
   QSlider* mic = frame_->GetRibbon()->Slider(RibbonIds(kCategoryInput).slider[0]);
   mic->setValue(mic->value() == 30 ? 31 : 30);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page table, the view messages, the command map and the dialog host: what every page
 // and dialog of the editor is built on.
 #include "ui/app/page_table.h"

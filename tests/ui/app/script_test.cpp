@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One language per screen: every page (with its sub-pages) and every dialog of the page
 // table, the ribbon with its menus and the status bar, in both languages. An English screen
 // shows no Chinese character; a Chinese screen shows no English word except units, channel

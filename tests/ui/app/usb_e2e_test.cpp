@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main view's USB state machine against the simulated processor behind a virtual HID
 // device: nothing attached, arrival, read-back, removal.
 #include <gtest/gtest.h>

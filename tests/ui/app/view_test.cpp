@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main view's messages, its waits for worker threads, the progress window's time-out
 // and the single-instance guard.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ribbon's volume controls driven as a user drives them: slider moves, wheel notches
 // and mute clicks, with the payloads they send and the texts they show.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at its minimum size and below it: every page of the page table and the
 // ribbon are whole at the minimum, and a smaller window scrolls the page area instead of
 // squeezing or cutting off the page's controls.
@@ -99,6 +100,10 @@ TEST_F(WindowSizeTest, BelowTheMinimumThePageAreaScrolls) {
   frame_->resize(800, 520);
   QTest::qWait(10);
   ASSERT_EQ(frame_->size(), QSize(800, 520));
+  // The ribbon keeps its room too and scrolls sideways.
+  EXPECT_GE(frame_->GetRibbon()->width(), frame_->GetRibbon()->minimumSizeHint().width());
+  EXPECT_GE(frame_->GetRibbon()->height(), frame_->GetRibbon()->minimumSizeHint().height());
+  EXPECT_EQ(CutControls(frame_->GetRibbon()), "");
   for (const PageDescriptor& d : ctx_->pages.Pages()) {
     v->ShowEditorPage(d.template_id, 0);
     QTest::qWait(10);

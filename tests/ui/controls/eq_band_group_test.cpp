@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The band table and the band editor: in-place edits, editor fields, type radios, and what
 // goes to the processor.
 #include "ui/controls/eq_band_group.h"
@@ -7,6 +8,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QImage>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "core/link/recording_transport.h"
@@ -224,6 +227,52 @@ TEST_F(BandGroupTest, ACrossoverHeadRowReadsItsFamilyAndAppliesItsMembers) {
   panel_->Band(10).type = 7;
   group_->RefreshBandRow(9);
   EXPECT_EQ(Cell(9, kColType), QStringLiteral("#18"));
+}
+
+// Where a cell's text lies: the box of the pixels that differ from the table's base.
+QRect TextBox(const QImage& img, const QRect& cell) {
+  const QColor base(20, 20, 20);
+  QRect box;
+  for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+    for (int x = cell.left() + 1; x < cell.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
+              std::abs(c.blue() - base.blue()) >
+          60) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
+
+TEST_F(BandGroupTest, PlainCellsShowTheirTextWhereTheStyleWouldDrawIt) {
+  QTableWidget* t = group_->Table();
+  group_->SetTextColor(QColor(0, 200, 255));
+  t->clearSelection();
+  t->setCurrentItem(nullptr);
+  EditorEnter(kIdEditGain, "0");             // nothing selected: the table shows
+  t->item(1, kColGain)->setText("+12.5dB");  // a text not drawn before
+  const QImage fast = t->viewport()->grab().toImage();
+  QAbstractItemDelegate* own = t->itemDelegate();
+  QStyledItemDelegate plain;
+  t->setItemDelegate(&plain);
+  const QImage styled = t->viewport()->grab().toImage();
+  t->setItemDelegate(own);
+  ASSERT_EQ(fast.size(), styled.size());
+  for (int row = 0; row < 3; ++row) {
+    for (int col : {kColNumber, kColType, kColGain, kColFreq, kColQ}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " column " << col);
+      const QRect cell = t->visualItemRect(t->item(row, col));
+      const QRect want = TextBox(styled, cell);
+      const QRect got = TextBox(fast, cell);
+      ASSERT_FALSE(want.isEmpty());
+      EXPECT_LE(std::abs(got.left() - want.left()), 1);
+      EXPECT_LE(std::abs(got.right() - want.right()), 1);
+      EXPECT_LE(std::abs(got.top() - want.top()), 1);
+      EXPECT_LE(std::abs(got.bottom() - want.bottom()), 1);
+    }
+  }
 }
 
 }  // namespace

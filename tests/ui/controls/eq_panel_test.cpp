@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equaliser graph driven with real mouse, wheel and key events.
 #include "ui/controls/eq_panel.h"
 
@@ -53,6 +54,16 @@ class EqPanelTest : public ::testing::Test {
   std::vector<std::vector<int>> menus_;
   int menu_answer_ = 0;
 };
+
+TEST_F(EqPanelTest, CrowdedHandlesAreDrawnSmallSpacedOnesWhole) {
+  EXPECT_TRUE(p_->CompactHandles());  // 32 bands in 700 px
+  p_->SetEqType(2);                   // 7 bands, an octave apart
+  EXPECT_FALSE(p_->CompactHandles());
+  p_->SetBand(1, kFilterPeaking, 52.0f, 0.0f, 1.41f);  // next to band 1's 50 Hz
+  EXPECT_TRUE(p_->CompactHandles());
+  p_->SetBandType(1, kFilterOff);  // an OFF band has no handle
+  EXPECT_FALSE(p_->CompactHandles());
+}
 
 TEST_F(EqPanelTest, PressOnEmptySpaceSendsOneEmptyClickAndNoBandChange) {
   QTest::mouseClick(p_.get(), Qt::LeftButton, {}, QPoint(60, 40));  // +12 dB area at 20 Hz

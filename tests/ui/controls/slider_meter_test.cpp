@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap slider and the peak meter driven as a user and a page drive them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small effect equaliser overview: its curve, its setters and its use as a button.
 #include "ui/controls/small_eq_panel.h"
 

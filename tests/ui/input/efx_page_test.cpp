@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effects equaliser page and the equaliser group of the input pages: banks, bypass,
 // copy and paste across pages, reset, and a band dragged on the graph.
 #include "core/model/byte_order.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input pages inside a real main frame on a recording link: shows a page, finds its
 // controls, and drives them as a user does.
 #pragma once

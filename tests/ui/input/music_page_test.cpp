@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music and microphone page driven through its widgets: the bytes each control sends,
 // the texts it shows, the modes, the meters and the way to the effects page.
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input pages over a real TCP link to the simulated processor: what the user changes
 // on the music page, the effects page and the source settings window ends up, byte for
 // byte, in the processor's memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source settings window opened by the "Input Source" command: rows by model and by
 // the processor's description, the source radios and the level sliders.
 #include "ui/input/source_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delay page and the compressor page through their real widgets.
 #include <QAccessible>
 #include <QSignalSpy>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The features dialog and the automatic subwoofer dialog on a frame whose link records every
 // payload.
 #include "ui/output/features_dlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three pages fit the smallest page rectangle of the main view in both languages, so
 // the layouts never squeeze controls over each other, and every control has a name.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed and shown numbers on a desktop whose locale writes decimal commas: the band editor
 // and band table, a delay edit and the room edits read "3.5", "12.5" and "0.5" as such, send
 // those values and show them with a decimal point.

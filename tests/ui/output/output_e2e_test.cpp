@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output pages in the whole editor against the simulated processor, as `--simulate`
 // runs it: what the processor received and what its memory holds.
 #include <gtest/gtest.h>

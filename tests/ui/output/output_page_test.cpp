@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output channel page through its real widgets: linked writes, the link switches,
 // delay and divider, compressor, roles, bypass and reset.
 #include "ui/output/output_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output family's page buttons: the same twelve labels in the same order on every page
 // of the family, in both languages, each page with its own button checked, and every button
 // reaching its page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page of the output family on a fresh device with the default parameter block, a
 // recording link, a recording view that answers the boxes, its own profile and the English
 // language table.

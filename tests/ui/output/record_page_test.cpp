@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record output page on a frame whose link records every payload.
 #include "ui/output/record_page.h"
 

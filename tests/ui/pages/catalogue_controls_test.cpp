@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter catalogue against the editor's own controls: every entry that names a
 // control finds it on its page or dialog, with the same range (or the same choices).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smart plug dialog against the simulated processor's Z-Wave module: the plug read, the
 // scene editor's cases, the add and remove handshakes, remote learning, the switch and
 // voltage dialogs, reset and help.
@@ -316,6 +317,8 @@ TEST_F(PlugE2e, RemovingAPlugDeletesItsKeyFileAndRefreshes) {
   EXPECT_EQ(rig_.Texts()[1].first, "Press and hold 3 second");
   EXPECT_FALSE(dlg->Keys().Exists(3));
   EXPECT_EQ(ListTexts(), QStringList{"Fan"});
+  // The stop of the exclusion is on its way to the processor when the window goes idle.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig_.HostFrames("01 04 00 4B 05") >= 1; }, 3000));
   EXPECT_EQ(rig_.HostFrames("01 04 00 4B 05"), 1);  // exclusion stopped
 }
 

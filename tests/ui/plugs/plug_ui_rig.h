@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smart plug dialog in the program's frame, on the real link objects, with the simulated
 // processor and its Z-Wave module behind a TCP server on loopback. Every wait of the plug
 // procedures, the module and the dialog is shortened; the help opener and the key folder are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug wait window and the smart plug dialog's reactions to the module's events, on a
 // recording link: abort bytes on time-out and cancel, the re-armed time, the progress bar,
 // and every status of remote learning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote dialog and its learning window through their widgets (a recording link), and
 // learning, abandoning and Apply against the simulated processor over TCP.
 #include "ui/remote/remote_dlg.h"

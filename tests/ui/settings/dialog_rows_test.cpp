@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs as the program opens them: the rows of the page table behind the ribbon
 // commands and the F7 key, and the command line's --connect.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network connection dialog: what it offers, what it accepts, and connects against the
 // simulated processor over TCP (refused, successful, USB dropped first).
 #include "ui/settings/ip_dlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine settings dialog through its widgets: filling from the record, the live
 // volume writes, the byte rules of its boxes, Apply / Cancel / close box, and the refusal
 // to claim success without a processor.
