@@ -486,6 +486,7 @@ void MainFrame::ShutdownLink() {
   if (link_closed_) return;
   link_closed_ = true;
   update_ui_.stop();
+  view_->StopRedial();
   if (links_ && ctx_.dev.link.connected.load()) links_->Disconnect(true);
   view_->SetClosing();
   if (links_) links_->Shutdown();
