@@ -22,6 +22,7 @@
 #include "core/model/texts.h"
 #include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
+#include "ui/app/native_path.h"
 #include "ui/app/page_table.h"
 
 namespace rb482 {
@@ -179,8 +180,9 @@ BoxAnswer MainView::Box(const std::string& text, const std::string& caption, Box
   auto answer = std::make_shared<BoxAnswer>(buttons == BoxButtons::kOk      ? BoxAnswer::kOk
                                             : buttons == BoxButtons::kYesNo ? BoxAnswer::kNo
                                                                             : BoxAnswer::kCancel);
-  const QString t = QString::fromStdString(text);
-  const QString c = QString::fromStdString(caption);
+  // Texts may carry a file name that is not UTF-8: its odd bytes are shown as \xHH.
+  const QString t = PathForDisplay(PathFromNative(QByteArray::fromStdString(text)));
+  const QString c = PathForDisplay(PathFromNative(QByteArray::fromStdString(caption)));
   // A box raised from a worker or receive thread has no owner window.
   RunOnUi([this, answer, t, c, buttons, icon, worker] {
     *answer = AskBox(t, c, buttons, icon, !worker);
