@@ -223,6 +223,21 @@ TEST_F(EditHistoryTest, PushShowsThePreviewAndSendsOnlyOnSend) {
   EXPECT_EQ(Sent()[1], "85 01 D5 07 00 78 01 90 02 BC 01");
 }
 
+TEST_F(EditHistoryTest, PushAndCompareWithoutAProcessorSayConnectAndShowNoPreview) {
+  MakeFrame(false);
+  int previews = 0, files = 0;
+  Edits().SetPreviewHook([&](const std::vector<Difference>&, bool) { return ++previews, true; });
+  Edits().SetFileHook([&](bool) { return ++files, QString(); });
+  for (int cmd : {kCmdPushToProcessor, kCmdCompareWithProcessor}) {
+    SCOPED_TRACE(cmd);
+    frame_->OnCommand(cmd);
+    EXPECT_EQ(InfoText(), "Please connect device!");
+  }
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(files, 0);
+  EXPECT_TRUE(rec_.Sent().empty());
+}
+
 TEST_F(EditHistoryTest, ABSwitchSendsTheDifferenceAndTheRibbonShowsTheLiveSlot) {
   MakeFrame();
   answer_ = BoxAnswer::kNo;  // no roll back
