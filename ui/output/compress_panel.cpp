@@ -67,6 +67,12 @@ void CompressPanel::SetOn(bool on) {
   Changed();
 }
 
+void CompressPanel::SetOffText(const QString& text) {
+  if (text == off_text_) return;
+  off_text_ = text;
+  update();
+}
+
 double CompressPanel::XOf(double db) const {
   const double w = width() - 60;
   return (db + 90.0) * w / 96.0 + 40.0;
@@ -148,7 +154,7 @@ void CompressPanel::paintEvent(QPaintEvent*) {
     big.setPointSize(40);
     p.setFont(big);
     p.setPen(QColor(0, 150, 255));
-    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("OFF"));
+    p.drawText(rect(), Qt::AlignCenter, off_text_);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QPixmap>
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 
 namespace rb482 {
@@ -26,6 +27,9 @@ class CompressPanel : public QWidget {
   void SetLower(float db);
   void SetLowerFactor(float k);
   void SetOn(bool on);
+  // The word drawn over the curve while off, in the screen's language ("OFF", "关闭").
+  void SetOffText(const QString& text);
+  QString OffText() const { return off_text_; }
   float Threshold() const { return threshold_; }
   float Slope() const { return slope_; }
   bool On() const { return on_; }
@@ -52,6 +56,7 @@ class CompressPanel : public QWidget {
   float slope_ = 1.0f;
   float lower_factor_ = 1.0f;
   bool on_ = false;
+  QString off_text_ = QStringLiteral("OFF");
   QPixmap grid_;
 };
 
