@@ -48,7 +48,7 @@ std::span<const Verb> EqVerbs();
 std::span<const Verb> LinkVerbs();
 std::span<const Verb> ModeVerbs();
 std::span<const Verb> NamedVerbs();   // volume, mute, gate, pitch, source, get, status
-std::span<const Verb> DiffVerbs();    // diff, batch
+std::span<const Verb> DiffVerbs();    // diff
 std::span<const Verb> EqTextVerbs();  // eq export, eq import
 std::span<const Verb> PlugVerbs();    // plugs list, plug set, scene run, scene show
 std::span<const Verb> PushVerbs();    // push

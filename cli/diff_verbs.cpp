@@ -250,42 +250,6 @@ int RunDiff(const Options& opt, std::span<const std::string> args) {
   return meaning == 0 ? kExitOk : kExitFailed;
 }
 
-int RunBatch(const Options& opt, std::span<const std::string> args) {
-  if (!args.empty()) return UsageError("batch reads its verbs from standard input");
-  if (opt.shared != nullptr) return UsageError("a batch cannot run another batch");
-  Connection connection;
-  Options batch = opt;
-  batch.shared = &connection;
-  std::string line;
-  int line_no = 0, done = 0;
-  while (std::getline(std::cin, line)) {
-    ++line_no;
-    std::vector<std::string> words;
-    if (!SplitWords(line, words)) {
-      std::fprintf(stderr, "rb482ctl: line %d: an unterminated quote; lines from it were not run\n",
-                   line_no);
-      return kExitUsage;
-    }
-    if (words.empty() || words[0][0] == '#') continue;
-    if (words[0] == "batch" || words[0] == "sim")
-      return UsageError(Format("line %d: %s cannot run inside a batch", line_no, words[0].c_str()));
-    const int rc = RunBatchLine(batch, words);
-    std::fflush(stdout);
-    if (rc != kExitOk) {
-      std::fprintf(stderr, "rb482ctl: line %d (%s) failed; the lines after it were not run\n",
-                   line_no, words[0].c_str());
-      return rc;
-    }
-    ++done;
-  }
-  connection.Close();
-  if (opt.json)
-    PrintJson(JsonObject().Str("verb", "batch").Num("lines", done));
-  else
-    std::printf("batch: %d verb%s done\n", done, done == 1 ? "" : "s");
-  return kExitOk;
-}
-
 constexpr Verb kVerbs[] = {
     {"diff", "diff A.mode B.mode | [--host ADDR | --usb] diff A.mode",
      "Compares two parameter sets by meaning: parameters (module, parameter, name) with both\n"
@@ -296,11 +260,6 @@ constexpr Verb kVerbs[] = {
      "Exit status 0 when equal, 1 when they differ, 2 on trouble (usage, a file or the\n"
      "processor that cannot be read, with an rb482ctl: line on stderr).",
      RunDiff},
-    {"batch", "[--host ADDR | --usb | --dry-run] batch < VERBS",
-     "Runs one verb per line of standard input (blank lines and # comments are skipped)\n"
-     "over one connection, reading the processor once. Stops at the first failure and names\n"
-     "its line; nothing after it is run.",
-     RunBatch},
 };
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace rb482::cli {
 
-// "Mic Vol", "Music mute", "Noisegate", "HDMI1 level", ...; "" for a parameter without one.
+// The catalogue's English name ("Mic Vol", "Music mute", "CH 1 delay", ...); "" for a
+// parameter the editor does not show.
 std::string ParamName(uint8_t module, uint8_t param);
 
 }  // namespace rb482::cli

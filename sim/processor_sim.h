@@ -44,16 +44,18 @@ struct SimConfig {
 // Faults a front end injects; 0 switches a fault off. Request and answer numbers count
 // from 1 over the life of the simulator (heartbeats are not requests).
 struct SimFaults {
-  int drop_answer = 0;       // the answers to the n-th request are never sent
-  int corrupt_checksum = 0;  // the n-th answer frame goes out with a wrong checksum
-  int split_chunk = 0;       // every answer frame is written in pieces of at most n bytes
-  int merge_answers = 0;     // up to n answers (and a due heartbeat) share one write
-  int silent_after = 0;      // after n requests nothing more is sent, heartbeats included
-  int close_after = 0;       // the connection is closed once n requests were answered
-  int lose_piece = 0;        // the answers to requests for block piece n (1..70) are lost,
-  int lose_piece_times = 1;  // the first this many of them
-  int no_answers = 0;        // when set, nothing but heartbeats is ever sent
-  int ignore_write = 0;      // the n-th write (0x09, 0x85, 0x31) is acknowledged, not applied
+  int drop_answer = 0;             // the answers to the n-th request are never sent
+  int corrupt_checksum = 0;        // the n-th answer frame goes out with a wrong checksum
+  int split_chunk = 0;             // every answer frame is written in pieces of at most n bytes
+  int merge_answers = 0;           // up to n answers (and a due heartbeat) share one write
+  int silent_after = 0;            // after n requests nothing more is sent, heartbeats included
+  int close_after = 0;             // the connection is closed once n requests were answered
+  int lose_piece = 0;              // the answers to requests for block piece n (1..70) are lost,
+  int lose_piece_times = 1;        // the first this many of them
+  int no_answers = 0;              // when set, nothing but heartbeats is ever sent
+  int ignore_write = 0;            // the n-th write (0x09, 0x85, 0x31) is acknowledged, not applied
+  int lose_write_piece = 0;        // the answers to full-write pieces n (1..70) are lost,
+  int lose_write_piece_times = 1;  // the first this many of them
   // When set, every request is answered with a few frames of random bytes whose checksums
   // pass (any channel, any command byte), from a generator seeded with this number.
   int noise = 0;

@@ -319,6 +319,12 @@ void SimTcpServer::HandleFrame(std::span<const uint8_t> payload) {
     ++piece_losses_;
     lost = true;
   }
+  if (faults_.lose_write_piece > 0 && req.size() >= 4 && req[0] == +Cmd::kWriteBlock &&
+      size_t(req[1]) * 256 + req[2] == size_t(faults_.lose_write_piece - 1) * 56 &&
+      write_piece_losses_ < faults_.lose_write_piece_times) {
+    ++write_piece_losses_;
+    lost = true;
+  }
   if (faults_.noise != 0) {
     // A peer that streams random bytes: frames that pass the checksum, nothing more.
     if (noise_state_ == 0) noise_state_ = uint32_t(faults_.noise) * 2654435761u | 1u;

@@ -98,6 +98,7 @@ class SimTcpServer {
   std::chrono::steady_clock::time_point next_heartbeat_{};
   std::chrono::steady_clock::time_point last_heard_{};
   int piece_losses_ = 0;
+  int write_piece_losses_ = 0;
   uint32_t noise_state_ = 0;
   int writes_ = 0;  // write requests seen (0x09, 0x85, 0x31), for ignore_write
   int requests_ = 0;

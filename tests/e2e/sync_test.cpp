@@ -212,6 +212,52 @@ TEST(WriteBack, SendsSeventyPiecesAndLeavesTheSimulatorEqualToUs) {
   EXPECT_EQ(h.net.SyncTimeouts(), 0);
 }
 
+// A piece of the full write whose answer is lost goes once more; lost again, it is named.
+struct LostWriteCase {
+  int times;
+  size_t requests;  // 70 pieces, the repeats, the end
+  const char* missing;
+};
+
+class WriteBackLoss : public testing::TestWithParam<LostWriteCase> {};
+
+TEST_P(WriteBackLoss, APieceLostOnceIsSentAgainAndLostTwiceIsNamed) {
+  sim::SimFaults f;
+  f.lose_write_piece = 20;
+  f.lose_write_piece_times = GetParam().times;
+  ReadBack h({}, f);
+  h.Run();
+  h.sim.ClearRequests();
+  h.dev.link.settings_changed = true;
+  h.workers.StartWriteBack();
+  ASSERT_TRUE(h.WaitMessage(kMsgSyncDone, 1, 1, 10000ms));
+  h.workers.Join();
+  const auto req = h.sim.Requests();
+  ASSERT_EQ(req.size(), GetParam().requests);
+  EXPECT_EQ(HexBytes(req.back()), "32");
+  if (GetParam().times > 0) {
+    EXPECT_EQ(HexBytes(std::span(req[70]).first(4)), "31 04 28 38");  // piece 20 again
+  }
+  std::vector<size_t> missing;
+  {
+    std::lock_guard lk(h.dev.model_mutex);
+    missing = h.dev.write_missing;
+  }
+  EXPECT_EQ(DescribeWriteMissing(missing), GetParam().missing);
+  intptr_t reported = -1;
+  for (const auto& m : h.view.Messages()) {
+    if (m.msg == kMsgSyncDone && m.wparam == 1) reported = m.lparam;
+  }
+  EXPECT_EQ(reported, intptr_t(missing.size()));
+  // Only a write the processor took whole leaves nothing to save.
+  EXPECT_EQ(h.dev.link.settings_changed.load(), !missing.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, WriteBackLoss,
+                         testing::Values(LostWriteCase{0, 71, ""}, LostWriteCase{1, 72, ""},
+                                         LostWriteCase{2, 72,
+                                                       "block piece 20 (bytes 1064..1119)"}));
+
 TEST(Workers, StoppingEndsAReadBackWhoseProcessorFellSilent) {
   sim::SimFaults f;
   f.silent_after = 3;

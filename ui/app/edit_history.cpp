@@ -21,6 +21,7 @@
 #include "ui/app/main_view.h"
 #include "ui/app/message_hub.h"
 #include "ui/app/navigator.h"
+#include "ui/app/offline_document.h"
 #include "ui/app/push_preview.h"
 
 namespace rb482 {
@@ -368,18 +369,7 @@ bool EditHistory::SaveSlot(int slot, const QString& path) {
     std::lock_guard lk(ctx_.dev.model_mutex);
     id = ctx_.dev.identity;
   }
-  std::array<uint8_t, kImageSize> image;
-  std::copy_n(b->begin(), kImageSize, image.begin());
-  const auto file = BuildModeFile(id, *b, image);
-  const std::string p = QFile::encodeName(path).toStdString();
-  const int err = WriteFileAtomic(p, file);
-  if (err != 0) {
-    frame_.View()->AskBox(QString::fromStdString(CantWriteFileText(err, p)),
-                          QString::fromUtf8(kCantWriteFileTitle), BoxButtons::kOk,
-                          BoxIcon::kWarning);
-    return false;
-  }
-  return true;
+  return WriteModeFileOrSay(frame_, id, *b, path);
 }
 
 HistoryPanel* EditHistory::Panel() {

@@ -16,6 +16,22 @@
 
 namespace rb482 {
 
+bool WriteModeFileOrSay(MainFrame& frame, const Identity& header, const BlockBytes& block,
+                        const QString& path) {
+  std::array<uint8_t, kImageSize> image;
+  std::copy_n(block.begin(), kImageSize, image.begin());
+  const auto file = BuildModeFile(header, block, image);
+  const std::string p = QFile::encodeName(path).toStdString();
+  const int err = WriteFileAtomic(p, file);
+  if (err != 0) {
+    frame.View()->AskBox(QString::fromStdString(CantWriteFileText(err, p)),
+                         QString::fromUtf8(kCantWriteFileTitle), BoxButtons::kOk,
+                         BoxIcon::kWarning);
+    return false;
+  }
+  return true;
+}
+
 OfflineDocument::OfflineDocument(AppContext& ctx, MainFrame& frame)
     : QObject(&frame), ctx_(ctx), frame_(frame) {
   setObjectName(QStringLiteral("offlineDocument"));
@@ -109,17 +125,7 @@ bool OfflineDocument::WriteTo(const QString& path) {
   Track();
   Identity header = header_;
   header.SetCommandSetVersion(kAcceptedCommandSet);
-  std::array<uint8_t, kImageSize> image;
-  std::copy_n(working_.begin(), kImageSize, image.begin());
-  const auto file = BuildModeFile(header, working_, image);
-  const std::string p = QFile::encodeName(path).toStdString();
-  const int err = WriteFileAtomic(p, file);
-  if (err != 0) {
-    frame_.View()->AskBox(QString::fromStdString(CantWriteFileText(err, p)),
-                          QString::fromUtf8(kCantWriteFileTitle), BoxButtons::kOk,
-                          BoxIcon::kWarning);
-    return false;
-  }
+  if (!WriteModeFileOrSay(frame_, header, working_, path)) return false;
   path_ = QFileInfo(path).absoluteFilePath();
   saved_ = working_;
   ctx_.settings.AddRecentFile(path_);

@@ -23,6 +23,11 @@ class MainFrame;
 
 inline constexpr int kOfflineCheckMs = 300;  // the modified mark follows the mirror
 
+// Writes a block with its header as a mode file, atomically; a failure is said in a box
+// (the old file stays as it was). Offline saves and A/B slots save through it.
+bool WriteModeFileOrSay(MainFrame& frame, const Identity& header, const BlockBytes& block,
+                        const QString& path);
+
 class OfflineDocument : public QObject {
   Q_OBJECT
 
