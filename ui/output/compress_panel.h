@@ -27,9 +27,10 @@ class CompressPanel : public QWidget {
   void SetLower(float db);
   void SetLowerFactor(float k);
   void SetOn(bool on);
-  // The word drawn over the curve while off, in the screen's language ("OFF", "关闭").
-  void SetOffText(const QString& text);
-  QString OffText() const { return off_text_; }
+  // The screen's language (0 Chinese, 1 English): the word drawn over the curve while off
+  // ("关闭", "OFF"), the accessible name and description.
+  void SetLanguage(int lang);
+  QString OffText() const { return lang_ == 0 ? QStringLiteral("关闭") : QStringLiteral("OFF"); }
   float Threshold() const { return threshold_; }
   float Slope() const { return slope_; }
   bool On() const { return on_; }
@@ -56,7 +57,7 @@ class CompressPanel : public QWidget {
   float slope_ = 1.0f;
   float lower_factor_ = 1.0f;
   bool on_ = false;
-  QString off_text_ = QStringLiteral("OFF");
+  int lang_ = 1;
   QPixmap grid_;
 };
 
