@@ -194,8 +194,10 @@ void VolumeControls::UpdateMuteBoxes() {
   for (int i = 0; i < kLevelCount; ++i) {
     const bool muted = Muted(i);
     for (int c = 0; c < 2; ++c) {
-      QCheckBox* box = ribbon_.Check(RibbonIds(c).mute[size_t(i)]);
-      const QSignalBlocker block(box);
+      QPointer<QCheckBox>& box = mute_boxes_[size_t(i)][size_t(c)];
+      if (!box) box = ribbon_.Check(RibbonIds(c).mute[size_t(i)]);
+      if (!box || box->isChecked() == muted) continue;
+      const QSignalBlocker block(box.data());
       box->setChecked(muted);
     }
   }
