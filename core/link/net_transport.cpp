@@ -420,8 +420,8 @@ void NetTransport::NetWriteThreadProc() {
       }
       if (stop_.Stopped()) break;
       if (queue_.empty()) {
-        queue_cv_.wait_for(lk, timing_.writer_step,
-                           [&] { return !queue_.empty() || stop_.Stopped(); });
+        // Nothing to write: sleep until a frame is queued or the link goes (both notify).
+        queue_cv_.wait(lk, [&] { return !queue_.empty() || stop_.Stopped(); });
         continue;
       }
       e = std::move(queue_.front());

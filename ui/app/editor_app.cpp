@@ -346,11 +346,11 @@ std::unique_ptr<QuitOnSignals> QuitOnSignalsFor(MainFrame& frame) {
   });
 }
 
-void SetApplicationIdentity() {
+void SetApplicationIdentity(bool icon) {
   QApplication::setApplicationName(QStringLiteral("rb482-editor"));
   QApplication::setOrganizationName(QString::fromUtf8(kAppKey));
   QApplication::setDesktopFileName(QStringLiteral("rb482-editor"));
-  QApplication::setWindowIcon(EditorIcon());
+  if (icon) QApplication::setWindowIcon(EditorIcon());
 }
 
 QIcon EditorIcon() {
@@ -526,7 +526,9 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
     return 1;
   }
   QApplication app(argc, argv);
-  SetApplicationIdentity();
+  // The icon's eight pictures are decoded when it is made: the main window gets it right
+  // after its first paint (a window manager shows it a frame later), everything else at once.
+  SetApplicationIdentity(screenshot || opt->gallery);
   InstallFontSubstitutions();
   if (opt->gallery) return ShootGallery(*opt, gallery);
 
@@ -574,6 +576,7 @@ int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory&
   const auto quit_on_signals = QuitOnSignalsFor(*frame);
   if (!screenshot) {
     frame->show();
+    AfterNextPaint(frame, [] { QApplication::setWindowIcon(EditorIcon()); });
     if (!opt->connect_address.empty()) ConnectFromCommandLine(*frame, *opt);
     frame->View()->StartConnectTimer();
     return app.exec();

@@ -53,7 +53,8 @@ QString EditorUsage();
 
 // The names the desktop knows the program by (the application name is the window class of
 // the launcher's StartupWMClass, the desktop file name its entry) and the window icon.
-void SetApplicationIdentity();
+// `icon` false leaves the window icon for later (see EditorIcon).
+void SetApplicationIdentity(bool icon = true);
 // The program's icon at every size it is drawn in.
 QIcon EditorIcon();
 

@@ -118,8 +118,11 @@ void VolumeControls::OnGate() {
 void VolumeControls::SetPitchUi(int p, bool caption) {
   for (int c = 0; c < 2; ++c) ribbon_.SetSliderQuiet(RibbonIds(c).pitch_slider, p);
   if (caption) {
-    ribbon_.PanelCaption(ribbon_.ActiveCategory(), kPanelPitch)
-        ->setText(QString::fromStdString(PitchCaption(Lang(), p)));
+    // Both copies, as the sliders: the other category shows the value when it is opened
+    // (without a processor no periodic refresh would bring it).
+    const QString text = QString::fromStdString(PitchCaption(Lang(), p));
+    for (int c : {kCategoryInput, kCategoryOutput})
+      ribbon_.PanelCaption(c, kPanelPitch)->setText(text);
   }
 }
 
@@ -191,8 +194,10 @@ void VolumeControls::UpdateMuteBoxes() {
   for (int i = 0; i < kLevelCount; ++i) {
     const bool muted = Muted(i);
     for (int c = 0; c < 2; ++c) {
-      QCheckBox* box = ribbon_.Check(RibbonIds(c).mute[size_t(i)]);
-      const QSignalBlocker block(box);
+      QPointer<QCheckBox>& box = mute_boxes_[size_t(i)][size_t(c)];
+      if (!box) box = ribbon_.Check(RibbonIds(c).mute[size_t(i)]);
+      if (!box || box->isChecked() == muted) continue;
+      const QSignalBlocker block(box.data());
       box->setChecked(muted);
     }
   }

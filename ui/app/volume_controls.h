@@ -5,6 +5,8 @@
 // parameter image and every move is sent at once.
 #pragma once
 
+#include <QPointer>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -59,6 +61,8 @@ class VolumeControls {
   ShowInfoFn show_info_;
   std::function<void()> restart_pitch_timer_;
   bool refreshed_ = false;  // RefreshFromDevice has run
+  // The mute boxes of both categories, found once (they are refreshed several times a second).
+  std::array<std::array<QPointer<QCheckBox>, 2>, kLevelCount> mute_boxes_{};
 };
 
 }  // namespace rb482

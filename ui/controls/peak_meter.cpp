@@ -107,6 +107,7 @@ void CPeakMeterCtrl::SetMeterBands(int bands, int segments) {
   bands_.assign(size_t(std::max(bands, 0)), Band{});
   segments_ = std::max(segments, 0);
   shown_.clear();
+  dark_pic_ = lit_pic_ = QPixmap();
   UpdateIfShownChanged();
 }
 
@@ -115,11 +116,13 @@ void CPeakMeterCtrl::SetRangeValue(int range, int medium, int high) {
   medium_ = medium;
   high_ = high;
   shown_.clear();
+  dark_pic_ = lit_pic_ = QPixmap();
   UpdateIfShownChanged();
 }
 
 void CPeakMeterCtrl::SetVertical(bool vertical) {
   vertical_ = vertical;
+  dark_pic_ = lit_pic_ = QPixmap();
   update();
 }
 
@@ -129,6 +132,7 @@ void CPeakMeterCtrl::SetFalloffDelay(int ticks) { hold_ticks_ = std::max(ticks, 
 
 void CPeakMeterCtrl::SetBgColor(QColor c) {
   bg_ = c;
+  dark_pic_ = lit_pic_ = QPixmap();
   update();
 }
 
@@ -140,6 +144,7 @@ void CPeakMeterCtrl::SetColors(QColor lo, QColor mid, QColor hi, QColor lo_off, 
   unlit_[0] = lo_off;
   unlit_[1] = mid_off;
   unlit_[2] = hi_off;
+  dark_pic_ = lit_pic_ = QPixmap();
   update();
 }
 
@@ -176,13 +181,37 @@ CPeakMeterCtrl::Shown CPeakMeterCtrl::ShownOf(const Band& b) const {
 }
 
 void CPeakMeterCtrl::UpdateIfShownChanged() {
-  bool same = shown_.size() == bands_.size();
-  for (size_t i = 0; same && i < bands_.size(); ++i) same = shown_[i] == ShownOf(bands_[i]);
-  if (same) return;
-  shown_.resize(bands_.size());
-  for (size_t i = 0; i < bands_.size(); ++i) shown_[i] = ShownOf(bands_[i]);
+  if (shown_.size() != bands_.size()) {
+    shown_.resize(bands_.size());
+    for (size_t i = 0; i < bands_.size(); ++i) shown_[i] = ShownOf(bands_[i]);
+    ++repaints_asked_;
+    update();
+    return;
+  }
+  QRect changed;
+  for (size_t i = 0; i < bands_.size(); ++i) {
+    const Shown now = ShownOf(bands_[i]);
+    if (now == shown_[i]) continue;
+    changed |= ChangedRect(int(i), shown_[i], now);
+    shown_[i] = now;
+  }
+  if (changed.isEmpty()) return;
   ++repaints_asked_;
-  update();
+  update(changed);
+}
+
+QRect CPeakMeterCtrl::ChangedRect(int band, const Shown& was, const Shown& now) const {
+  // The segments from the lowest to the highest that may have changed their light.
+  int lo = std::min(was.lit, now.lit);
+  int hi = std::max(was.lit, now.lit) - 1;
+  for (int peak : {was.peak, now.peak}) {
+    if (peak < 0 || (peak < was.lit && peak < now.lit)) continue;
+    lo = std::min(lo, peak);
+    hi = std::max(hi, peak);
+  }
+  if (hi < lo) return {};
+  const QRect strip = StripRect(band);
+  return SegmentRect(strip, lo) | SegmentRect(strip, hi);
 }
 
 int CPeakMeterCtrl::FrameMs() const {
@@ -238,46 +267,81 @@ QSize CPeakMeterCtrl::sizeHint() const {
   return vertical_ ? QSize(n * 10, 120) : QSize(120, n * 10);
 }
 
-void CPeakMeterCtrl::DrawBand(QPainter& p, const QRect& strip, const Band& b) const {
-  const int segs = segments_ <= 1 ? range_ * 10 / 100 : segments_;
-  if (segs <= 0) return;
-  const int lit = segs * b.level / range_;
-  const int peak_seg = b.peak > 0 ? std::max(segs * b.peak / range_ - 1, 0) : -1;
-  const int green_end = segs * medium_ / range_;
-  const int yellow_end = segs * high_ / range_;
-  const bool gaps = BandCount() > 1 || segs > 1;
-  const int length = vertical_ ? strip.height() : strip.width();
-  const QColor line(std::max(bg_.red() - 15, 0), std::max(bg_.green() - 15, 0),
-                    std::max(bg_.blue() - 15, 0));
-  for (int i = 0; i < segs; ++i) {
-    const int zone = i < green_end ? 0 : i < yellow_end ? 1 : 2;
-    const bool on = i < lit || i == peak_seg;
-    const int a = length * i / segs;
-    const int z = length * (i + 1) / segs;
-    QRect r = vertical_ ? QRect(strip.left(), strip.bottom() + 1 - z, strip.width(), z - a)
-                        : QRect(strip.left() + a, strip.top(), z - a, strip.height());
-    if (gaps) r.adjust(0, 0, vertical_ ? 0 : -1, vertical_ ? -1 : 0);
-    p.fillRect(r, on ? lit_[zone] : unlit_[zone]);
-  }
-  p.setPen(line);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(strip.adjusted(0, 0, -1, -1));
-}
+int CPeakMeterCtrl::SegmentCount() const { return segments_ <= 1 ? range_ * 10 / 100 : segments_; }
 
-void CPeakMeterCtrl::paintEvent(QPaintEvent*) {
-  QPainter target(this);
-  CPeakMemDC dc(target, rect(), buffer_);
-  QPainter& p = dc.Painter();
-  p.fillRect(QRect(QPoint(0, 0), size()), bg_);
+QRect CPeakMeterCtrl::StripRect(int i) const {
   const int n = BandCount();
-  if (n == 0) return;
   const bool gaps = n > 1 || segments_ > 1;
   const int across = vertical_ ? width() : height();
-  for (int i = 0; i < n; ++i) {
-    const int a = across * i / n;
-    const int z = across * (i + 1) / n - (gaps && i + 1 < n ? 1 : 0);
-    const QRect strip = vertical_ ? QRect(a, 0, z - a, height()) : QRect(0, a, width(), z - a);
-    DrawBand(p, strip, bands_[size_t(i)]);
+  const int a = across * i / n;
+  const int z = across * (i + 1) / n - (gaps && i + 1 < n ? 1 : 0);
+  return vertical_ ? QRect(a, 0, z - a, height()) : QRect(0, a, width(), z - a);
+}
+
+QRect CPeakMeterCtrl::SegmentRect(const QRect& strip, int seg) const {
+  const int segs = SegmentCount();
+  const bool gaps = BandCount() > 1 || segs > 1;
+  const int length = vertical_ ? strip.height() : strip.width();
+  const int a = length * seg / segs;
+  const int z = length * (seg + 1) / segs;
+  QRect r = vertical_ ? QRect(strip.left(), strip.bottom() + 1 - z, strip.width(), z - a)
+                      : QRect(strip.left() + a, strip.top(), z - a, strip.height());
+  if (gaps) r.adjust(0, 0, vertical_ ? 0 : -1, vertical_ ? -1 : 0);
+  return r;
+}
+
+void CPeakMeterCtrl::DrawAll(QPainter& p, bool lit) const {
+  p.fillRect(QRect(QPoint(0, 0), size()), bg_);
+  const int segs = SegmentCount();
+  if (segs <= 0) return;
+  const int green_end = segs * medium_ / range_;
+  const int yellow_end = segs * high_ / range_;
+  const QColor line(std::max(bg_.red() - 15, 0), std::max(bg_.green() - 15, 0),
+                    std::max(bg_.blue() - 15, 0));
+  for (int band = 0; band < BandCount(); ++band) {
+    const QRect strip = StripRect(band);
+    for (int i = 0; i < segs; ++i) {
+      const int zone = i < green_end ? 0 : i < yellow_end ? 1 : 2;
+      p.fillRect(SegmentRect(strip, i), lit ? lit_[zone] : unlit_[zone]);
+    }
+    p.setPen(line);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(strip.adjusted(0, 0, -1, -1));
+  }
+}
+
+void CPeakMeterCtrl::EnsurePictures(qreal dpr) {
+  const QSize px = size() * dpr;
+  if (!dark_pic_.isNull() && dark_pic_.size() == px && dark_pic_.devicePixelRatio() == dpr) return;
+  for (bool lit : {false, true}) {
+    QPixmap& pic = lit ? lit_pic_ : dark_pic_;
+    pic = QPixmap(px);
+    pic.setDevicePixelRatio(dpr);
+    QPainter p(&pic);
+    DrawAll(p, lit);
+  }
+}
+
+void CPeakMeterCtrl::paintEvent(QPaintEvent* ev) {
+  QPainter p(this);
+  const qreal dpr = devicePixelRatioF();
+  EnsurePictures(dpr);
+  // Pixels of a picture for a rectangle of the widget.
+  const auto copy = [&](const QPixmap& pic, const QRect& r) {
+    const QRect part = r & ev->rect();
+    if (part.isEmpty()) return;
+    p.drawPixmap(QRectF(part), pic,
+                 QRectF(part.x() * dpr, part.y() * dpr, part.width() * dpr, part.height() * dpr));
+  };
+  copy(dark_pic_, ev->rect());
+  const int segs = SegmentCount();
+  if (segs <= 0) return;
+  for (int i = 0; i < BandCount(); ++i) {
+    const QRect strip = StripRect(i);
+    if (!strip.intersects(ev->rect())) continue;
+    const Shown s = ShownOf(bands_[size_t(i)]);
+    if (s.lit > 0) copy(lit_pic_, SegmentRect(strip, 0) | SegmentRect(strip, s.lit - 1));
+    if (s.peak >= s.lit) copy(lit_pic_, SegmentRect(strip, s.peak));
   }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CPeakMeterCtrl: a row of level bands shown as lit segments in three colour zones (green,
-// yellow, red) with a peak that holds and then falls. CPeakMemDC is its off-screen buffer.
+// yellow, red) with a peak that holds and then falls. CPeakMemDC paints into an off-screen pixmap.
 //
 // Use on a page:
 //   auto* m = new CPeakMeterCtrl(this);
@@ -13,7 +13,8 @@
 // keeps its rule of one step every 10 ms (the refresh interval), but the control wakes only
 // when the picture changes (a segment goes dark, the held peak starts to fall), never more
 // often than the screen refreshes, catching up every step that fell due meanwhile; it repaints
-// only when a lit segment or a peak mark moved. The timer stops once every band, peak and
+// only the segments whose light changed, copied from two pictures made once per size and look
+// (all dark, all lit). The timer stops once every band, peak and
 // hold counter is back at zero. No signals.
 #pragma once
 
@@ -87,7 +88,15 @@ class CPeakMeterCtrl : public QWidget {
   void paintEvent(QPaintEvent* ev) override;
 
  private:
-  void DrawBand(QPainter& p, const QRect& strip, const Band& b) const;
+  // The strip of band i, and segment `seg` of a strip (gaps taken off).
+  QRect StripRect(int i) const;
+  QRect SegmentRect(const QRect& strip, int seg) const;
+  int SegmentCount() const;
+  // Every band drawn with all segments lit or all dark (background and outlines as well).
+  void DrawAll(QPainter& p, bool lit) const;
+  // The two pictures a paint copies from, made again when the size or the look changed.
+  void EnsurePictures(qreal dpr);
+
   // What a band shows: its lit segments and the segment of its peak mark (-1: none).
   struct Shown {
     int lit = 0;
@@ -95,6 +104,8 @@ class CPeakMeterCtrl : public QWidget {
     bool operator==(const Shown&) const = default;
   };
   Shown ShownOf(const Band& b) const;
+  // The part of band `band` that differs between what it showed and what it shows.
+  QRect ChangedRect(int band, const Shown& was, const Shown& now) const;
   // One step of the fall rule over `bands`; false once everything is down.
   bool Step(std::vector<Band>& bands) const;
   // Repaints if what the bands show differs from what was last asked to be painted.
@@ -121,7 +132,10 @@ class CPeakMeterCtrl : public QWidget {
   qint64 steps_done_ = 0;
   std::vector<Shown> shown_;  // what the last repaint asked for shows
   int repaints_asked_ = 0;
-  QPixmap buffer_;
+  // Everything dark and everything lit, at the widget's size: a paint copies the dark
+  // picture over what it repaints and the lit one over the lit segments and peak marks.
+  QPixmap dark_pic_;
+  QPixmap lit_pic_;
 };
 
 }  // namespace rb482

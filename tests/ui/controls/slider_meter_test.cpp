@@ -4,6 +4,9 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -249,6 +252,62 @@ TEST(PeakMeterTest, RepaintsOnlyWhenTheSegmentsMoveAndSleepsThroughTheHold) {
   EXPECT_GE(m.NextWakeMs(), 1000 / 60 - 1);
   m.Tick();
   EXPECT_EQ(m.RepaintsAsked(), asked + 2);
+}
+
+// What the screen holds after a run of partial repaints equals a whole fresh paint, and the
+// segments show the level, the zones and the peak mark.
+TEST(PeakMeterTest, PartialRepaintsLeaveTheSamePictureAsAFullPaint) {
+  struct Case {
+    int bands, segments;
+    bool vertical;
+    QSize size;
+  };
+  const QColor lit[3] = {QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0)};
+  const QColor dark[3] = {QColor(2, 60, 2), QColor(60, 60, 2), QColor(60, 2, 2)};
+  for (const Case& c :
+       {Case{1, 8, true, {12, 96}}, Case{1, 16, false, {160, 10}}, Case{3, 6, true, {40, 61}}}) {
+    SCOPED_TRACE(c.segments);
+    QWidget top;
+    top.resize(c.size + QSize(20, 20));
+    auto* m = new CPeakMeterCtrl(&top);
+    m->SetMeterBands(c.bands, c.segments);
+    m->SetRangeValue(60, 40, 50);
+    m->SetVertical(c.vertical);
+    m->SetFalloffDelay(3);
+    m->setGeometry(QRect(QPoint(10, 10), c.size));
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    const auto screen = [&] {
+      QApplication::processEvents();
+      return top.screen()->grabWindow(top.winId()).toImage().copy(m->geometry());
+    };
+    std::vector<int> full(size_t(c.bands), 60);
+    m->SetData(full.data(), 0, c.bands);
+    std::vector<int> mid(size_t(c.bands), 30);
+    for (int step = 0; step < 14; ++step) {
+      if (step == 5) m->SetData(mid.data(), 0, c.bands);  // rises again mid-fall
+      m->Tick();
+      const QImage shown = screen();
+      const QImage fresh = m->grab().toImage().convertToFormat(shown.format());
+      ASSERT_EQ(shown, fresh) << "step " << step;
+    }
+    // Band 0 at rest on a known level: 45 of 60 lights the green and yellow zones only.
+    const int lv = 45;
+    m->SetData(&lv, 0, 1);
+    const QImage img = m->grab().toImage();
+    const QRect strip = c.vertical ? QRect(0, 0, c.size.width() / c.bands, c.size.height())
+                                   : QRect(0, 0, c.size.width(), c.size.height() / c.bands);
+    const int lit_count = c.segments * lv / 60;
+    const int green_end = c.segments * 40 / 60, yellow_end = c.segments * 50 / 60;
+    for (int i = 0; i < c.segments; ++i) {
+      const double f = (i + 0.5) / c.segments;
+      const QPoint at = c.vertical ? QPoint(strip.center().x(), int(strip.height() * (1 - f)))
+                                   : QPoint(int(strip.width() * f), strip.center().y());
+      const int zone = i < green_end ? 0 : i < yellow_end ? 1 : 2;
+      const bool on = i < lit_count || i == std::max(c.segments * m->BandAt(0).peak / 60 - 1, 0);
+      EXPECT_EQ(img.pixelColor(at), on ? lit[zone] : dark[zone]) << "segment " << i;
+    }
+  }
 }
 
 }  // namespace
