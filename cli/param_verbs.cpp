@@ -33,20 +33,6 @@ int Failed(const std::string& message) {
   return kExitFailed;
 }
 
-const char* KindName(ParamKind k) {
-  switch (k) {
-    case ParamKind::kSwitch:
-      return "switch";
-    case ParamKind::kChoice:
-    case ParamKind::kMicRoute:
-    case ParamKind::kEchoType:
-    case ParamKind::kDelayMode:
-      return "choice";
-    default:
-      return "number";
-  }
-}
-
 std::string Num(double v) { return JsonNumber(v); }
 
 std::string RangeText(const ParamEntry& e) {
@@ -62,7 +48,7 @@ std::string RangeText(const ParamEntry& e) {
 JsonObject EntryJson(const ParamEntry& e) {
   JsonObject o;
   o.Str("module_name", e.module_name).Num("module", e.module).Num("param", e.param);
-  o.Str("name", e.en).Str("name_zh", e.zh).Str("unit", e.unit).Str("kind", KindName(e.kind));
+  o.Str("name", e.en).Str("name_zh", e.zh).Str("unit", e.unit).Str("kind", ParamKindName(e.kind));
   o.Num("min", e.min).Num("max", e.max).Num("step", e.step);
   if (!e.choices.empty()) {
     std::vector<std::string> c;

@@ -97,25 +97,10 @@ std::optional<std::string> PercentDecoded(const std::string& s) {
   return out;
 }
 
-const char* KindName(ParamKind k) {
-  switch (k) {
-    case ParamKind::kSwitch:
-      return "switch";
-    case ParamKind::kChoice:
-    case ParamKind::kMicRoute:
-    case ParamKind::kEchoType:
-    case ParamKind::kDelayMode:
-    case ParamKind::kDivider:
-      return "choice";
-    default:
-      return "number";
-  }
-}
-
 // A catalogue entry as the API lists it, with the value the processor holds.
 json CatalogueJson(const ParamEntry& e, const json& value) {
   json p{{"name", e.en},          {"name_zh", e.zh},  {"module", e.module_name},
-         {"module_id", e.module}, {"param", e.param}, {"kind", KindName(e.kind)},
+         {"module_id", e.module}, {"param", e.param}, {"kind", ParamKindName(e.kind)},
          {"min", e.min},          {"max", e.max},     {"step", e.step},
          {"unit", e.unit},        {"value", value}};
   if (!e.choices.empty()) p["choices"] = e.choices;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/link/net_target.h"
 #include "service/api_server.h"
 #include "service/mqtt/mqtt_options.h"
 #include "service/room.h"
@@ -45,32 +46,6 @@ void Log(const std::string& line) {
   std::lock_guard lk(log_mu);
   std::fprintf(stderr, "rb482d: %s\n", line.c_str());
   std::fflush(stderr);
-}
-
-// ADDR[:PORT]; [v6]:PORT too. False on a bad port.
-bool SplitHostPort(const std::string& s, std::string& host, int& port) {
-  std::string h = s, p;
-  if (!s.empty() && s[0] == '[') {
-    const size_t close = s.find(']');
-    if (close == std::string::npos) return false;
-    h = s.substr(1, close - 1);
-    if (close + 1 < s.size()) {
-      if (s[close + 1] != ':') return false;
-      p = s.substr(close + 2);
-    }
-  } else if (const size_t colon = s.rfind(':');
-             colon != std::string::npos && s.find(':') == colon) {
-    h = s.substr(0, colon);
-    p = s.substr(colon + 1);
-  }
-  if (h.empty()) return false;
-  host = h;
-  if (p.empty()) return true;
-  char* end = nullptr;
-  const long v = std::strtol(p.c_str(), &end, 10);
-  if (*end != '\0' || v < 1 || v > 65535) return false;
-  port = int(v);
-  return true;
 }
 
 void PrintUsage(FILE* to) { std::fprintf(to, "%s%s", kUsage, rb482::mqtt::kMqttUsage); }
@@ -112,13 +87,13 @@ int main(int argc, char** argv) {
       room_opt.target = RoomOptions::Target::kUsb;
       ++targets;
     } else if (a == "--host") {
-      if (!next(v) || !SplitHostPort(v, room_opt.host, room_opt.port))
+      if (!next(v) || !rb482::SplitHostPort(v, room_opt.host, room_opt.port))
         return Usage("--host needs ADDR[:PORT]");
       room_opt.target = RoomOptions::Target::kHost;
       ++targets;
     } else if (a == "--listen") {
       int port = server_opt.port;
-      if (!next(v) || !SplitHostPort(v, server_opt.address, port))
+      if (!next(v) || !rb482::SplitHostPort(v, server_opt.address, port))
         return Usage("--listen needs ADDR[:PORT]");
       server_opt.port = uint16_t(port);
     } else if (a == "--token-file") {

@@ -634,4 +634,19 @@ std::optional<double> ParseParamValue(const ParamEntry& e, const std::string& te
   return v;
 }
 
+const char* ParamKindName(ParamKind kind) {
+  switch (kind) {
+    case ParamKind::kSwitch:
+      return "switch";
+    case ParamKind::kChoice:
+    case ParamKind::kMicRoute:
+    case ParamKind::kEchoType:
+    case ParamKind::kDelayMode:
+    case ParamKind::kDivider:
+      return "choice";
+    default:
+      return "number";
+  }
+}
+
 }  // namespace rb482

@@ -94,6 +94,8 @@ std::string OutputModuleName(int out);
 // surround, record, features).
 const std::vector<ParamEntry>& ParamCatalogue();
 // The entry a (module, parameter) pair addresses, or nullptr.
+// "switch", "choice" or "number": how a front end offers the entry.
+const char* ParamKindName(ParamKind kind);
 const ParamEntry* FindParam(uint8_t module, uint8_t param);
 // The entry of an English or Chinese name, without regard to case or repeated spaces.
 const ParamEntry* FindParamByName(const std::string& name);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/link/net_target.h"
 
+#include <cstdlib>
+
 #include "core/link/net_transport.h"
 
 namespace rb482 {
@@ -48,6 +50,31 @@ bool ParseNetTarget(std::string_view text, std::string& address, uint16_t& port)
   if (!IsDottedIpv4(addr)) return false;
   address = std::string(addr);
   port = uint16_t(p);
+  return true;
+}
+
+bool SplitHostPort(const std::string& s, std::string& host, int& port) {
+  std::string h = s, p;
+  if (!s.empty() && s[0] == '[') {
+    const size_t close = s.find(']');
+    if (close == std::string::npos) return false;
+    h = s.substr(1, close - 1);
+    if (close + 1 < s.size()) {
+      if (s[close + 1] != ':') return false;
+      p = s.substr(close + 2);
+    }
+  } else if (const size_t colon = s.rfind(':');
+             colon != std::string::npos && s.find(':') == colon) {
+    h = s.substr(0, colon);
+    p = s.substr(colon + 1);
+  }
+  if (h.empty()) return false;
+  host = h;
+  if (p.empty()) return true;
+  char* end = nullptr;
+  const long v = std::strtol(p.c_str(), &end, 10);
+  if (*end != '\0' || v < 1 || v > 65535) return false;
+  port = int(v);
   return true;
 }
 

@@ -17,5 +17,9 @@ bool IsDottedIpv4(std::string_view text);
 // "ADDR" or "ADDR:PORT"; the port is 1..65535 and kNetDefaultPort (30303) when omitted.
 // False, with the outputs untouched, on anything else.
 bool ParseNetTarget(std::string_view text, std::string& address, uint16_t& port);
+// A host name or address with an optional port: "HOST", "HOST:PORT", "[v6]" or "[v6]:PORT".
+// `port` is left as it was when none is given; false on an empty host or a port outside
+// 1..65535 (nothing is resolved here).
+bool SplitHostPort(const std::string& text, std::string& host, int& port);
 
 }  // namespace rb482

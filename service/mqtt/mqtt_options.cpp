@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/link/net_target.h"
 #include "service/mqtt/room_adapter.h"
 #include "service/mqtt/topics.h"
 
@@ -25,31 +26,6 @@ namespace {
 
 bool IsLoopbackHost(const std::string& h) {
   return h == "localhost" || h == "::1" || h.rfind("127.", 0) == 0;
-}
-
-// HOST[:PORT], [v6]:PORT. False on a bad port.
-bool SplitBroker(const std::string& s, std::string& host, int& port) {
-  std::string h = s, p;
-  if (!s.empty() && s[0] == '[') {
-    const size_t close = s.find(']');
-    if (close == std::string::npos) return false;
-    h = s.substr(1, close - 1);
-    if (close + 1 < s.size()) {
-      if (s[close + 1] != ':') return false;
-      p = s.substr(close + 2);
-    }
-  } else if (const size_t c = s.rfind(':'); c != std::string::npos && s.find(':') == c) {
-    h = s.substr(0, c);
-    p = s.substr(c + 1);
-  }
-  if (h.empty()) return false;
-  host = h;
-  if (p.empty()) return true;
-  char* end = nullptr;
-  const long v = std::strtol(p.c_str(), &end, 10);
-  if (*end != '\0' || v < 1 || v > 65535) return false;
-  port = int(v);
-  return true;
 }
 
 }  // namespace
@@ -90,7 +66,7 @@ std::string FinishMqttOptions(MqttCommandLine& m) {
     return any ? "the MQTT options need --mqtt HOST[:PORT]" : "";
   }
   m.bridge.port = m.bridge.tls ? 8883 : 1883;
-  if (!SplitBroker(m.broker, m.bridge.host, m.bridge.port)) return "--mqtt needs HOST[:PORT]";
+  if (!SplitHostPort(m.broker, m.bridge.host, m.bridge.port)) return "--mqtt needs HOST[:PORT]";
   if (m.bridge.room.empty()) return "--mqtt needs --room NAME";
   if (!m.password_file.empty()) {
     std::ifstream f(m.password_file);
