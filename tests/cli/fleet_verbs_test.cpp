@@ -3,6 +3,7 @@
 // messages and their bridges' answers played by the test.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "core/model/param_model.h"
@@ -100,12 +101,17 @@ TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
   Room("other", "online", "M1");
   Room("away", "offline", "M1");
   // The bridges: each answers with its settings on the reply topic it was given.
+  // The probe's callbacks run on its network thread.
+  std::mutex asked_mu;
   std::vector<std::string> asked;
   rooms->on_message = [&](const MqttProbe::Message& m) {
     for (const char* name : {"same", "other", "away"}) {
       const std::string room = name;
       if (m.topic != "rb482/" + room + "/get/mode-file") continue;
-      asked.push_back(room);
+      {
+        std::lock_guard lk(asked_mu);
+        asked.push_back(room);
+      }
       if (m.payload.rfind("rb482/" + room + "/reply/", 0) != 0) continue;
       const auto& file = room == "other" ? changed : master;
       rooms->Publish(m.payload, std::string(file.begin(), file.end()));
@@ -123,7 +129,10 @@ TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
   EXPECT_FALSE(j["rooms"][0]["differences"].empty());
   EXPECT_EQ(j["rooms"][1]["room"], "same");
   EXPECT_EQ(j["rooms"][1]["result"], "equal");
-  EXPECT_EQ(asked, (std::vector<std::string>{"other", "same"}));  // not the offline one
+  {
+    std::lock_guard lk(asked_mu);
+    EXPECT_EQ(asked, (std::vector<std::string>{"other", "same"}));  // not the offline one
+  }
 
   const auto text = Ctl("fleet diff " + path);
   EXPECT_NE(text.out.find("same: equal to"), std::string::npos) << text.out;

@@ -318,11 +318,20 @@ std::optional<BlockBytes> EditHistory::AskDocument() {
   return m.block;  // the file's block as it stands, the source fitted to the model
 }
 
+bool EditHistory::NeedProcessor() {
+  if (ctx_.dev.link.connected.load()) return true;
+  // Offline the mirror is the document itself: a comparison would only find it equal.
+  Notify(Tq(ctx_.Lang(), "请先连接设备!", "Please connect device!"));
+  return false;
+}
+
 void EditHistory::OnPushCommand() {
+  if (!NeedProcessor()) return;
   if (auto b = AskDocument()) PushWithPreview(*b);
 }
 
 void EditHistory::OnCompareCommand() {
+  if (!NeedProcessor()) return;
   if (auto b = AskDocument()) Compare(*b);
 }
 

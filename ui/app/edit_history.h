@@ -72,6 +72,7 @@ class EditHistory : public QObject {
   PushResult PushWithPreview(const BlockBytes& target);
   // The same preview, without sending.
   void Compare(const BlockBytes& target);
+  // Both need a processor: without one they say so and ask for nothing.
   void OnPushCommand();
   void OnCompareCommand();
 
@@ -116,6 +117,7 @@ class EditHistory : public QObject {
   std::optional<BlockBytes> AskDocument();
   bool Preview(const std::vector<Difference>& d, bool sending);
   void Notify(const QString& text);
+  bool NeedProcessor();
 
   AppContext& ctx_;
   MainFrame& frame_;

@@ -15,10 +15,32 @@ std::string CatalogueParamName(uint8_t module, uint8_t param, int lang) {
   return lang == kEnglish ? e->en : e->zh;
 }
 
+namespace {
+
+// A switch reads as the word its check box stands for, not as the number it stores (a
+// bypass stores 1 for off, a mute 0 for on).
+Difference Worded(const Difference& x, int lang) {
+  if (x.kind != DiffKind::kParam || !x.numeric) return x;
+  const ParamEntry* e = FindParam(x.module, x.param);
+  if (e == nullptr || e->kind != ParamKind::kSwitch) return x;
+  auto word = [&](double v, const std::string& shown) {
+    if (v == e->on_value) return Tq(lang, "开", "ON").toStdString();
+    if (v == e->off_value) return Tq(lang, "关", "OFF").toStdString();
+    return shown;
+  };
+  Difference w = x;
+  w.a = word(x.na, x.a);
+  w.b = word(x.nb, x.b);
+  return w;
+}
+
+}  // namespace
+
 QStringList DifferenceTexts(const std::vector<Difference>& d, int lang) {
   QStringList out, raw;
   for (const Difference& x : d) {
-    const QString t = QString::fromStdString(DescribeDifference(x, lang, &CatalogueParamName));
+    const QString t =
+        QString::fromStdString(DescribeDifference(Worded(x, lang), lang, &CatalogueParamName));
     (x.raw ? raw : out) << t;
   }
   return out + raw;

@@ -118,8 +118,11 @@ void VolumeControls::OnGate() {
 void VolumeControls::SetPitchUi(int p, bool caption) {
   for (int c = 0; c < 2; ++c) ribbon_.SetSliderQuiet(RibbonIds(c).pitch_slider, p);
   if (caption) {
-    ribbon_.PanelCaption(ribbon_.ActiveCategory(), kPanelPitch)
-        ->setText(QString::fromStdString(PitchCaption(Lang(), p)));
+    // Both copies, as the sliders: the other category shows the value when it is opened
+    // (without a processor no periodic refresh would bring it).
+    const QString text = QString::fromStdString(PitchCaption(Lang(), p));
+    for (int c : {kCategoryInput, kCategoryOutput})
+      ribbon_.PanelCaption(c, kPanelPitch)->setText(text);
   }
 }
 

@@ -119,6 +119,7 @@ void CompPage::FillList() {
 
 void CompPage::RetranslateCode() {
   FillList();
+  curve_->SetLanguage(ctx_.Lang());
   RetranslateDelayButton(ctx_, buttons_);
   for (int i = 0; i < 4; ++i) {
     if (QLabel* l = FindCtrl<QLabel>(this, kSliders[i].label_id)) {

@@ -40,9 +40,12 @@ CompressPanel::CompressPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void CompressPanel::Changed() {
-  setAccessibleDescription(
-      QString::fromStdString(Format("Threshold %.0f dB, ratio %.1f:1, %s", double(threshold_),
-                                    slope_ > 0 ? double(1.0f / slope_) : 0.0, on_ ? "on" : "OFF")));
+  const double ratio = slope_ > 0 ? double(1.0f / slope_) : 0.0;
+  const std::string d = lang_ == 0 ? Format("阈值 %.0f dB，压缩比 %.1f:1，%s", double(threshold_),
+                                            ratio, on_ ? "开" : "关闭")
+                                   : Format("Threshold %.0f dB, ratio %.1f:1, %s",
+                                            double(threshold_), ratio, on_ ? "on" : "OFF");
+  setAccessibleDescription(QString::fromStdString(d));
   update();
 }
 
@@ -64,6 +67,12 @@ void CompressPanel::SetLowerFactor(float k) {
 }
 void CompressPanel::SetOn(bool on) {
   on_ = on;
+  Changed();
+}
+
+void CompressPanel::SetLanguage(int lang) {
+  lang_ = lang == 0 ? 0 : 1;
+  setAccessibleName(lang_ == 0 ? QStringLiteral("压限曲线") : QStringLiteral("Compressor curve"));
   Changed();
 }
 
@@ -148,7 +157,7 @@ void CompressPanel::paintEvent(QPaintEvent*) {
     big.setPointSize(40);
     p.setFont(big);
     p.setPen(QColor(0, 150, 255));
-    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("OFF"));
+    p.drawText(rect(), Qt::AlignCenter, OffText());
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QPixmap>
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 
 namespace rb482 {
@@ -26,6 +27,10 @@ class CompressPanel : public QWidget {
   void SetLower(float db);
   void SetLowerFactor(float k);
   void SetOn(bool on);
+  // The screen's language (0 Chinese, 1 English): the word drawn over the curve while off
+  // ("关闭", "OFF"), the accessible name and description.
+  void SetLanguage(int lang);
+  QString OffText() const { return lang_ == 0 ? QStringLiteral("关闭") : QStringLiteral("OFF"); }
   float Threshold() const { return threshold_; }
   float Slope() const { return slope_; }
   bool On() const { return on_; }
@@ -52,6 +57,7 @@ class CompressPanel : public QWidget {
   float slope_ = 1.0f;
   float lower_factor_ = 1.0f;
   bool on_ = false;
+  int lang_ = 1;
   QPixmap grid_;
 };
 

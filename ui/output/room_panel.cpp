@@ -2,12 +2,14 @@
 #include "ui/output/room_panel.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/model/texts.h"
 
@@ -72,6 +74,36 @@ RoomPanel::RoomPanel(QWidget* parent) : QWidget(parent) {
 QString RoomPanel::SpeakerName(int lang, int speaker) {
   if (speaker < 0 || speaker >= 8) return QString();
   return QString::fromUtf8(lang == kEnglish ? kSpeakerNamesEn[speaker] : kSpeakerNames[speaker]);
+}
+
+QFont RoomPanel::LabelFont() const {
+  QFont name(QStringLiteral("Arial"));
+  name.setPointSize(8);
+  return name;
+}
+
+QString RoomPanel::LabelText(int i) const {
+  if (i < 1 || i >= kPoints) return QString();
+  const QString name = SpeakerName(lang_, i - 1);
+  const QPoint c = pixels_[size_t(i)];
+  // Two names centred under speakers dx apart meet when each is wider than dx.
+  int room = 100;
+  for (int j = 1; j < kPoints; ++j) {
+    const QPoint o = pixels_[size_t(j)];
+    if (j != i && std::abs(o.y() - c.y()) < 30) room = std::min(room, std::abs(o.x() - c.x()) - 4);
+  }
+  const int cut = name.indexOf(QLatin1Char('('));
+  if (cut <= 0 || QFontMetrics(LabelFont()).horizontalAdvance(name) <= room) return name;
+  return name.left(cut) + QLatin1Char('\n') + name.mid(cut);
+}
+
+QRect RoomPanel::LabelRect(int i) const {
+  const QString t = LabelText(i);
+  if (t.isEmpty()) return {};
+  const QPoint c = pixels_[size_t(i)];
+  const QRect ink = QFontMetrics(LabelFont())
+                        .boundingRect(QRect(0, 0, 100, 40), Qt::AlignHCenter | Qt::AlignTop, t);
+  return {c.x() - ink.width() / 2, c.y() + 14, ink.width(), ink.height()};
 }
 
 void RoomPanel::SetLanguage(int lang) {
@@ -181,8 +213,7 @@ void RoomPanel::paintEvent(QPaintEvent*) {
   QFont number(QStringLiteral("Arial"));
   number.setPointSize(12);
   number.setBold(true);
-  QFont name(QStringLiteral("Arial"));
-  name.setPointSize(8);
+  const QFont name = LabelFont();
   for (int i = 0; i < kPoints; ++i) {
     const QPoint c = pixels_[size_t(i)];
     if (i == 0) {
@@ -194,8 +225,8 @@ void RoomPanel::paintEvent(QPaintEvent*) {
       p.drawText(QRect(c.x() - 12, c.y() - 13, 24, 26), Qt::AlignCenter, QString::number(i));
       p.setFont(name);
       p.setPen(QColor(20, 20, 20));
-      p.drawText(QRect(c.x() - 50, c.y() + 14, 100, 14), Qt::AlignHCenter | Qt::AlignTop,
-                 SpeakerName(lang_, i - 1));
+      p.drawText(QRect(c.x() - 50, c.y() + 14, 100, 40), Qt::AlignHCenter | Qt::AlignTop,
+                 LabelText(i));
     }
     if (hasFocus() && i == selected_) {
       p.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));

@@ -40,6 +40,10 @@ class RoomPanel : public QWidget {
   // The speaker names under their symbols, in the language (0 Chinese, 1 English).
   static QString SpeakerName(int lang, int speaker);
   void SetLanguage(int lang);
+  // The name under point i's symbol (i 1..8) and the box its ink takes: one line where it
+  // fits between the speakers beside it, else broken before its code ("前置左" over "(L)").
+  QString LabelText(int i) const;
+  QRect LabelRect(int i) const;
 
   QSize sizeHint() const override { return {360, 360}; }
   QSize minimumSizeHint() const override { return {240, 240}; }
@@ -58,6 +62,7 @@ class RoomPanel : public QWidget {
 
  private:
   QRect Plot() const;
+  QFont LabelFont() const;
   void Reproject();
   void DrawBackground();
   void UpdateAccessibleText();

@@ -14,9 +14,11 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include "core/link/senders.h"
 #include "core/model/byte_order.h"
 #include "core/model/eq_banks.h"
 #include "core/modes/mode_files.h"
+#include "core/outputs/output_roles.h"
 #include "support/frame_fixture.h"
 #include "ui/app/history_panel.h"
 #include "ui/app/ids.h"
@@ -199,6 +201,30 @@ TEST_F(EditHistoryTest, ThePreviewAndThePanelSpeakTheUsersLanguage) {
   }
 }
 
+// A switch reads as its check box: a delay switch stores 1 for off, a mute 0 for on.
+TEST_F(EditHistoryTest, SwitchesReadAsOnAndOffNotAsTheNumbersTheyStore) {
+  MakeFrame();
+  struct Case {
+    uint8_t param;
+    double value;
+    int lang;
+    const char* text;
+  } const kCases[] = {
+      {kOutDelayBypass, 0, kEnglish, "CH 1 delay switch: OFF \u2192 ON"},
+      {kOutDelayBypass, 1, kChinese, "通道1 延时开关: 开 \u2192 关"},
+      {kOutGain, 0, kEnglish, "CH 1 mute: OFF \u2192 ON"},
+      {kOutGain, 100, kChinese, "通道1 静音: 开 \u2192 关"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const BlockBytes before = Mirror();
+    SetDspParameter(dev_, OutputModule(0), c.param, c.value);
+    const QStringList t = DifferenceTexts(DiffBlocks(before, Mirror()), c.lang);
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_EQ(t[0].toStdString(), c.text);
+  }
+}
+
 TEST_F(EditHistoryTest, PushShowsThePreviewAndSendsOnlyOnSend) {
   MakeFrame();
   BlockBytes target = Mirror();
@@ -221,6 +247,21 @@ TEST_F(EditHistoryTest, PushShowsThePreviewAndSendsOnlyOnSend) {
   EXPECT_EQ(Sent().size() >= 2u, true);
   EXPECT_EQ(Sent()[0].rfind("09 00 02 03 05 ", 0), 0u);
   EXPECT_EQ(Sent()[1], "85 01 D5 07 00 78 01 90 02 BC 01");
+}
+
+TEST_F(EditHistoryTest, PushAndCompareWithoutAProcessorSayConnectAndShowNoPreview) {
+  MakeFrame(false);
+  int previews = 0, files = 0;
+  Edits().SetPreviewHook([&](const std::vector<Difference>&, bool) { return ++previews, true; });
+  Edits().SetFileHook([&](bool) { return ++files, QString(); });
+  for (int cmd : {kCmdPushToProcessor, kCmdCompareWithProcessor}) {
+    SCOPED_TRACE(cmd);
+    frame_->OnCommand(cmd);
+    EXPECT_EQ(InfoText(), "Please connect device!");
+  }
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(files, 0);
+  EXPECT_TRUE(rec_.Sent().empty());
 }
 
 TEST_F(EditHistoryTest, ABSwitchSendsTheDifferenceAndTheRibbonShowsTheLiveSlot) {

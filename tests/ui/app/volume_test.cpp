@@ -101,6 +101,10 @@ TEST_F(VolumeTest, SliderMovesSendTheirParameterAndShowTheirCaption) {
     if (c.index == 5) caption = R()->Caption(Out().gate_caption)->text();
     if (c.index == 6) caption = R()->PanelCaption(kCategoryInput, kPanelPitch)->text();
     EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    if (c.index == 6) {  // the other category's copy too: it may be opened without a refresh
+      EXPECT_EQ(R()->PanelCaption(kCategoryOutput, kPanelPitch)->text(),
+                QString::fromUtf8(c.caption));
+    }
     const int twin = c.index < 5    ? Out().slider[size_t(c.index)]
                      : c.index == 5 ? Out().gate_slider
                                     : Out().pitch_slider;

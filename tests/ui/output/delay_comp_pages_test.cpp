@@ -221,6 +221,7 @@ TEST_F(DelayPageTest, RowLabelsTakeTheirOwnRowColour) {
 TEST_F(CompPageTest, LanguageSwitchKeepsTheSelection) {
   auto* page = Make<CompPage>();
   page->List()->setCurrentIndex(5);
+  EXPECT_EQ(page->Curve()->OffText(), "OFF");
   dev_.language = 0;
   ASSERT_TRUE(lang_.Load(0));
   lang_.Apply(page, kTplComp);
@@ -230,6 +231,10 @@ TEST_F(CompPageTest, LanguageSwitchKeepsTheSelection) {
   EXPECT_EQ(page->List()->itemText(5), QString::fromUtf8("通道6"));
   EXPECT_EQ(page->Slider(0)->accessibleName(), QString::fromUtf8("阀(阈)"));
   EXPECT_EQ(page->Buttons()->Button(kDelayPageButton)->text(), QString::fromUtf8("延时调节"));
+  EXPECT_EQ(page->Curve()->OffText(), QString::fromUtf8("关闭"));  // drawn over the curve
+  EXPECT_EQ(page->Curve()->accessibleName(), QString::fromUtf8("压限曲线"));
+  EXPECT_TRUE(page->Curve()->accessibleDescription().startsWith(QString::fromUtf8("阈值")))
+      << page->Curve()->accessibleDescription().toStdString();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/outputs/room_ops.h"
 #include "support/frame_fixture.h"
 #include "ui/app/ids.h"
+#include "ui/output/room_panel.h"
 
 namespace rb482::test {
 namespace {
@@ -108,6 +109,31 @@ TEST_F(SurroundTest, ARefreshShowsTheProcessorsRoomAndLevels) {
   EXPECT_EQ(page_->RoleLabel(2)->text(), "(CH-SBR)");
   EXPECT_FALSE(page_->LevelSlider(0)->accessibleName().isEmpty());
   EXPECT_FALSE(page_->PointEdit(3, 1)->accessibleName().isEmpty());
+}
+
+// The names under the speakers never run into each other, from the plan's smallest size
+// (the minimum window) to a large one, in both languages.
+TEST(RoomPanelLabels, NamesUnderTheSpeakersDoNotOverlap) {
+  for (const QSize size : {QSize(240, 240), QSize(310, 470), QSize(560, 600)}) {
+    for (int lang : {kChinese, kEnglish}) {
+      SCOPED_TRACE(QStringLiteral("%1x%2 lang %3")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(lang)
+                       .toStdString());
+      RoomPanel panel;
+      panel.SetLanguage(lang);
+      panel.resize(size);
+      panel.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+      for (int i = 1; i < RoomPanel::kPoints; ++i) {
+        for (int j = i + 1; j < RoomPanel::kPoints; ++j) {
+          EXPECT_FALSE(panel.LabelRect(i).intersects(panel.LabelRect(j)))
+              << panel.LabelText(i).toStdString() << " / " << panel.LabelText(j).toStdString();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
