@@ -139,7 +139,35 @@ void NetTransport::MarkAlive() {
   missed_ = 0;
 }
 
-NetConnectResult NetTransport::NetConnect(const std::string& address, uint16_t port) {
+NetConnectResult OpenNetSocket(const std::string& address, uint16_t port,
+                               std::chrono::milliseconds timeout, int& fd) {
+  fd = -1;
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  if (const int err = ResolveIpv4(address, timeout, sa.sin_addr); err != 0) {
+    DebugOut("NetConnect: cannot resolve %s\n", address.c_str());
+    return {NetConnectOutcome::kLookupFailed, err};
+  }
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (s < 0) {
+    DebugOut("Socket() error:%d", errno);
+    return {NetConnectOutcome::kNoSocket, errno};
+  }
+  if (const int err = ConnectWithTimeout(s, sa, timeout); err != 0) {
+    ::close(s);
+    return {NetConnectOutcome::kConnectFailed, err};
+  }
+  const int flags = ::fcntl(s, F_GETFL);
+  ::fcntl(s, F_SETFL, flags & ~O_NONBLOCK);
+  const int one = 1;
+  // Every frame is a small stop-and-wait exchange: never let Nagle hold one back.
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  fd = s;
+  return {NetConnectOutcome::kConnected, 0};
+}
+
+void NetTransport::PrepareLink() {
   // A previous link is closed and its threads are gone before anything is reused.
   NetDisconnect(false);
   {
@@ -151,42 +179,37 @@ NetConnectResult NetTransport::NetConnect(const std::string& address, uint16_t p
   sync_timeouts_ = 0;
   rx_ = NetRxBuffer{};
   dev_.link.ack.Reset();
+}
 
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  if (const int err = ResolveIpv4(address, timing_.connect_timeout, sa.sin_addr); err != 0) {
-    DebugOut("NetConnect: cannot resolve %s\n", address.c_str());
-    return {NetConnectOutcome::kLookupFailed, err};
-  }
+NetConnectResult NetTransport::NetConnect(const std::string& address, uint16_t port) {
+  PrepareLink();
+  int s = -1;
+  const NetConnectResult r = OpenNetSocket(address, port, timing_.connect_timeout, s);
+  if (!r.Connected()) return r;
+  StartLink(s);
+  return r;
+}
 
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (s < 0) {
-    DebugOut("Socket() error:%d", errno);
-    return {NetConnectOutcome::kNoSocket, errno};
-  }
-  if (const int err = ConnectWithTimeout(s, sa, timing_.connect_timeout); err != 0) {
-    ::close(s);
-    return {NetConnectOutcome::kConnectFailed, err};
-  }
-  const int flags = ::fcntl(s, F_GETFL);
-  ::fcntl(s, F_SETFL, flags & ~O_NONBLOCK);
-  const int one = 1;
-  // Every frame is a small stop-and-wait exchange: never let Nagle hold one back.
-  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+NetConnectResult NetTransport::NetAdopt(int fd) {
+  if (fd < 0) return {NetConnectOutcome::kNoSocket, EBADF};
+  PrepareLink();
+  StartLink(fd);
+  return {NetConnectOutcome::kConnected, 0};
+}
 
+void NetTransport::StartLink(int s) {
   {
     std::lock_guard lk(socket_mu_);
     fd_ = s;
   }
   stop_.Reset();
   MarkAlive();
+  closing_on_request_ = false;
   dev_.link.connected = true;
   std::lock_guard lk(threads_mu_);
   recv_thread_ = std::thread([this] { RecvThreadProc(); });
   write_thread_ = std::thread([this] { NetWriteThreadProc(); });
   timeout_thread_ = std::thread([this] { NetTimeoutThreadProc(); });
-  return {NetConnectOutcome::kConnected, 0};
 }
 
 bool NetTransport::Teardown() {
@@ -233,6 +256,7 @@ void NetTransport::JoinThreads() {
 }
 
 void NetTransport::NetDisconnect(bool send_notice) {
+  closing_on_request_ = true;
   const auto self = std::this_thread::get_id();
   bool on_link_thread;
   {
@@ -345,7 +369,10 @@ void NetTransport::RecvThreadProc() {
     }
     rx_.HandleChunk(std::span<const uint8_t>(chunk.data(), size_t(n)), *this);
   }
-  Teardown();  // no-op when the link was closed on request
+  // A no-op when the link was closed on request or for silence; otherwise the peer closed
+  // it, and the view hears of it.
+  if (Teardown() && !closing_on_request_ && dev_.view != nullptr)
+    dev_.view->Post(kMsgNetClosed, 0, 0);
   DebugOut("End thread: RecvThreadProc \n");
 }
 

@@ -82,6 +82,11 @@ class NetRxBuffer {
   size_t fill_ = 0;
 };
 
+// The name lookup and the connect of a link, each bounded by `timeout`; `fd` is the
+// connected blocking socket (the caller owns it) or -1.
+NetConnectResult OpenNetSocket(const std::string& address, uint16_t port,
+                               std::chrono::milliseconds timeout, int& fd);
+
 class NetTransport : public Transport, private NetRxEvents {
  public:
   explicit NetTransport(Device& dev, NetTiming timing = {});
@@ -92,6 +97,9 @@ class NetTransport : public Transport, private NetRxEvents {
   // Sets dev.link.connected; the caller attaches the transport to dev.link beforehand.
   // The name lookup and the connect are each bounded by timing.connect_timeout.
   NetConnectResult NetConnect(const std::string& address, uint16_t port);
+  // As NetConnect, on a socket connected elsewhere (OpenNetSocket on another thread); the
+  // transport owns `fd` from here on.
+  NetConnectResult NetAdopt(int fd);
   // With notice: the pending queue is given up to the ack time-out to drain, then 0x8A
   // goes out stop-and-wait before the socket closes. Joins the link threads unless called
   // from one of them. Safe to call when already disconnected.
@@ -123,6 +131,8 @@ class NetTransport : public Transport, private NetRxEvents {
     std::vector<uint8_t> payload;
   };
 
+  void PrepareLink();
+  void StartLink(int fd);
   void RecvThreadProc();
   void NetWriteThreadProc();
   void NetTimeoutThreadProc();
@@ -156,6 +166,7 @@ class NetTransport : public Transport, private NetRxEvents {
   std::atomic<bool> awaiting_{false};
   bool awaiting_tunnel_ = false;  // the frame awaiting its answer went through the tunnel
 
+  std::atomic<bool> closing_on_request_{false};  // NetDisconnect is closing the link
   std::atomic<int64_t> last_alive_ms_{0};
   std::atomic<int> missed_{0};
   std::atomic<int> sync_timeouts_{0};

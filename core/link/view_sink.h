@@ -14,7 +14,8 @@ enum ViewMessage : int {
   kMsgLearnedKey = 1001,  // wParam: learned value
   kMsgSyncDone = 1002,    // wParam: 0 after a read-back, 1 after a write-back
   kMsgNetSilence = 1003,
-  kMsgPeerBusy = 1007,  // "ISCONNECTED": the processor talks to another host
+  kMsgNetClosed = 1004,  // the network peer closed the link (not on our request)
+  kMsgPeerBusy = 1007,   // "ISCONNECTED": the processor talks to another host
   kMsgZWaveEvent = 3024,
   kMsgPlugProgress = 3025,
   kMsgDeviceChange = 0x0219,  // wParam: kDeviceArrival / kDeviceRemoval, lParam: path id

@@ -70,6 +70,24 @@ NetConnectResult DeviceLinks::ConnectNetLocked(const std::string& address, uint1
   return net_.NetConnect(address, port);
 }
 
+NetConnectResult DeviceLinks::NetAdopt(const std::string& address, uint16_t port, int fd) {
+  std::lock_guard cl(connect_mu_);
+  dev_.plug.data_valid = false;
+  if (dev_.link.connected.load() && !dev_.link.network_mode.load()) usb_.DisconnectUsb(false);
+  SetNetTarget(address, port);
+  dev_.link.network_mode.store(true);
+  dev_.link.transport.store(&net_);
+  return net_.NetAdopt(fd);
+}
+
+bool DeviceLinks::NetTarget(std::string& address, uint16_t& port) const {
+  std::lock_guard lk(target_mu_);
+  if (net_address_.empty()) return false;
+  address = net_address_;
+  port = net_port_;
+  return true;
+}
+
 bool DeviceLinks::StartPlugReset() {
   if (!dev_.link.connected.load()) return false;
   plugs_.StartPlugReset();

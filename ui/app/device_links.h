@@ -26,6 +26,8 @@ class DeviceLinks : public LinkControl {
 
   bool ConnectUsb(ViewSink* view) override;
   NetConnectResult NetConnect(const std::string& address, uint16_t port) override;
+  NetConnectResult NetAdopt(const std::string& address, uint16_t port, int fd) override;
+  bool NetTarget(std::string& address, uint16_t& port) const override;
   void NetDisconnect(bool notify) override;
   void Disconnect(bool notify) override;
   DeviceChangeResult OnDeviceChange(intptr_t wparam, intptr_t lparam) override;
@@ -57,7 +59,7 @@ class DeviceLinks : public LinkControl {
   std::unique_ptr<HidBackend> hid_;
   UsbTransport usb_;
   NetTransport net_;
-  std::mutex target_mu_;
+  mutable std::mutex target_mu_;
   std::string net_address_;
   uint16_t net_port_ = kNetDefaultPort;
   bool shut_down_ = false;

@@ -22,6 +22,7 @@
 #include "core/model/version.h"
 #include "core/plugs/plug_model.h"
 #include "ui/app/ids.h"
+#include "ui/app/native_path.h"
 #include "ui/app/single_instance.h"
 
 // The icon pictures are compiled into the UI library; a resource in a static library is
@@ -202,6 +203,12 @@ QString EditorUsage() {
              "  FILE.mode           load a mode file into the connected processor; when an "
              "editor\n"
              "                      runs already, it is handed the file\n");
+}
+
+QStringList ArgsFromArgv(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << PathFromNative(QByteArray(argv[i]));
+  return args;
 }
 
 std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error) {
@@ -490,8 +497,7 @@ int ShootGallery(const EditorOptions& opt, const SheetFactory& gallery) {
 }
 
 int RunEditor(int argc, char** argv, const PageTable& pages, const SheetFactory& gallery) {
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const QStringList args = ArgsFromArgv(argc, argv);
   QString error;
   const auto opt = ParseEditorArgs(args, error);
   if (!opt) {

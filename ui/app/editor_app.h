@@ -44,6 +44,9 @@ struct EditorOptions {
   bool size_min = false;
 };
 
+// The arguments after the program name, each kept to its bytes (see native_path.h): a file
+// name that is not UTF-8 still names its file.
+QStringList ArgsFromArgv(int argc, char** argv);
 // Parses the arguments after the program name. Nothing, with `error` set, on bad input.
 std::optional<EditorOptions> ParseEditorArgs(const QStringList& args, QString& error);
 QString EditorUsage();

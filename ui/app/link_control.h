@@ -3,6 +3,8 @@
 // arrival and removal rule, and the read-back and write-back workers.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,14 @@ class LinkControl {
   virtual bool ConnectUsb(ViewSink* view) = 0;
   // Drops a USB link without notice, sets the network mode flag and connects.
   virtual NetConnectResult NetConnect(const std::string& address, uint16_t port) = 0;
+  // As NetConnect, on a socket the redialler connected to the network target.
+  // Without a network transport the socket is closed and nothing is connected.
+  virtual NetConnectResult NetAdopt(const std::string& /*address*/, uint16_t /*port*/, int fd) {
+    if (fd >= 0) ::close(fd);
+    return {};
+  }
+  // The network connection last asked for; false when there was none.
+  virtual bool NetTarget(std::string& /*address*/, uint16_t& /*port*/) const { return false; }
   virtual void NetDisconnect(bool notify) = 0;
   // Closes whichever link is open (network: NetDisconnect, USB: DisconnectUsb).
   virtual void Disconnect(bool notify) = 0;

@@ -22,6 +22,7 @@
 #include "ui/app/about_dlg.h"
 #include "ui/app/edit_history.h"
 #include "ui/app/ids.h"
+#include "ui/app/native_path.h"
 #include "ui/app/offline_document.h"
 #include "ui/app/page_table.h"
 
@@ -293,13 +294,14 @@ void MainFrame::OnOpenModeFile() {
   }
   const QString path = AskFile(false, QString());
   if (path.isEmpty()) return;
-  if (OpenModeFile(ctx_.dev, QFile::encodeName(path).toStdString()) == FileOutcome::kDone) {
+  if (OpenModeFile(ctx_.dev, NativePathString(path)) == FileOutcome::kDone) {
     AfterModeFileLoaded(path, true);
   }
 }
 
 void MainFrame::AfterModeFileLoaded(const QString& path, bool recent) {
-  pending_recent_ = recent ? path : QString();
+  // A name that is not text cannot be kept in the profile as it is: it stays off the list.
+  pending_recent_ = recent && !PathHasRawBytes(path) ? path : QString();
   if (links_) links_->StartWriteBack();
   view_->OpenSynDlg();
 }
@@ -335,7 +337,7 @@ void MainFrame::OnSaveModeFile() {
   if (!RequireConnection(ctx_.dev)) return;
   const QString path = AskFile(true, QLatin1String(kSaveModeDefaultName));
   if (path.isEmpty()) return;
-  if (SaveModeFile(ctx_.dev, QFile::encodeName(path).toStdString()) == FileOutcome::kDone) {
+  if (SaveModeFile(ctx_.dev, NativePathString(path)) == FileOutcome::kDone) {
     ctx_.settings.AddRecentFile(path);
     RefreshRecent();
   }
@@ -358,7 +360,7 @@ FileOutcome MainFrame::OpenDocument(const QString& path) {
     RefreshRecent();
     return FileOutcome::kDone;
   }
-  const FileOutcome r = OpenModeDocument(ctx_.dev, QFile::encodeName(path).toStdString());
+  const FileOutcome r = OpenModeDocument(ctx_.dev, NativePathString(path));
   if (r == FileOutcome::kDone) AfterModeFileLoaded(path, true);
   return r;
 }
@@ -493,6 +495,7 @@ void MainFrame::ShutdownLink() {
   if (link_closed_) return;
   link_closed_ = true;
   update_ui_.stop();
+  view_->StopRedial();
   if (links_ && ctx_.dev.link.connected.load()) links_->Disconnect(true);
   view_->SetClosing();
   if (links_) links_->Shutdown();
@@ -506,7 +509,7 @@ void MainFrame::closeEvent(QCloseEvent* ev) {
         return;
       case ExitChoice::kSave: {
         const QString path = AskFile(true, QLatin1String(kExitSaveDefaultName));
-        if (!path.isEmpty()) SaveOnExit(ctx_.dev, QFile::encodeName(path).toStdString());
+        if (!path.isEmpty()) SaveOnExit(ctx_.dev, NativePathString(path));
         break;
       }
       case ExitChoice::kClose:

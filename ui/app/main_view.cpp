@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/main_view.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,6 +22,7 @@
 #include "core/model/texts.h"
 #include "core/modes/machine_modes.h"
 #include "ui/app/ids.h"
+#include "ui/app/native_path.h"
 #include "ui/app/page_table.h"
 
 namespace rb482 {
@@ -114,13 +117,17 @@ void MainView::EnsureHotPlugWatch() {
 
 MainView::~MainView() {
   SetClosing();
+  redial_.Stop();
   if (ctx_.dev.view == this) ctx_.dev.view = nullptr;
   if (ctx_.view == this) ctx_.view = nullptr;
   if (ctx_.nav == this) ctx_.nav = nullptr;
   if (ctx_.control == this) ctx_.control = nullptr;
 }
 
-void MainView::SetClosing() { closing_ = true; }
+void MainView::SetClosing() {
+  closing_ = true;
+  StopRedial();
+}
 
 // --- ViewSink ---------------------------------------------------------------------------
 
@@ -173,8 +180,9 @@ BoxAnswer MainView::Box(const std::string& text, const std::string& caption, Box
   auto answer = std::make_shared<BoxAnswer>(buttons == BoxButtons::kOk      ? BoxAnswer::kOk
                                             : buttons == BoxButtons::kYesNo ? BoxAnswer::kNo
                                                                             : BoxAnswer::kCancel);
-  const QString t = QString::fromStdString(text);
-  const QString c = QString::fromStdString(caption);
+  // Texts may carry a file name that is not UTF-8: its odd bytes are shown as \xHH.
+  const QString t = PathForDisplay(PathFromNative(QByteArray::fromStdString(text)));
+  const QString c = PathForDisplay(PathFromNative(QByteArray::fromStdString(caption)));
   // A box raised from a worker or receive thread has no owner window.
   RunOnUi([this, answer, t, c, buttons, icon, worker] {
     *answer = AskBox(t, c, buttons, icon, !worker);
@@ -245,10 +253,11 @@ void MainView::OnMessage(int msg, intptr_t wparam, intptr_t lparam) {
     case kMsgSyncDone:
       OnSyncDone(wparam);
       break;
+    case kMsgNetClosed:
+      OnNetLinkDropped();
+      break;
     case kMsgNetSilence:
-      timer_status_.stop();
-      timer_pitch_.stop();
-      Q_EMIT connectionChanged();
+      OnNetLinkDropped();
       AskBox(Tq(lang, "主机超时，网络断开!", "Host timeout,Disconnected!"), QString(),
              BoxButtons::kOk, BoxIcon::kNone);
       break;
@@ -359,7 +368,10 @@ void MainView::OnConnectTimer() {
   // Failure is silent: a later arrival connects.
   const bool connected = links_->ConnectUsb(this);
   EnsureHotPlugWatch();
-  if (connected) AnnounceConnection();
+  if (connected) {
+    StopRedial();
+    AnnounceConnection();
+  }
   Q_EMIT connectionChanged();
 }
 
@@ -410,6 +422,9 @@ void MainView::AnnounceConnection(int balloon_ms) {
 NetConnectResult MainView::ConnectNetwork(const std::string& address, uint16_t port) {
   Device& dev = ctx_.dev;
   if (!links_) return {};
+  // The user chose where to connect: an earlier link is not dialled again.
+  StopRedial();
+  net_link_good_ = false;
   // A USB processor is let go without the disconnect notice.
   const bool dropped_usb = dev.link.connected.load() && !dev.link.network_mode.load();
   if (dropped_usb) links_->Disconnect(false);
@@ -439,6 +454,8 @@ void MainView::OnDeviceChange(intptr_t wparam, intptr_t lparam) {
   if (!links_) return;
   switch (links_->OnDeviceChange(wparam, lparam)) {
     case DeviceChangeResult::kConnected:
+      StopRedial();
+      net_link_good_ = false;
       CloseModelessDialogs();
       AnnounceConnection(kArrivalBalloonMs);
       break;
@@ -483,6 +500,8 @@ void MainView::OnSyncTimeout() {
   AskBox(QString::fromUtf8("发生错误，与设备数据同步超时……"), QString::fromUtf8("错误"),
          BoxButtons::kOk, BoxIcon::kError);
   if (ctx_.dev.link.network_mode.load() && links_) {
+    StopRedial();
+    net_link_good_ = false;
     links_->NetDisconnect(false);
     timer_status_.stop();
     timer_pitch_.stop();
@@ -520,6 +539,9 @@ void MainView::OnSyncDone(intptr_t wparam) {
   }
   if (version == kAcceptedCommandSet) {
     if (wparam == 0) ShowReadIncomplete();
+    net_link_good_ = dev.link.network_mode.load() && dev.link.connected.load();
+    link_from_redial_ = false;
+    redial_next_attempt_ = 0;
     StoreIntoDesignatedMode(dev);
     Q_EMIT deviceRefreshed();
     if (page_) {
@@ -531,6 +553,22 @@ void MainView::OnSyncDone(intptr_t wparam) {
     Q_EMIT connectionChanged();
     return;
   }
+  // A processor dialled again that does not answer yet (still starting, or still holding the
+  // old link) is let go quietly and dialled again, with the pauses growing on.
+  // A read cut short by the link dropping again, with the redialler already under way, ends
+  // quietly as well.
+  if (wparam == 0 && !version_came && links_ && (link_from_redial_ || Redialling())) {
+    if (link_from_redial_) {
+      links_->NetDisconnect(false);
+      timer_status_.stop();
+      timer_pitch_.stop();
+      Q_EMIT connectionChanged();
+      StartRedial(redial_next_attempt_);
+    }
+    return;
+  }
+  StopRedial();
+  net_link_good_ = false;
   // A peer that never said which command set it speaks did not answer: that is no mismatch.
   const std::string text =
       wparam == 0 && !version_came
@@ -546,6 +584,68 @@ void MainView::OnSyncDone(intptr_t wparam) {
            BoxIcon::kError);
     version_box_allowed_ = true;
   }
+}
+
+void MainView::OnNetLinkDropped() {
+  timer_status_.stop();
+  timer_pitch_.stop();
+  Q_EMIT connectionChanged();
+  const bool again = net_link_good_ || link_from_redial_;
+  net_link_good_ = false;
+  // A message of a link that is gone already (a newer one is up) changes nothing more.
+  if (!again || ctx_.dev.link.connected.load() || closing_ || !links_) return;
+  link_from_redial_ = false;
+  StartRedial(redial_next_attempt_);
+}
+
+void MainView::StartRedial(int first_attempt) {
+  std::string address;
+  uint16_t port = 0;
+  if (!links_ || closing_ || !links_->NetTarget(address, port)) return;
+  const int generation = ++redial_generation_;
+  redial_wait_ = false;
+  DebugOut("NetRedial: dialling %s:%u again\n", address.c_str(), unsigned(port));
+  redial_.Start(
+      address, port,
+      [this, generation](int fd, int attempt) {
+        // The worker is joined before the view goes, so `this` is alive here; the queued
+        // call is dropped with the view, and its socket closed by the next run's check.
+        QMetaObject::invokeMethod(
+            this, [this, generation, fd, attempt] { OnRedialled(generation, fd, attempt); },
+            Qt::QueuedConnection);
+      },
+      first_attempt);
+  redial_wait_ = true;
+}
+
+void MainView::StopRedial() {
+  ++redial_generation_;
+  redial_wait_ = false;
+  link_from_redial_ = false;
+  redial_.Stop();
+}
+
+void MainView::OnRedialled(int generation, int fd, int attempt) {
+  Device& dev = ctx_.dev;
+  if (generation != redial_generation_ || closing_ || dev.link.connected.load() || !links_) {
+    ::close(fd);
+    return;
+  }
+  redial_wait_ = false;
+  std::string address;
+  uint16_t port = 0;
+  if (!links_->NetTarget(address, port)) {
+    ::close(fd);
+    return;
+  }
+  redial_next_attempt_ = attempt + 1;
+  if (!links_->NetAdopt(address, port, fd).Connected()) {
+    StartRedial(redial_next_attempt_);
+    return;
+  }
+  // As a connect from the dialog: the full read, then pages and status bar from it.
+  link_from_redial_ = true;
+  AnnounceConnection();
 }
 
 void MainView::ResetProcessor() {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "core/link/net_redial.h"
 #include "core/link/view_sink.h"
 #include "ui/app/app_context.h"
 #include "ui/app/editor_page.h"
@@ -93,6 +94,14 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   bool PeakEnabled() const { return peak_enabled_; }
   void SetPeakEnabled(bool on) { peak_enabled_ = on; }
 
+  // Dialling the network processor again after its link dropped (the peer closed it, went
+  // silent or vanished): the same address and port, with growing pauses, until it answers,
+  // the user connects elsewhere, a USB processor arrives or the program ends. Only a link
+  // that had read well is dialled again.
+  void SetRedialTiming(const NetRedialTiming& t) { redial_.SetTiming(t); }
+  bool Redialling() const { return redial_.Running() || redial_wait_; }
+  void StopRedial();
+
   // ViewControl.
   NetConnectResult ConnectNetwork(const std::string& address, uint16_t port) override;
   bool StatusPollEnabled() const override { return peak_enabled_; }
@@ -143,6 +152,10 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   void ShowBalloon(const QString& title, const QString& text, int ms);
   void CloseModelessDialogs();
   void OnSyncTimeout();
+  // The network link went down without our asking: timers off, status bar, redial.
+  void OnNetLinkDropped();
+  void StartRedial(int first_attempt);
+  void OnRedialled(int generation, int fd, int attempt);
 
   // What a page was last drawn from: the mirror's bytes and decoded values, the mode.
   struct MirrorStamp {
@@ -187,6 +200,13 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   QLabel* notice_ = nullptr;  // in-window balloon when there is no tray
   QSocketNotifier* hotplug_ = nullptr;
   BoxHook box_hook_;
+
+  NetRedial redial_;
+  int redial_generation_ = 0;      // answers of an earlier run are thrown away
+  int redial_next_attempt_ = 0;    // where a run resumes after a link that did not read
+  bool redial_wait_ = false;       // a run is under way, or its socket is on its way here
+  bool net_link_good_ = false;     // the network link read well: dial it again when it drops
+  bool link_from_redial_ = false;  // the current link was opened by the redialler
 };
 
 }  // namespace rb482

@@ -13,6 +13,7 @@
 #include "ui/app/main_frame.h"
 #include "ui/app/main_view.h"
 #include "ui/app/message_hub.h"
+#include "ui/app/native_path.h"
 
 namespace rb482 {
 
@@ -21,7 +22,7 @@ bool WriteModeFileOrSay(MainFrame& frame, const Identity& header, const BlockByt
   std::array<uint8_t, kImageSize> image;
   std::copy_n(block.begin(), kImageSize, image.begin());
   const auto file = BuildModeFile(header, block, image);
-  const std::string p = QFile::encodeName(path).toStdString();
+  const std::string p = NativePathString(path);
   const int err = WriteFileAtomic(p, file);
   if (err != 0) {
     frame.View()->AskBox(QString::fromStdString(CantWriteFileText(err, p)),
@@ -56,7 +57,7 @@ OfflineDocument::OfflineDocument(AppContext& ctx, MainFrame& frame)
 bool OfflineDocument::Active() const { return IsOpen() && !ctx_.dev.link.connected.load(); }
 
 bool OfflineDocument::Open(const QString& path) {
-  const std::string p = QFile::encodeName(path).toStdString();
+  const std::string p = NativePathString(path);
   int err = 0;
   const auto bytes = ReadFileHead(p, kModeFileSize, &err);
   ParamModel m;
@@ -66,10 +67,11 @@ bool OfflineDocument::Open(const QString& path) {
   const ModeFileCheck c =
       bytes ? ApplyModeFileBytes(m, header.ModelName(), *bytes) : ModeFileCheck::kUnreadable;
   if (c != ModeFileCheck::kApplied) {
-    frame_.View()->AskBox(c == ModeFileCheck::kUnreadable
-                              ? Tq(ctx_.Lang(), "无法读取 %1", "Cannot read %1").arg(path)
-                              : QString::fromStdString(ModeFileRefusalText(ctx_.Lang(), c)),
-                          QString(), BoxButtons::kOk, BoxIcon::kWarning);
+    frame_.View()->AskBox(
+        c == ModeFileCheck::kUnreadable
+            ? Tq(ctx_.Lang(), "无法读取 %1", "Cannot read %1").arg(PathForDisplay(path))
+            : QString::fromStdString(ModeFileRefusalText(ctx_.Lang(), c)),
+        QString(), BoxButtons::kOk, BoxIcon::kWarning);
     return false;
   }
   std::copy_n(bytes->begin(), kIdentitySize, header_.bytes.begin());
@@ -86,7 +88,7 @@ bool OfflineDocument::Open(const QString& path) {
   Q_EMIT frame_.View()->deviceRefreshed();
   if (EditorPage* page = frame_.View()->CurrentPage()) page->RefreshFromDevice();
   ctx_.hub.Publish(kUiDeviceRefreshed);
-  ctx_.settings.AddRecentFile(path_);
+  if (!PathHasRawBytes(path_)) ctx_.settings.AddRecentFile(path_);
   check_.start();
   UpdateTitle();
   return true;
@@ -116,8 +118,8 @@ void OfflineDocument::UpdateTitle() {
     return;
   }
   const QString offline = Active() ? Tq(ctx_.Lang(), "（离线）", " (offline)") : QString();
-  frame_.setWindowTitle(QFileInfo(path_).fileName() + QStringLiteral("[*]") + offline +
-                        QStringLiteral(" - ") + program);
+  frame_.setWindowTitle(PathForDisplay(QFileInfo(path_).fileName()) + QStringLiteral("[*]") +
+                        offline + QStringLiteral(" - ") + program);
   frame_.setWindowModified(Modified());
 }
 

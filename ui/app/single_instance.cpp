@@ -10,6 +10,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include "ui/app/native_path.h"
+
 namespace rb482 {
 
 namespace {
@@ -53,7 +55,7 @@ void HandleRequestBytes(SingleInstance& self, QLocalSocket& sock, QByteArray& pe
     if (line + '\n' == kRaiseRequest) {
       Q_EMIT self.raiseRequested();
     } else if (line.startsWith(kOpenPrefix)) {
-      const QString path = QString::fromUtf8(
+      const QString path = PathFromNative(
           QByteArray::fromPercentEncoding(line.mid(qsizetype(sizeof(kOpenPrefix)) - 1)));
       if (QFileInfo(path).isAbsolute()) paths << path;
     }
@@ -90,7 +92,8 @@ SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
     if (!sock.waitForConnected(kAnswerWaitMs)) return Result::kNoWindow;
     QByteArray request = kRaiseRequest;
     for (const QString& f : files) {
-      request += kOpenPrefix + QFileInfo(f).absoluteFilePath().toUtf8().toPercentEncoding() + '\n';
+      request +=
+          kOpenPrefix + NativeFromPath(QFileInfo(f).absoluteFilePath()).toPercentEncoding() + '\n';
     }
     sock.write(request);
     while (sock.bytesToWrite() > 0 && sock.waitForBytesWritten(kAnswerWaitMs)) {

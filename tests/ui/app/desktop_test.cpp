@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as the desktop sees it: the names and icon the launcher entry points at, the
 // files a later start hands to the running editor, and how those files are opened.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -15,10 +18,12 @@
 #include <thread>
 
 #include "core/link/recording_transport.h"
+#include "core/model/atomic_file.h"
 #include "core/model/identity.h"
 #include "core/model/param_model.h"
 #include "core/modes/mode_files.h"
 #include "ui/app/editor_app.h"
+#include "ui/app/native_path.h"
 #include "ui/app/single_instance.h"
 #include "ui/pages/page_table.h"
 
@@ -55,6 +60,37 @@ TEST(EditorArgs, FilesAreWhatIsNotAnOption) {
   EXPECT_TRUE(o->simulate);
   EXPECT_EQ(o->files, (QStringList{"a.mode", "--odd.mode"}));
   EXPECT_FALSE(ParseEditorArgs({"--screenshot", "a.png", "b.mode"}, error));
+}
+
+// File names are bytes: those that are not UTF-8 come back exactly and show as \xHH.
+TEST(NativePath, NamesGoBackToTheirBytesAndShowTheOddOnesAsHex) {
+  struct Case {
+    QByteArray bytes;
+    bool raw;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"plain 1.mode", false, "plain 1.mode"},
+      {"\xE6\xA8\xA1\xE5\xBC\x8F.mode", false, QString::fromUtf8("模式.mode")},
+      {"\xF0\x9F\x8E\xB5", false, QString::fromUtf8("\xF0\x9F\x8E\xB5")},  // outside the BMP
+      {"night\xFF.mode", true, "night\\xFF.mode"},
+      {"cut\xC3", true, "cut\\xC3"},                       // a sequence that stops short
+      {"\xC0\xAF", true, "\\xC0\\xAF"},                    // an overlong slash
+      {"\xED\xA0\x80", true, "\\xED\\xA0\\x80"},           // an encoded surrogate
+      {"\xF4\x90\x80\x80", true, "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
+      {"\x80\xF0\x9F\x8E\xB5\x80", true, "\\x80" + QString::fromUtf8("\xF0\x9F\x8E\xB5") + "\\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.toHex().toStdString());
+    const QString path = PathFromNative(c.bytes);
+    EXPECT_EQ(NativeFromPath(path), c.bytes);
+    EXPECT_EQ(PathHasRawBytes(path), c.raw);
+    EXPECT_EQ(PathForDisplay(path), c.shown);
+    // Valid names are what Qt makes of them.
+    if (!c.raw) {
+      EXPECT_EQ(path, QFile::decodeName(c.bytes));
+    }
+  }
 }
 
 // Runs `second.Acquire(files)` on a thread while this thread lets the first one answer.
@@ -102,6 +138,34 @@ TEST(SingleInstance, ARequestInPiecesIsReadWhole) {
   EXPECT_EQ(opened[0][0].toStringList(), QStringList{"/tmp/a b.mode"});
 }
 
+// A later start hands over a name that is not UTF-8 as its bytes.
+TEST(SingleInstance, ANameThatIsNotUtf8IsHandedOverAsItsBytes) {
+  QTemporaryDir dir;
+  SingleInstance first("RB482 V1.0 bytes", dir.path());
+  ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+  QSignalSpy opened(&first, &SingleInstance::openRequested);
+  SingleInstance second("RB482 V1.0 bytes", dir.path());
+  const QByteArray raw = QFile::encodeName(dir.path()) + "/night\xFF.mode";
+  EXPECT_EQ(StartSecond(second, {PathFromNative(raw)}), SingleInstance::Result::kRaisedOther);
+  QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 2000);
+  const QStringList got = opened[0][0].toStringList();
+  ASSERT_EQ(got.size(), 1);
+  EXPECT_EQ(NativeFromPath(got[0]), raw);
+}
+
+// The names of the mode files in a folder, as bytes.
+std::vector<std::string> ModeFilesIn(const QByteArray& folder) {
+  std::vector<std::string> out;
+  DIR* d = ::opendir(folder.constData());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() > 5 && n.compare(n.size() - 5, 5, ".mode") == 0) out.push_back(n);
+  }
+  ::closedir(d);
+  return out;
+}
+
 class ShellDocumentsTest : public ::testing::Test {
  protected:
   void Start(bool simulate) {
@@ -120,7 +184,9 @@ class ShellDocumentsTest : public ::testing::Test {
     docs_ = std::make_unique<ShellDocuments>(*editor_->Frame(), editor_->Dev());
   }
   // A mode file of this family: the default block with one byte of the band records changed.
-  QString MakeModeFile(const QString& name) {
+  // `name` is bytes: it need not be UTF-8. Written by those bytes, returned as the command
+  // line gives it to the editor.
+  QString MakeModeFile(const QByteArray& name) {
     ParamModel defaults;
     BuildDefaultBlock(defaults);
     DecodeDeviceBlock(defaults);
@@ -129,11 +195,9 @@ class ShellDocumentsTest : public ::testing::Test {
     auto bytes = BuildModeFile(id, defaults.block, defaults.image);
     changed_ = uint8_t(bytes[kIdentitySize + kChangedOffset] ^ 0x01);
     bytes[kIdentitySize + kChangedOffset] = changed_;
-    const QString path = dir_.path() + "/" + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-    return path;
+    const QByteArray raw = QFile::encodeName(dir_.path()) + "/" + name;
+    EXPECT_EQ(WriteFileAtomic(raw.toStdString(), bytes), 0);
+    return PathFromNative(raw);
   }
   bool SentToProcessor(const std::string& hex) const {
     for (const auto& r : editor_->Sim()->Requests()) {
@@ -176,6 +240,44 @@ TEST_F(ShellDocumentsTest, WithoutAProcessorTheFileOpensAsAnOfflineDocument) {
   EXPECT_FALSE(editor_->Frame()->isWindowModified());
   EXPECT_EQ(editor_->Context().settings.RecentFiles(),
             QStringList{QFileInfo(path).absoluteFilePath()});
+}
+
+// A file whose name holds the byte 0xFF opens by its bytes, with and without a processor,
+// and its name shows readably; being no text, it stays off the recent-file list.
+TEST_F(ShellDocumentsTest, AFileNameThatIsNotUtf8OpensAsTheBytesItIs) {
+  for (const bool simulate : {false, true}) {
+    SCOPED_TRACE(simulate ? "processor" : "offline");
+    Start(simulate);
+    const QByteArray raw = QFile::encodeName(dir_.path()) + "/night\xFF.mode";
+    MakeModeFile("night\xFF.mode");
+    QByteArray arg0 = "rb482-editor", arg1 = raw;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    QString error;
+    const auto opt = ParseEditorArgs(ArgsFromArgv(2, argv), error);
+    ASSERT_TRUE(opt) << error.toStdString();
+    docs_->Open(opt->files);
+    if (simulate) {
+      editor_->Frame()->View()->StartConnectTimer();
+      QTRY_VERIFY_WITH_TIMEOUT(editor_->Sim()->Block()[kChangedOffset] == changed_, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(!editor_->Frame()->View()->SynDialog(), 10000);
+    } else {
+      docs_->SetReady();
+      EXPECT_EQ(editor_->Dev().param.block[kChangedOffset], changed_);
+      EXPECT_TRUE(editor_->Frame()->windowTitle().startsWith("night\\xFF.mode[*]"))
+          << editor_->Frame()->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(docs_->Pending().isEmpty());
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('|').toStdString();
+    EXPECT_TRUE(editor_->Context().settings.RecentFiles().isEmpty());
+    // Nothing was made under another name (Qt's listing cannot show the odd byte: the
+    // folder is read by its bytes).
+    EXPECT_EQ(ModeFilesIn(QFile::encodeName(dir_.path())),
+              std::vector<std::string>{"night\xFF.mode"});
+    docs_.reset();
+    editor_.reset();
+    QFile::remove(dir_.path() + "/profile.ini");
+    ::unlink(raw.constData());  // QTemporaryDir cannot name it
+  }
 }
 
 }  // namespace
