@@ -54,15 +54,20 @@ int TwinId(int id) {
 // squeezing its panels, and makes room below it for the scroll bar.
 class RibbonArea : public QScrollArea {
  public:
-  RibbonArea(Ribbon* ribbon, QWidget* parent) : QScrollArea(parent), ribbon_(ribbon) {
+  explicit RibbonArea(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("ribbonArea"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidget(ribbon);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+  }
+  // The ribbon is built in its place (on the viewport): moving a finished ribbon there
+  // would send every one of its controls through a change of parent.
+  void SetRibbon(Ribbon* ribbon) {
+    ribbon_ = ribbon;
+    setWidget(ribbon);
   }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int w) const override {
@@ -75,7 +80,7 @@ class RibbonArea : public QScrollArea {
   QSize minimumSizeHint() const override { return {0, ribbon_->sizeHint().height()}; }
 
  private:
-  Ribbon* ribbon_;
+  Ribbon* ribbon_ = nullptr;
 };
 
 bool IsCategoryName(const QString& s) {
@@ -95,8 +100,10 @@ MainFrame::MainFrame(AppContext& ctx, LinkControl* links, QWidget* parent)
   setAttribute(Qt::WA_InputMethodEnabled, false);
 
   const int lang = ctx_.Lang();
-  ribbon_ = new Ribbon(lang, this);
-  setMenuWidget(new RibbonArea(ribbon_, this));
+  auto* area = new RibbonArea(this);
+  ribbon_ = new Ribbon(lang, area->viewport());
+  area->SetRibbon(ribbon_);
+  setMenuWidget(area);
   view_ = new MainView(ctx_, links_, this);
   setCentralWidget(view_);
   BuildStatusBar();

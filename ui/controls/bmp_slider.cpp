@@ -4,7 +4,9 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,7 +78,46 @@ QImage DrawImage(Role role, bool vertical, QSize size) {
   return img;
 }
 
+// The pictures made so far, shared by every slider of the program (the application owns
+// them): a page's sliders of one size draw theirs once. Emptied when it grows past a bound, as
+// resizing the window makes new sizes.
+class SliderPictures : public QObject {
+ public:
+  using QObject::QObject;
+  QHash<QString, QImage> images;
+};
+
+QImage LoadOrDrawUncached(int resource, Role role, bool vertical, QSize size);
+
 QImage LoadOrDraw(int resource, Role role, bool vertical, QSize size) {
+  constexpr qsizetype kMaxPictures = 256;
+  SliderPictures* cache = nullptr;
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    const QString name = QStringLiteral("rb482-slider-pictures");
+    // Found by name: without a meta-object of its own, a typed search would take any child.
+    cache =
+        dynamic_cast<SliderPictures*>(app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    if (!cache) {
+      cache = new SliderPictures(app);
+      cache->setObjectName(name);
+    }
+  }
+  if (!cache) return LoadOrDrawUncached(resource, role, vertical, size);
+  const QString key = QStringLiteral("%1/%2/%3/%4x%5")
+                          .arg(resource)
+                          .arg(int(role))
+                          .arg(int(vertical))
+                          .arg(size.width())
+                          .arg(size.height());
+  const auto it = cache->images.constFind(key);
+  if (it != cache->images.constEnd()) return *it;
+  if (cache->images.size() >= kMaxPictures) cache->images.clear();
+  const QImage img = LoadOrDrawUncached(resource, role, vertical, size);
+  cache->images.insert(key, img);
+  return img;
+}
+
+QImage LoadOrDrawUncached(int resource, Role role, bool vertical, QSize size) {
   const QString path = QStringLiteral(":/img/%1.png").arg(resource);
   if (QFile::exists(path)) {
     QImage img(path);
