@@ -104,7 +104,7 @@ TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
   // The probe's callbacks run on its network thread.
   std::mutex asked_mu;
   std::vector<std::string> asked;
-  rooms->on_message = [&](const MqttProbe::Message& m) {
+  rooms->SetOnMessage([&](const MqttProbe::Message& m) {
     for (const char* name : {"same", "other", "away"}) {
       const std::string room = name;
       if (m.topic != "rb482/" + room + "/get/mode-file") continue;
@@ -116,7 +116,12 @@ TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
       const auto& file = room == "other" ? changed : master;
       rooms->Publish(m.payload, std::string(file.begin(), file.end()));
     }
-  };
+  });
+  // The handler goes before the locals it uses, however the test ends.
+  struct Detach {
+    MqttProbe* probe;
+    ~Detach() { probe->SetOnMessage(nullptr); }
+  } detach{&*rooms};
   ASSERT_TRUE(rooms->Subscribe("rb482/+/get/#"));
 
   const auto r = Ctl("fleet diff " + path + " --json", false);

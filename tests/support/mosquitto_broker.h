@@ -120,6 +120,12 @@ class MqttProbe {
   // Called on the client's thread for each message, under the probe's lock: it may publish,
   // not wait.
   std::function<void(const Message&)> on_message;
+  // Sets (or, with nullptr, clears) on_message under the probe's lock, so that a handler
+  // that uses a test's locals can be taken away before they go.
+  void SetOnMessage(std::function<void(const Message&)> handler) {
+    std::lock_guard lk(mu_);
+    on_message = std::move(handler);
+  }
 
   explicit MqttProbe(int port, const std::string& id = "probe", const std::string& user = "",
                      const std::string& password = "") {
