@@ -2,7 +2,7 @@
 // The editor left alone: the main window connected over the network to the simulated
 // processor (run in a child process, so that only the editor is counted), the read-back
 // over, one page shown, and then nothing but the event loop for a fixed time. Reports the
-// process's CPU share (user + system time over wall time, from /proc/self/stat) and how
+// process's CPU share (its CPU time over wall time) and how
 // often its threads woke (context switches from /proc/self/task/*/status), for the whole
 // process and for the UI thread alone: the counters cpu_pct, wakeups_per_s, ui_wakeups_per_s.
 //
@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -40,23 +41,12 @@ namespace {
 
 uint16_t g_sim_port = 0;  // set once in main, before any benchmark runs
 
-// User plus system time of the process, in clock ticks.
-long long CpuTicks() {
-  std::ifstream f("/proc/self/stat");
-  std::string line;
-  std::getline(f, line);
-  // The fields after the command name, which sits in parentheses.
-  std::istringstream rest(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int i = 3; rest >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) {
-      stime = std::stoll(field);
-      break;
-    }
-  }
-  return utime + stime;
+// CPU time the whole process has used, in seconds (the scheduler's own count, to the
+// nanosecond, where /proc/self/stat gives clock ticks of 10 ms).
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 long long Switches(const std::string& status_path) {
@@ -95,6 +85,10 @@ void RunFor(int ms) {
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+// The measured time alone, under a name of its own so that a profiler can be told to count
+// only it: valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=*MeasuredIdle*"
+[[gnu::noinline]] void MeasuredIdle(int ms) { RunFor(ms); }
 
 // One editor for the whole program: the processor serves one host at a time.
 class Session {
@@ -146,14 +140,21 @@ long long MeterRepaints(QWidget* window) {
   return n;
 }
 
-// Paint events the window's widgets got.
+// Paint events the window's widgets got, and frames: the times the window painted and flushed
+// what had changed (one update request of the window each).
 class PaintCount : public QObject {
  public:
+  explicit PaintCount(QObject* window) : window_(window) {}
   long long n = 0;
-  bool eventFilter(QObject*, QEvent* ev) override {
+  long long frames = 0;
+  bool eventFilter(QObject* o, QEvent* ev) override {
     if (ev->type() == QEvent::Paint) ++n;
+    if (ev->type() == QEvent::UpdateRequest && o == window_) ++frames;
     return false;
   }
+
+ private:
+  QObject* window_;
 };
 
 void Idle(benchmark::State& state, int template_id) {
@@ -166,25 +167,27 @@ void Idle(benchmark::State& state, int template_id) {
   RunFor(2000);  // the page settles: its first meters fall, its timers find their pace
   const int ms = IdleMs();
   MainFrame* frame = session.Ed().Frame();
-  PaintCount paints;
+  PaintCount paints(frame);
   qApp->installEventFilter(&paints);
   for (auto _ : state) {
     const long long meters0 = MeterRepaints(frame);
     const long long paints0 = paints.n;
-    const long long cpu0 = CpuTicks();
+    const long long frames0 = paints.frames;
+    const double cpu0 = CpuSeconds();
     const long long all0 = AllSwitches();
     const long long ui0 = UiSwitches();
     const auto t0 = std::chrono::steady_clock::now();
-    RunFor(ms);
+    MeasuredIdle(ms);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double cpu = double(CpuTicks() - cpu0) / double(sysconf(_SC_CLK_TCK));
+    const double cpu = CpuSeconds() - cpu0;
     state.SetIterationTime(wall);
     state.counters["cpu_pct"] = 100.0 * cpu / wall;
     state.counters["wakeups_per_s"] = double(AllSwitches() - all0) / wall;
     state.counters["ui_wakeups_per_s"] = double(UiSwitches() - ui0) / wall;
     state.counters["meter_repaints_per_s"] = double(MeterRepaints(frame) - meters0) / wall;
     state.counters["paint_events_per_s"] = double(paints.n - paints0) / wall;
+    state.counters["frames_per_s"] = double(paints.frames - frames0) / wall;
   }
   qApp->removeEventFilter(&paints);
   if (!session.Ed().Dev().link.connected.load()) state.SkipWithError("the link dropped");

@@ -441,7 +441,17 @@ void NetTransport::NetWriteThreadProc() {
 }
 
 void NetTransport::NetTimeoutThreadProc() {
-  while (stop_.Sleep(timing_.check_period)) {
+  // A check falls every check period, and one counts only once the link has been silent
+  // longer than the silence limit. The last-alive tick only moves forward, so the checks up
+  // to the moment that limit can first be passed would count nothing: the thread sleeps
+  // through them instead of waking ten times a second on a healthy link.
+  const int64_t period = std::max<int64_t>(timing_.check_period.count(), 1);
+  int64_t next = NowMs() + period;
+  for (;;) {
+    const int64_t quiet_until = last_alive_ms_.load() + timing_.silence.count();
+    if (next <= quiet_until) next += ((quiet_until - next) / period + 1) * period;
+    if (!stop_.Sleep(std::chrono::milliseconds(std::max<int64_t>(next - NowMs(), 0)))) break;
+    next += period;
     if (NowMs() - last_alive_ms_ <= timing_.silence.count()) continue;
     if (++missed_ > timing_.max_missed) {
       if (Teardown()) {

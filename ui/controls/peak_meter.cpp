@@ -18,6 +18,7 @@ namespace rb482 {
 namespace {
 constexpr int kDefaultBands = 8;
 constexpr int kDefaultIntervalMs = 10;
+constexpr int kRefreshesPerPicture = 2;
 
 // A level indicator for assistive technology: its value is the highest band's level.
 class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -214,10 +215,15 @@ QRect CPeakMeterCtrl::ChangedRect(int band, const Shown& was, const Shown& now) 
   return SegmentRect(strip, lo) | SegmentRect(strip, hi);
 }
 
-int CPeakMeterCtrl::FrameMs() const {
-  const QScreen* s = screen();
+int CPeakMeterCtrl::FrameMs() const { return FrameMsOn(screen()); }
+
+int CPeakMeterCtrl::FrameMsOn(const QScreen* s) {
+  // A new picture at most every second refresh of the screen (30 a second at 60 Hz), each
+  // shown for two refreshes alike, so the fall keeps an even pace. A picture every refresh
+  // would double the wake-ups of an idle editor for a difference nobody sees: each one costs
+  // the window system far more than the few segments drawn.
   const qreal hz = s ? s->refreshRate() : 60.0;
-  return hz > 1.0 ? int(std::ceil(1000.0 / hz)) : 17;
+  return kRefreshesPerPicture * (hz > 1.0 ? int(std::ceil(1000.0 / hz)) : 17);
 }
 
 void CPeakMeterCtrl::OnTimer() {
@@ -252,14 +258,21 @@ void CPeakMeterCtrl::Schedule() {
   }
   const qint64 now = clock_.isValid() ? clock_.elapsed() : 0;
   const int frame = FrameMs();
-  qint64 wait = std::max<qint64>(step * interval_ms_ - now, frame);
-  // Wake-ups fall on a grid of frames shared by every meter, so that the meters of a page
+  const qint64 wait = std::max<qint64>(step * interval_ms_ - now, frame);
+  timer_.start(MsToPictureSlot(this, std::min<qint64>(wait, 60000), false));
+}
+
+int CPeakMeterCtrl::MsToPictureSlot(const QWidget* on, qint64 wait_ms, bool nearest) {
+  // Wake-ups fall on a grid of pictures shared by every meter, so that the meters of a page
   // wake together and repaint in one go.
+  const int frame = FrameMsOn(on ? on->screen() : nullptr);
   const qint64 at = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
-  wait += (frame - (at + wait) % frame) % frame;
-  timer_.start(int(std::min<qint64>(wait, 60000)));
+  const qint64 past = (at + std::max<qint64>(wait_ms, 0)) % frame;
+  qint64 wait = std::max<qint64>(wait_ms, 0);
+  if (past != 0) wait += nearest && 2 * past < frame ? -past : frame - past;
+  return int(std::max<qint64>(wait, 0));
 }
 
 QSize CPeakMeterCtrl::sizeHint() const {

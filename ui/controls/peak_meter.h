@@ -12,7 +12,8 @@
 // SetData clamps each level to 0..range, raises the peaks and starts the fall-off. The fall
 // keeps its rule of one step every 10 ms (the refresh interval), but the control wakes only
 // when the picture changes (a segment goes dark, the held peak starts to fall), never more
-// often than the screen refreshes, catching up every step that fell due meanwhile; it repaints
+// often than every second refresh of the screen (PictureMs), catching up every step that fell
+// due meanwhile; it repaints
 // only the segments whose light changed, copied from two pictures made once per size and look
 // (all dark, all lit). The timer stops once every band, peak and
 // hold counter is back at zero. No signals.
@@ -81,6 +82,12 @@ class CPeakMeterCtrl : public QWidget {
   int RepaintsAsked() const { return repaints_asked_; }
   // Time until the timer's next wake-up, in ms (-1 while it is stopped).
   int NextWakeMs() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
+  // The shortest time between two pictures of a falling meter.
+  int PictureMs() const { return FrameMs(); }
+  // The time from now to the picture slot at or after `wait_ms` from now (nearest: the slot
+  // nearest to it), on the grid every meter shown on `on`'s screen wakes on. Whoever feeds
+  // the meters on that grid wakes and repaints together with their fall.
+  static int MsToPictureSlot(const QWidget* on, qint64 wait_ms, bool nearest);
 
   QSize sizeHint() const override;
 
@@ -115,6 +122,7 @@ class CPeakMeterCtrl : public QWidget {
   // Arms the timer for the first step that changes the picture (at least a frame away).
   void Schedule();
   int FrameMs() const;
+  static int FrameMsOn(const QScreen* s);
 
   std::vector<Band> bands_;
   int range_ = 60;

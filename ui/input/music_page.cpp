@@ -137,8 +137,12 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
 
   ctx_.lang.Apply(this, kTplMusic);
   RetranslateCode();
-  connect(&meter_timer_, &QTimer::timeout, this, &MusicPage::UpdateMeters);
-  meter_timer_.start(kMeterTimerMs);
+  meter_timer_.setSingleShot(true);
+  meter_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&meter_timer_, &QTimer::timeout, this, [this] {
+    UpdateMeters();
+    ArmMeterTimer();
+  });
   RefreshAll();
 }
 
@@ -578,11 +582,22 @@ void MusicPage::UpdateMeters() {
   }
 }
 
+void MusicPage::ArmMeterTimer() {
+  // Every 300 ms on average, each time on the picture slot nearest to it, so that the new
+  // levels are drawn in the same wake-up as the fall of the others.
+  meter_due_ms_ += kMeterTimerMs;
+  const qint64 now = meter_clock_.elapsed();
+  if (meter_due_ms_ < now) meter_due_ms_ = now + kMeterTimerMs;  // caught in a long stall
+  meter_timer_.start(CPeakMeterCtrl::MsToPictureSlot(this, meter_due_ms_ - now, true));
+}
+
 void MusicPage::showEvent(QShowEvent* ev) {
   EditorPage::showEvent(ev);
   if (!meter_timer_.isActive()) {
     UpdateMeters();
-    meter_timer_.start(kMeterTimerMs);
+    meter_clock_.start();
+    meter_due_ms_ = 0;
+    ArmMeterTimer();
   }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +85,7 @@ class MusicPage : public EditorPage {
   void StepValue(int delta);
   // Timer 1's work: meters and input format from the latest status record.
   void UpdateMeters();
+  void ArmMeterTimer();  // the next feeding of the meters
   // A click on an overview (reverb or echo): opens the effects page; nothing in music mode.
   void OpenEffects(bool reverb);
 
@@ -155,7 +157,9 @@ class MusicPage : public EditorPage {
   CSmallEqPanel* reverb_view_ = nullptr;
   CSmallEqPanel* echo_view_ = nullptr;
   std::array<QLabel*, 4> overview_texts_{};  // captions 1132, 1145 and hints 1146, 1189
-  QTimer meter_timer_;
+  QTimer meter_timer_;         // one-shot, re-armed by ArmMeterTimer while the page shows
+  QElapsedTimer meter_clock_;  // since the page was shown
+  qint64 meter_due_ms_ = 0;    // when, on meter_clock_, the meters are fed next
   int row_ = 0;
 };
 

@@ -245,11 +245,13 @@ TEST(PeakMeterTest, RepaintsOnlyWhenTheSegmentsMoveAndSleepsThroughTheHold) {
   EXPECT_EQ(m.RepaintsAsked(), asked);
   EXPECT_EQ(m.BandAt(0).level, 0);
 
-  // Every step of a full level moves a segment: the wake-ups still wait a frame at least.
+  // Every step of a full level moves a segment: the wake-ups still wait two screen refreshes
+  // at least.
   const int full[1] = {60};
   m.SetData(full, 0, 1);
   EXPECT_EQ(m.RepaintsAsked(), asked + 1);
-  EXPECT_GE(m.NextWakeMs(), 1000 / 60 - 1);
+  EXPECT_GE(m.PictureMs(), 2 * (1000 / 60));
+  EXPECT_GE(m.NextWakeMs(), m.PictureMs() - 1);
   m.Tick();
   EXPECT_EQ(m.RepaintsAsked(), asked + 2);
 }
