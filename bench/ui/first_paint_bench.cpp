@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
     }
     bare_ms.push_back(b);
     real_ms.push_back(r);
+    if (std::getenv("RB482_FIRST_PAINT_EACH"))
+      std::printf("run %2d  bare %6.1f ms  editor %6.1f ms\n", i, b, r);
   }
   const double mr = Median(real_ms), mb = Median(bare_ms);
   std::printf("runs %d, window %dx%d\n", kRuns, kWidth, kHeight);

@@ -208,11 +208,15 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   stack_ = new QStackedWidget(this);
   stack_->setObjectName(QStringLiteral("categoryStack"));
   for (int c = 0; c < 2; ++c) {
-    auto* page = new QWidget(stack_);
+    auto* page = new QWidget(c == kCategoryInput ? stack_ : nullptr);
     page->setObjectName(c == 0 ? QStringLiteral("inputCategory")
                                : QStringLiteral("outputCategory"));
     BuildCategory(c, page);
-    stack_->addWidget(page);
+    if (c == kCategoryInput) {
+      stack_->addWidget(page);
+    } else {
+      output_page_.reset(page);
+    }
   }
   // Steps, push and compare, A/B (ui/app/edit_history): one panel beside both categories.
   auto* body = new QHBoxLayout;
@@ -229,6 +233,7 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   body->addWidget(edit);
   outer->addLayout(body);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+    if (i == kCategoryOutput) AttachOutputCategory();
     stack_->setCurrentIndex(i);
     Q_EMIT categoryChanged(i);
   });
@@ -236,9 +241,25 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   SetLook(look_);
 }
 
+void Ribbon::AttachOutputCategory() {
+  if (output_page_) stack_->addWidget(output_page_.release());
+}
+
+void Ribbon::Remember(QWidget* w, int id) {
+  SetCtrlId(w, id);
+  if (!by_id_.contains(id)) by_id_.insert(id, w);
+}
+
+template <class T>
+T* Ribbon::Find(int id) const {
+  if (T* t = qobject_cast<T*>(by_id_.value(id))) return t;
+  if (T* t = FindCtrl<T>(this, id)) return t;
+  return output_page_ ? FindCtrl<T>(output_page_.get(), id) : nullptr;
+}
+
 QToolButton* Ribbon::MakeButton(int id, QWidget* parent, bool large) {
   auto* btn = new QToolButton(parent);
-  SetCtrlId(btn, id);
+  Remember(btn, id);
   btn->setAutoRaise(true);
   if (large) {
     btn->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -265,7 +286,7 @@ QString InitialRibbonCaption(int lang, int index) {
 
 QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent) {
   auto* s = new QSlider(Qt::Horizontal, parent);
-  SetCtrlId(s, id);
+  Remember(s, id);
   s->setRange(min, max);
   s->setSingleStep(1);
   // Page Up / Page Down: a tenth of the range; Home / End go to the ends.
@@ -302,12 +323,12 @@ void Ribbon::BuildCategory(int category, QWidget* page) {
     lay->setSpacing(2);
     if (p < kLevelCount) {
       auto* caption = new QLabel(frame);
-      SetCtrlId(caption, ids.caption[p]);
+      Remember(caption, ids.caption[p]);
       caption->setText(InitialRibbonCaption(lang_, p));
       lay->addWidget(caption);
       lay->addWidget(MakeSlider(ids.slider[p], 90, 0, 99, frame));
       auto* mute = new QCheckBox(frame);
-      SetCtrlId(mute, ids.mute[p]);
+      Remember(mute, ids.mute[p]);
       const int mid = ids.mute[p];
       // Toggled, not clicked: a key or an accessible toggle has to mute as a click does.
       // The volume controls block the box's signals while they show the processor's state.
@@ -315,7 +336,7 @@ void Ribbon::BuildCategory(int category, QWidget* page) {
       lay->addWidget(mute);
     } else if (p == kPanelPitch) {
       auto* caption = new QLabel(frame);
-      SetCtrlId(caption, ids.gate_caption);
+      Remember(caption, ids.gate_caption);
       caption->setText(InitialRibbonCaption(lang_, kLevelCount));
       lay->addWidget(caption);
       lay->addWidget(MakeSlider(ids.gate_slider, 100, 0, 100, frame));
@@ -409,12 +430,15 @@ void Ribbon::SetRecentFiles(const QStringList& files) {
 
 void Ribbon::SetActiveCategory(int category) { tabs_->setCurrentIndex(category); }
 
-QWidget* Ribbon::Control(int id) const { return FindCtrl<QWidget>(this, id); }
-QSlider* Ribbon::Slider(int id) const { return FindCtrl<QSlider>(this, id); }
-QLabel* Ribbon::Caption(int id) const { return FindCtrl<QLabel>(this, id); }
-QCheckBox* Ribbon::Check(int id) const { return FindCtrl<QCheckBox>(this, id); }
-QToolButton* Ribbon::Button(int id) const { return FindCtrl<QToolButton>(this, id); }
-QAction* Ribbon::Action(int id) const { return FindCtrl<QAction>(this, id); }
+QWidget* Ribbon::Control(int id) const { return Find<QWidget>(id); }
+QSlider* Ribbon::Slider(int id) const { return Find<QSlider>(id); }
+QLabel* Ribbon::Caption(int id) const { return Find<QLabel>(id); }
+QCheckBox* Ribbon::Check(int id) const { return Find<QCheckBox>(id); }
+QToolButton* Ribbon::Button(int id) const { return Find<QToolButton>(id); }
+QAction* Ribbon::Action(int id) const {
+  if (QAction* a = FindCtrl<QAction>(this, id)) return a;
+  return output_page_ ? FindCtrl<QAction>(output_page_.get(), id) : nullptr;
+}
 
 void Ribbon::SetSliderQuiet(int id, int value) {
   if (QSlider* s = Slider(id)) {

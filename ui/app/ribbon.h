@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -14,6 +15,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <array>
+#include <memory>
 #include <span>
 
 #include "core/settings/volume_limits.h"
@@ -100,12 +102,22 @@ class Ribbon : public QWidget {
   QToolButton* MakeButton(int id, QWidget* parent, bool large);
   QAction* MakeAction(QMenu* menu, int id, bool checkable = false);
   void RebuildAppMenu();
+  // A control made here, under its id, so that finding it walks no widget tree.
+  void Remember(QWidget* w, int id);
+  template <class T>
+  T* Find(int id) const;
+  // The output category joins the stack the first time it is shown: until then its controls
+  // exist and follow the processor, but nothing lays them out, styles or draws them, which
+  // keeps them off the editor's start-up.
+  void AttachOutputCategory();
 
   int lang_;
   QToolButton* app_button_ = nullptr;
   QMenu* app_menu_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QStackedWidget* stack_ = nullptr;
+  std::unique_ptr<QWidget> output_page_;  // the output category while not yet in the stack
+  QHash<int, QWidget*> by_id_;
   std::array<std::array<QFrame*, kPanelCount>, 2> panels_{};
   std::array<std::array<QLabel*, kPanelCount>, 2> panel_captions_{};
   std::array<QMenu*, 4> mode_menus_{};  // input load / save, output load / save

@@ -135,7 +135,7 @@ void CSmallEqPanel::SetBandGain(int band, float db) {
   Recompute();
 }
 
-void CSmallEqPanel::ComputeBand(Band& b) {
+void CSmallEqPanel::ComputeBand(Band& b) const {
   SmallCoefficients k{};
   const double w = PlotWidth(), h = PlotHeight();
   if (!SmallBandCoefficients(b.type, b.freq, fs_, b.q, b.gain, k)) {
@@ -158,6 +158,13 @@ void CSmallEqPanel::ComputeBand(Band& b) {
 }
 
 void CSmallEqPanel::Recompute() {
+  curves_stale_ = true;
+  update();
+}
+
+void CSmallEqPanel::EnsureCurves() const {
+  if (!curves_stale_) return;
+  curves_stale_ = false;
   const double h = PlotHeight(), w = PlotWidth();
   std::array<double, kSmallPoints> sum{};
   for (Band& b : bands_) {
@@ -173,7 +180,6 @@ void CSmallEqPanel::Recompute() {
     total_[size_t(o)] =
         QPointF(margin_ + o * w / kSmallPoints, ZeroY() - (h / kGainSpan) * sum[size_t(o)]);
   }
-  update();
 }
 
 void CSmallEqPanel::LoadBank(const Device& dev, int bank, bool echo) {
@@ -267,7 +273,7 @@ void CSmallEqPanel::paintEvent(QPaintEvent*) {
   p.drawPixmap(0, 0, grid_);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(curve_color_, 1.7));
-  p.drawPolyline(total_.data(), kSmallPoints);
+  p.drawPolyline(TotalCurve().data(), kSmallPoints);
   if (pass_) {
     QFont f(QStringLiteral("黑体"));
     f.setPixelSize(32);

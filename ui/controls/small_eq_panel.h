@@ -56,8 +56,16 @@ class CSmallEqPanel : public QWidget {
   // Clamped to -15..+15 dB.
   void SetBandGain(int band, float db);
   // Type and Q are written directly; then Recompute.
-  Band& BandAt(int band) { return bands_[size_t(band)]; }
-  const Band& BandAt(int band) const { return bands_[size_t(band)]; }
+  Band& BandAt(int band) {
+    EnsureCurves();
+    return bands_[size_t(band)];
+  }
+  const Band& BandAt(int band) const {
+    EnsureCurves();
+    return bands_[size_t(band)];
+  }
+  // The curves follow the bands: they are worked out again the next time they are read or
+  // drawn, once however many bands changed in between.
   void Recompute();
 
   // The seven records of an effect bank from the parameter image (the echo overview reads a
@@ -72,7 +80,10 @@ class CSmallEqPanel : public QWidget {
   void SetCurveColor(QColor c);
   QColor CurveColor() const { return curve_color_; }
 
-  const std::array<QPointF, kSmallPoints>& TotalCurve() const { return total_; }
+  const std::array<QPointF, kSmallPoints>& TotalCurve() const {
+    EnsureCurves();
+    return total_;
+  }
   // Plotting height less the margins, and the y of 0 dB.
   double PlotHeight() const;
   double ZeroY() const;
@@ -90,14 +101,18 @@ class CSmallEqPanel : public QWidget {
   void wheelEvent(QWheelEvent* ev) override;
 
  private:
-  void ComputeBand(Band& b);
+  void ComputeBand(Band& b) const;
+  void EnsureCurves() const;
   void RebuildGrid();
   double PlotWidth() const;
 
   double fs_ = 48000.0;
   int margin_ = 2;  // left, top, right and bottom alike
-  std::array<Band, kSmallBands> bands_{};
-  std::array<QPointF, kSmallPoints> total_{};
+  // The bands' settings and handles, with their curves and the total worked out from them
+  // when read after a change (curves_stale_).
+  mutable std::array<Band, kSmallBands> bands_{};
+  mutable std::array<QPointF, kSmallPoints> total_{};
+  mutable bool curves_stale_ = true;
   QColor curve_color_ = QColor(0, 200, 255);
   bool pass_ = false;
   bool highlighted_ = false;
