@@ -121,6 +121,7 @@ QIcon AppButtonIcon() {
   QFont f = p.font();
   f.setPixelSize(10);
   f.setBold(true);
+  f.setStyleStrategy(QFont::NoFontMerging);  // digits only: no stand-in font to look for
   p.setFont(f);
   p.drawText(QRect(0, 0, 28, 28), Qt::AlignCenter, QStringLiteral("482"));
   return QIcon(pm);

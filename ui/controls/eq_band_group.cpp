@@ -155,6 +155,7 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   QFont big(QStringLiteral("Arial"));
   big.setPixelSize(24);
   big.setBold(true);
+  big.setStyleStrategy(QFont::NoFontMerging);  // a band number: digits only
   number_->setFont(big);
   number_->setStyleSheet(QStringLiteral("color: rgb(20, 200, 20)"));
   number_->setMinimumWidth(34);

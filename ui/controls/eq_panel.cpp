@@ -137,6 +137,9 @@ CEqPanel::CEqPanel(int ctrl_id, QWidget* parent) : QWidget(parent) {
   text_font_.setPixelSize(13);
   grid_font_ = QFont(QStringLiteral("Arial"));
   grid_font_.setPointSizeF(8.4);
+  // The grid labels are digits, signs and "Hz" / "dB": no other font ever has to stand in,
+  // so none is looked for (finding the stand-ins costs the start-up a whole font search).
+  grid_font_.setStyleStrategy(QFont::NoFontMerging);
   info_font_ = QFont(QStringLiteral("宋体"));
   info_font_.setPointSize(9);
   bypass_font_ = QFont(QStringLiteral("黑体"));
