@@ -5,6 +5,8 @@
 // process's CPU share (its CPU time over wall time) and how
 // often its threads woke (context switches from /proc/self/task/*/status), for the whole
 // process and for the UI thread alone: the counters cpu_pct, wakeups_per_s, ui_wakeups_per_s.
+// BM_BareWindowTimer gives the floor beside it: a bare window waking 40 times a second, with
+// and without repainting one small control each time.
 //
 //   RB482_IDLE_SECONDS=20 taskset -c 3 xvfb-run -a build-rel/bench/idle_bench
 //
@@ -20,8 +22,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -126,7 +130,9 @@ class Session {
   bool ready_ = false;
 };
 
-Session* g_session = nullptr;  // made in main after the application object, gone before it
+// Made by the first benchmark that needs it (after the floor ones, which run without an
+// editor), gone before the application object.
+std::unique_ptr<Session> g_session;
 
 int IdleMs() {
   const int s = qEnvironmentVariableIntValue("RB482_IDLE_SECONDS");
@@ -158,6 +164,7 @@ class PaintCount : public QObject {
 };
 
 void Idle(benchmark::State& state, int template_id) {
+  if (!g_session) g_session = std::make_unique<Session>();
   Session& session = *g_session;
   if (!session.Ready()) {
     state.SkipWithError("the editor did not connect to the simulated processor");
@@ -192,6 +199,49 @@ void Idle(benchmark::State& state, int template_id) {
   qApp->removeEventFilter(&paints);
   if (!session.Ed().Dev().link.connected.load()) state.SkipWithError("the link dropped");
 }
+
+// The floor of this machine and window system, measured the same way: a bare window of the
+// main window's size whose timer wakes 40 times a second and, with the argument 1, repaints
+// one small control of a meter's size each time.
+void BM_BareWindowTimer(benchmark::State& state) {
+  QWidget top;
+  top.resize(1280, 800);
+  auto* control = new QWidget(&top);
+  control->setGeometry(20, 20, 12, 100);
+  control->setAutoFillBackground(true);
+  top.show();
+  RunFor(1000);
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  const bool repaint = state.range(0) != 0;
+  long long frames = 0;
+  QObject::connect(&timer, &QTimer::timeout, control, [&] {
+    if (repaint) {
+      control->setPalette(QPalette(frames % 2 ? Qt::green : Qt::darkGreen));
+      control->update();
+    }
+    ++frames;
+  });
+  timer.start(25);
+  RunFor(500);
+  for (auto _ : state) {
+    const double cpu0 = CpuSeconds();
+    const long long ui0 = UiSwitches();
+    const auto t0 = std::chrono::steady_clock::now();
+    MeasuredIdle(IdleMs());
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(wall);
+    state.counters["cpu_pct"] = 100.0 * (CpuSeconds() - cpu0) / wall;
+    state.counters["ui_wakeups_per_s"] = double(UiSwitches() - ui0) / wall;
+  }
+}
+BENCHMARK(BM_BareWindowTimer)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_IdleMusicPage(benchmark::State& state) { Idle(state, kTplMusic); }
 BENCHMARK(BM_IdleMusicPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
@@ -249,11 +299,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
       status = 1;
     } else {
-      auto session = std::make_unique<rb482::Session>();
-      rb482::g_session = session.get();
       benchmark::RunSpecifiedBenchmarks();
       benchmark::Shutdown();
-      rb482::g_session = nullptr;
+      rb482::g_session.reset();
     }
   }
   close(alive_pipe[1]);
