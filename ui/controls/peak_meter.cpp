@@ -269,10 +269,11 @@ int CPeakMeterCtrl::MsToPictureSlot(const QWidget* on, qint64 wait_ms, bool near
   const qint64 at = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
-  const qint64 past = (at + std::max<qint64>(wait_ms, 0)) % frame;
   qint64 wait = std::max<qint64>(wait_ms, 0);
-  if (past != 0) wait += nearest && 2 * past < frame ? -past : frame - past;
-  return int(std::max<qint64>(wait, 0));
+  const qint64 past = (at + wait) % frame;
+  // Back to the slot just gone by only when it is the nearer one and not already in the past.
+  if (past != 0) wait += nearest && 2 * past < frame && wait >= past ? -past : frame - past;
+  return int(wait);
 }
 
 QSize CPeakMeterCtrl::sizeHint() const {

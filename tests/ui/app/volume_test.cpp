@@ -45,6 +45,26 @@ TEST_F(VolumeTest, WheelNotchOverMusicPanelMovesBothCopiesByOneAndSendsOnce) {
   EXPECT_EQ(R()->ActiveCategory(), kCategoryInput);
 }
 
+TEST_F(VolumeTest, TheOutputCategoryJoinsTheWindowWhenFirstShownWithWhatItFollowed) {
+  MakeFrame();
+  frame_->show();
+  frame_->Volume().RefreshFromDevice();
+  Move(In().slider[0], 42);
+  QSlider* out = R()->Slider(Out().slider[0]);
+  ASSERT_NE(out, nullptr);
+  // Built and kept up to date, but outside the window: nothing lays it out or draws it.
+  EXPECT_FALSE(R()->isAncestorOf(out));
+  EXPECT_EQ(out->value(), 42);
+  R()->SetActiveCategory(kCategoryOutput);
+  EXPECT_TRUE(R()->isAncestorOf(out));
+  EXPECT_TRUE(out->isVisible());
+  EXPECT_EQ(out->value(), 42);
+  EXPECT_EQ(R()->Caption(Out().caption[0])->text(), R()->Caption(In().caption[0])->text());
+  EXPECT_EQ(R()->Panel(kCategoryOutput, 0)->window(), frame_.get());
+  R()->SetActiveCategory(kCategoryInput);
+  EXPECT_FALSE(out->isVisible());
+}
+
 TEST_F(VolumeTest, WheelOverTheTabsNeverSwitchesTheCategory) {
   MakeFrame();
   Wheel(R()->Tabs(), -120);

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <chrono>
+#include <cstdlib>
 
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/peak_meter.h"
@@ -254,6 +256,37 @@ TEST(PeakMeterTest, RepaintsOnlyWhenTheSegmentsMoveAndSleepsThroughTheHold) {
   EXPECT_GE(m.NextWakeMs(), m.PictureMs() - 1);
   m.Tick();
   EXPECT_EQ(m.RepaintsAsked(), asked + 2);
+}
+
+// Whoever feeds the meters wakes on their picture grid: at or after the time asked for, or at
+// the nearest slot not yet gone by, half a picture away at most.
+TEST(PeakMeterTest, PictureSlotsLieOnTheGridTheMetersWakeOn) {
+  CPeakMeterCtrl m;
+  const int frame = m.PictureMs();
+  const auto now_ms = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  for (const int wait : {0, 1, 7, frame - 1, frame, 299, 300, 301}) {
+    SCOPED_TRACE(wait);
+    for (const bool nearest : {false, true}) {
+      const qint64 before = now_ms();
+      const int got = CPeakMeterCtrl::MsToPictureSlot(&m, wait, nearest);
+      const qint64 after = now_ms();
+      // On the grid, counted from a clock read between `before` and `after`.
+      bool on_grid = false;
+      for (qint64 t = before; t <= after; ++t) on_grid = on_grid || (t + got) % frame == 0;
+      EXPECT_TRUE(on_grid);
+      if (!nearest) {
+        EXPECT_GE(got, wait);
+        EXPECT_LT(got, wait + frame);
+      } else {
+        EXPECT_GE(got, 0);
+        EXPECT_LE(std::abs(got - wait), wait >= frame ? frame / 2 + 1 : frame);
+      }
+    }
+  }
 }
 
 // What the screen holds after a run of partial repaints equals a whole fresh paint, and the
