@@ -2,6 +2,8 @@
 // The main frame: language switch, page size, categories and pages, the status bar, the
 // mode menus and the ribbon's commands.
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -58,6 +60,30 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
   EXPECT_EQ(snapshot(), english);
   EXPECT_NE(lang_.Path(), second_file);
   EXPECT_EQ(settings_->Language(), kEnglish);
+}
+
+TEST_F(FrameTest, TheLookIsStoredOnceAndALaterStartLeavesTheProfileAlone) {
+  const QString path = dir_.path() + "/profile.ini";
+  MakeFrame(false);
+  frame_.reset();
+  settings_.reset();  // the profile goes to disk
+  settings_ = std::make_unique<AppSettings>(path);
+  ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, EditorPageTable(), hub_});
+  EXPECT_EQ(settings_->ApplicationLook(), kDefaultLook);
+  ASSERT_TRUE(QFile::exists(path));
+  // Stamped into the past: a rewrite would move it.
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+  ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+  f.close();
+  MakeFrame(false);
+  QCoreApplication::processEvents();
+  frame_.reset();
+  settings_.reset();
+  EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch());
+  settings_ = std::make_unique<AppSettings>(path);
+  ctx_ = std::make_unique<AppContext>(AppContext{dev_, *settings_, lang_, EditorPageTable(), hub_});
 }
 
 TEST_F(FrameTest, ThePageNeverShrinksBelow1024By520) {
