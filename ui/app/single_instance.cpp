@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/single_instance.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,15 +81,21 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder) {
 
 SingleInstance::~SingleInstance() {
   if (server_) server_->close();
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
   if (!usable_) return Result::kFailed;
-  lock_ = std::make_unique<QLockFile>(lock_path_);
-  // Only a lock whose process has died is stale; age alone never is.
-  lock_->setStaleLockTime(0);
-  if (!lock_->tryLock(0)) {
-    if (lock_->error() != QLockFile::LockFailedError) return Result::kFailed;
+  // A lock held on an open file: the system lets it go when the process ends, however it
+  // ends, so it is never stale, and taking it writes nothing that has to wait for the disk.
+  const QByteArray path = QFile::encodeName(lock_path_);
+  lock_fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd_ < 0) return Result::kFailed;
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(lock_fd_);
+    lock_fd_ = -1;
+    if (err != EWOULDBLOCK) return Result::kFailed;
     QLocalSocket sock;
     sock.connectToServer(name_);
     if (!sock.waitForConnected(kAnswerWaitMs)) return Result::kNoWindow;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Only one editor runs per user: a lock file plus a local server socket, named after the
+// Only one editor runs per user: a locked file plus a local server socket, named after the
 // application key and the user id, in the user's private runtime folder. A second start asks the
 // first to raise its window and hands it the files it was given (one line each: "raise", then "open
 // <percent-encoded absolute path>").
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,7 +45,7 @@ class SingleInstance : public QObject {
   QString name_;
   QString lock_path_;
   bool usable_ = true;
-  std::unique_ptr<QLockFile> lock_;
+  int lock_fd_ = -1;  // open and locked while this is the running instance
   QLocalServer* server_ = nullptr;
 };
 

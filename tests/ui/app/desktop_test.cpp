@@ -118,6 +118,23 @@ TEST(SingleInstance, ASecondStartHandsOverItsFilesAsAbsolutePaths) {
             (QStringList{files[0], files[1], QFileInfo("relative.mode").absoluteFilePath()}));
 }
 
+TEST(SingleInstance, ALockFileLeftBehindNeverKeepsTheEditorFromStarting) {
+  QTemporaryDir dir;
+  {
+    SingleInstance first("RB482 V1.0 left", dir.path());
+    ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+  }
+  // What a crash leaves: the file, with whatever it held.
+  const QStringList left = QDir(dir.path()).entryList({"*.lock"}, QDir::Files);
+  ASSERT_EQ(left.size(), 1);
+  QFile f(dir.filePath(left.first()));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("4711\nrb482-editor\nsomewhere\n");
+  f.close();
+  SingleInstance again("RB482 V1.0 left", dir.path());
+  EXPECT_EQ(again.Acquire(), SingleInstance::Result::kFirst);
+}
+
 TEST(SingleInstance, ARequestInPiecesIsReadWhole) {
   QTemporaryDir dir;
   SingleInstance first("RB482 V1.0 pieces", dir.path());
