@@ -81,18 +81,37 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder) {
 
 SingleInstance::~SingleInstance() {
   if (server_) server_->close();
-  if (lock_fd_ >= 0) ::close(lock_fd_);
+  if (lock_fd_ >= 0) {
+    // Removed while still held, so that no later start can lock the file being removed.
+    ::unlink(QFile::encodeName(lock_path_).constData());
+    ::close(lock_fd_);
+  }
 }
 
 SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
   if (!usable_) return Result::kFailed;
   // A lock held on an open file: the system lets it go when the process ends, however it
   // ends, so it is never stale, and taking it writes nothing that has to wait for the disk.
+  // The running instance removes the file when it ends; a start that locked a file removed
+  // meanwhile tries again on the new one.
   const QByteArray path = QFile::encodeName(lock_path_);
-  lock_fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int err = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    lock_fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_fd_ < 0) return Result::kFailed;
+    err = ::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    struct stat held {
+    }, named{};
+    if (err != 0 || (::fstat(lock_fd_, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+                     held.st_ino == named.st_ino && held.st_dev == named.st_dev)) {
+      break;
+    }
+    ::close(lock_fd_);
+    lock_fd_ = -1;
+    err = EAGAIN;
+  }
   if (lock_fd_ < 0) return Result::kFailed;
-  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
+  if (err != 0) {
     ::close(lock_fd_);
     lock_fd_ = -1;
     if (err != EWOULDBLOCK) return Result::kFailed;

@@ -120,19 +120,24 @@ TEST(SingleInstance, ASecondStartHandsOverItsFilesAsAbsolutePaths) {
 
 TEST(SingleInstance, ALockFileLeftBehindNeverKeepsTheEditorFromStarting) {
   QTemporaryDir dir;
+  QString lock;
   {
     SingleInstance first("RB482 V1.0 left", dir.path());
     ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+    const QStringList held = QDir(dir.path()).entryList({"*.lock"}, QDir::Files);
+    ASSERT_EQ(held.size(), 1);
+    lock = dir.filePath(held.first());
   }
+  EXPECT_FALSE(QFile::exists(lock));  // an instance that ends takes its file away
   // What a crash leaves: the file, with whatever it held.
-  const QStringList left = QDir(dir.path()).entryList({"*.lock"}, QDir::Files);
-  ASSERT_EQ(left.size(), 1);
-  QFile f(dir.filePath(left.first()));
+  QFile f(lock);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write("4711\nrb482-editor\nsomewhere\n");
   f.close();
   SingleInstance again("RB482 V1.0 left", dir.path());
   EXPECT_EQ(again.Acquire(), SingleInstance::Result::kFirst);
+  SingleInstance third("RB482 V1.0 left", dir.path());
+  EXPECT_NE(third.Acquire(), SingleInstance::Result::kFirst);
 }
 
 TEST(SingleInstance, ARequestInPiecesIsReadWhole) {
