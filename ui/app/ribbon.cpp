@@ -7,8 +7,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "core/modes/machine_modes.h"
 #include "ui/app/edit_history.h"
@@ -73,6 +75,53 @@ constexpr TabButtonDef kEditTabButtons[] = {
     {kCmdStoreA, "存入A", "Store A"},
     {kCmdStoreB, "存入B", "Store B"},
     {kCmdSwitchAB, "A/B", "A/B"},
+};
+
+// A panel of the ribbon: its face in the look's panel colour (the palette's window role) with
+// a thin rounded edge.
+class RibbonPanelFrame : public QFrame {
+ public:
+  explicit RibbonPanelFrame(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("ribbonPanel"));
+    setFrameShape(QFrame::StyledPanel);  // keeps the frame's width for the layout
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 0, 60));
+    p.setBrush(palette().color(QPalette::Window));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  }
+};
+
+// A ribbon button: its caption in the look's text colour (the palette's button text); a
+// hovered or pressed button darkens its own face, whatever the look, so that the caption
+// stays readable (the style's light face would not on "Black").
+class RibbonButton : public QToolButton {
+ public:
+  explicit RibbonButton(QWidget* parent) : QToolButton(parent) { setAutoRaise(true); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    QPainter p(this);
+    const bool lit = isEnabled() && (opt.state & (QStyle::State_MouseOver | QStyle::State_Sunken));
+    if (lit) {
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QColor(0, 0, 0, 80));
+      p.setBrush(QColor(0, 0, 0, 45));
+      p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      // The caption and arrow only: the face is drawn.
+      opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_Raised |
+                     QStyle::State_On);
+      opt.activeSubControls = QStyle::SC_None;
+    }
+    style()->drawComplexControl(QStyle::CC_ToolButton, &opt, &p, this);
+  }
 };
 
 struct LookStyle {
@@ -162,14 +211,13 @@ std::span<const LookDef> ApplicationLooks() {
 
 Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   setObjectName(QStringLiteral("ribbon"));
-  setAttribute(Qt::WA_StyledBackground, true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 2, 4, 2);
   outer->setSpacing(0);
 
   auto* top = new QHBoxLayout;
   top->setSpacing(2);
-  app_button_ = new QToolButton(this);
+  app_button_ = new RibbonButton(this);
   app_button_->setObjectName(QStringLiteral("appButton"));
   app_button_->setIcon(AppButtonIcon());
   app_button_->setIconSize(QSize(28, 28));
@@ -195,7 +243,7 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   about->setToolButtonStyle(Qt::ToolButtonIconOnly);
   top->addWidget(about);
   // The application looks live in a small menu at the end of the row.
-  auto* style_btn = new QToolButton(this);
+  auto* style_btn = new RibbonButton(this);
   style_btn->setObjectName(QStringLiteral("lookButton"));
   style_btn->setAutoRaise(true);
   style_btn->setPopupMode(QToolButton::InstantPopup);
@@ -223,9 +271,8 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   auto* body = new QHBoxLayout;
   body->setSpacing(4);
   body->addWidget(stack_, 1);
-  auto* edit = new QFrame(this);
-  edit->setObjectName(QStringLiteral("ribbonPanel"));
-  edit->setFrameShape(QFrame::StyledPanel);
+  edit_panel_ = new RibbonPanelFrame(this);
+  auto* edit = edit_panel_;
   auto* grid = new QGridLayout(edit);
   grid->setContentsMargins(4, 4, 4, 4);
   grid->setSpacing(2);
@@ -259,9 +306,8 @@ T* Ribbon::Find(int id) const {
 }
 
 QToolButton* Ribbon::MakeButton(int id, QWidget* parent, bool large) {
-  auto* btn = new QToolButton(parent);
+  auto* btn = new RibbonButton(parent);
   Remember(btn, id);
-  btn->setAutoRaise(true);
   if (large) {
     btn->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btn->setMinimumSize(76, 30);
@@ -300,10 +346,8 @@ QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent
 }
 
 QFrame* Ribbon::MakePanel(int category, int panel, QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("ribbonPanel"));
+  QFrame* frame = new RibbonPanelFrame(parent);
   frame->setProperty("panelIndex", panel);
-  frame->setFrameShape(QFrame::StyledPanel);
   auto* caption = new QLabel(frame);
   caption->setObjectName(QStringLiteral("panelCaption"));
   caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -470,29 +514,45 @@ int Ribbon::WheelTarget(const QPoint& global_pos) const {
 }
 
 void Ribbon::SetLook(int look) {
-  // A new sheet restyles every control of the ribbon: the same look again keeps it.
-  const bool same = look == look_ && !styleSheet().isEmpty();
+  // The same look again keeps what is shown.
+  const bool same = look == look_ && look_applied_;
   look_ = look;
   const LookStyle& l = FindLook(look);
   for (QAction* a : look_menu_->actions()) a->setChecked(CtrlId(a) == l.id);
   if (same) return;
-  setStyleSheet(
-      QStringLiteral("QWidget#ribbon { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                     "stop:0 %1, stop:1 %2); color: %4; }"
-                     "QWidget#inputCategory, QWidget#outputCategory { background: transparent; }"
-                     "QFrame#ribbonPanel { background: %3; border: 1px solid rgba(0,0,0,60); "
-                     "border-radius: 4px; }"
-                     "QFrame#ribbonPanel QLabel { color: %4; background: transparent; }"
-                     // The mute boxes' captions in the look's text colour (readable on "Black").
-                     "QFrame#ribbonPanel QCheckBox { color: %4; }"
-                     "QLabel#panelCaption { color: %4; }"
-                     "QToolButton { color: %4; }"
-                     // A hovered or pressed button darkens its own face, whatever the look,
-                     // so its caption stays readable (the style's light face would not).
-                     "QToolButton:hover, QToolButton:pressed { background: rgba(0,0,0,45); "
-                     "border: 1px solid rgba(0,0,0,80); border-radius: 3px; }")
-          .arg(QLatin1String(l.top), QLatin1String(l.bottom), QLatin1String(l.panel),
-               QLatin1String(l.text)));
+  look_applied_ = true;
+  top_ = QColor(QLatin1String(l.top));
+  bottom_ = QColor(QLatin1String(l.bottom));
+  const QColor text(QLatin1String(l.text));
+  // The panels' faces and everything written on them (captions, boxes) take the look's
+  // colours; the buttons' captions too. The category tabs keep the system's.
+  std::vector<QWidget*> panels;
+  for (const auto& row : panels_) panels.insert(panels.end(), row.begin(), row.end());
+  panels.push_back(edit_panel_);
+  for (QWidget* panel : panels) {
+    if (panel == nullptr) continue;
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(QLatin1String(l.panel)));
+    pal.setColor(QPalette::WindowText, text);
+    panel->setPalette(pal);
+  }
+  QList<QToolButton*> buttons = findChildren<QToolButton*>();
+  if (output_page_) buttons += output_page_->findChildren<QToolButton*>();
+  for (QToolButton* b : buttons) {
+    if (dynamic_cast<RibbonButton*>(b) == nullptr) continue;
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::ButtonText, text);
+    b->setPalette(pal);
+  }
+  update();
+}
+
+void Ribbon::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, top_);
+  g.setColorAt(1, bottom_);
+  p.fillRect(rect(), g);
 }
 
 }  // namespace rb482

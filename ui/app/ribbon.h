@@ -90,6 +90,9 @@ class Ribbon : public QWidget {
   // volume panels, the pitch panel (its pitch slider) or the noise gate slider.
   int WheelTarget(const QPoint& global_pos) const;
 
+ protected:
+  void paintEvent(QPaintEvent* ev) override;
+
  Q_SIGNALS:
   // A control was used: a slider moved by the user, a box clicked, a button or menu item.
   void command(int id);
@@ -124,6 +127,9 @@ class Ribbon : public QWidget {
   QMenu* look_menu_ = nullptr;
   QStringList recent_;
   int look_ = 215;
+  bool look_applied_ = false;
+  QColor top_, bottom_;  // the look's background, top and bottom of the gradient
+  QFrame* edit_panel_ = nullptr;
 };
 
 }  // namespace rb482

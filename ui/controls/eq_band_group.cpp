@@ -157,7 +157,9 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   big.setBold(true);
   big.setStyleStrategy(QFont::NoFontMerging);  // a band number: digits only
   number_->setFont(big);
-  number_->setStyleSheet(QStringLiteral("color: rgb(20, 200, 20)"));
+  QPalette green = number_->palette();
+  green.setColor(QPalette::WindowText, QColor(20, 200, 20));
+  number_->setPalette(green);
   number_->setMinimumWidth(34);
   number_->setAlignment(Qt::AlignCenter);
   row->addWidget(number_);

@@ -252,9 +252,14 @@ QWidget* MusicPage::BuildEffects() {
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setStyleSheet(QStringLiteral(
-      "QTableWidget { background: rgb(20, 20, 20); gridline-color: rgb(60, 60, 60); }"
-      "QTableWidget::item:selected { background: rgb(70, 70, 90); }"));
+  {
+    // Dark like the band table beside it; the chosen row a little lighter.
+    QPalette pal = list_->palette();
+    pal.setColor(QPalette::Base, QColor(20, 20, 20));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+      pal.setColor(g, QPalette::Highlight, QColor(70, 70, 90));
+    list_->setPalette(pal);
+  }
   for (int r = 0; r < kEffectRowCount; ++r) {
     for (int c = 0; c < 3; ++c) {
       auto* item = new QTableWidgetItem;
@@ -336,7 +341,9 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     QFont hf = hint->font();
     hf.setPixelSize(11);
     hint->setFont(hf);
-    hint->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90)"));
+    QPalette grey = hint->palette();
+    grey.setColor(QPalette::WindowText, QColor(90, 90, 90));
+    hint->setPalette(grey);
     QSizePolicy keep = hint->sizePolicy();
     keep.setRetainSizeWhenHidden(true);  // the overviews keep their place when it hides
     hint->setSizePolicy(keep);

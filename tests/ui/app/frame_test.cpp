@@ -156,7 +156,7 @@ TEST_F(FrameTest, StatusBarPaneIsRestyledOnlyWhenItsColourChanges) {
   struct StyleCount : QObject {
     int n = 0;
     bool eventFilter(QObject*, QEvent* ev) override {
-      if (ev->type() == QEvent::StyleChange) ++n;
+      if (ev->type() == QEvent::StyleChange || ev->type() == QEvent::PaletteChange) ++n;
       return false;
     }
   } count;
@@ -168,7 +168,7 @@ TEST_F(FrameTest, StatusBarPaneIsRestyledOnlyWhenItsColourChanges) {
   for (int i = 0; i < 3; ++i) frame_->UpdateCommandUi();
   EXPECT_EQ(count.n, 1);
   EXPECT_EQ(pane->text(), "USB:Connected");
-  EXPECT_EQ(pane->styleSheet(), "color: rgb(0, 150, 0)");
+  EXPECT_EQ(pane->palette().color(QPalette::WindowText), QColor(0, 150, 0));
   pane->removeEventFilter(&count);
 }
 
@@ -273,7 +273,7 @@ TEST_F(FrameTest, StatusBarShowsTheLinkAndTheModeWithItsCheckMarks) {
   dev_.current_mode = 2;
   frame_->UpdateCommandUi();
   EXPECT_EQ(frame_->ConnectionPane()->text(), "USB:Connected");
-  EXPECT_TRUE(frame_->ConnectionPane()->styleSheet().contains("rgb(0, 150, 0)"));
+  EXPECT_EQ(frame_->ConnectionPane()->palette().color(QPalette::WindowText), QColor(0, 150, 0));
   EXPECT_EQ(frame_->ModePane()->text(), "Current Mode:M3");
   for (int id = kCmdLoadModeFirst; id < kCmdSaveModeFirst + kModeCount; ++id) {
     EXPECT_EQ(frame_->GetRibbon()->Action(id)->isChecked(), id == 32912 || id == 32916) << id;
@@ -284,7 +284,7 @@ TEST_F(FrameTest, StatusBarShowsTheLinkAndTheModeWithItsCheckMarks) {
   dev_.link.connected = false;
   frame_->UpdateCommandUi();
   EXPECT_EQ(frame_->ConnectionPane()->text(), "Disconnected");
-  EXPECT_TRUE(frame_->ConnectionPane()->styleSheet().contains("rgb(220, 0, 0)"));
+  EXPECT_EQ(frame_->ConnectionPane()->palette().color(QPalette::WindowText), QColor(220, 0, 0));
 }
 
 TEST(ModeMenu, CheckMarkOnTheCurrentModesItems) {
