@@ -28,6 +28,25 @@
 namespace rb482 {
 
 namespace {
+// The in-window balloon: a pale yellow face with a grey edge and room around its text.
+class NoticeLabel : public QLabel {
+ public:
+  explicit NoticeLabel(QWidget* parent) : QLabel(parent) { setMargin(7); }
+
+ protected:
+  void paintEvent(QPaintEvent* ev) override {
+    {
+      QPainter p(this);
+      p.fillRect(rect(), QColor(255, 255, 225));
+      p.setPen(QColor(120, 120, 120));
+      p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    QLabel::paintEvent(ev);
+  }
+};
+}  // namespace
+
+namespace {
 
 constexpr int kArrivalBalloonMs = 4000;
 constexpr int kRemovalBalloonMs = 5000;
@@ -96,13 +115,10 @@ MainView::MainView(AppContext& ctx, LinkControl* links, QWidget* parent)
   host_->installEventFilter(this);
   scroll_->setWidget(host_);
 
-  notice_ = new QLabel(this);
+  notice_ = new NoticeLabel(this);
   notice_->setObjectName(QStringLiteral("notice"));
   // Rich text of our own markup; the title and the text are escaped where they are set.
   notice_->setTextFormat(Qt::RichText);
-  notice_->setStyleSheet(QStringLiteral(
-      "QLabel { background: rgb(255, 255, 225); border: 1px solid rgb(120, 120, 120);"
-      " padding: 6px; }"));
   notice_->hide();
 
   EnsureHotPlugWatch();
