@@ -278,6 +278,11 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   grid->setSpacing(2);
   for (int i = 0; i < int(std::size(kEditTabButtons)); ++i)
     grid->addWidget(MakeButton(kEditTabButtons[i].id, edit, false), i % 3, i / 3);
+  // Captioned like every other panel.
+  edit_caption_ = new QLabel(edit);
+  edit_caption_->setObjectName(QStringLiteral("panelCaption"));
+  edit_caption_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  grid->addWidget(edit_caption_, 3, 0, 1, 2);
   body->addWidget(edit);
   outer->addLayout(body);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
@@ -415,6 +420,7 @@ void Ribbon::Relabel(int lang) {
   tabs_->setTabText(kCategoryOutput, Tq(lang, "输出调节", "Output"));
   for (const TabButtonDef& b : kTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
   for (const TabButtonDef& b : kEditTabButtons) Button(b.id)->setText(Tq(lang, b.zh, b.en));
+  edit_caption_->setText(Tq(lang, "编辑", "Edit"));
   Button(kCmdAbout)->setToolTip(Tq(lang, "关于", "About"));
   Button(kCmdAbout)->setAccessibleName(Tq(lang, "关于", "About"));
   for (int c = 0; c < 2; ++c) {

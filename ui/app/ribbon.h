@@ -76,6 +76,7 @@ class Ribbon : public QWidget {
   QToolButton* Button(int id) const;
   QFrame* Panel(int category, int panel) const { return panels_[category][panel]; }
   QLabel* PanelCaption(int category, int panel) const { return panel_captions_[category][panel]; }
+  QLabel* EditPanelCaption() const { return edit_caption_; }  // steps, push, compare, A/B
   QToolButton* AppButton() const { return app_button_; }
 
   // Sets a slider without raising its command.
@@ -130,6 +131,7 @@ class Ribbon : public QWidget {
   bool look_applied_ = false;
   QColor top_, bottom_;  // the look's background, top and bottom of the gradient
   QFrame* edit_panel_ = nullptr;
+  QLabel* edit_caption_ = nullptr;
 };
 
 }  // namespace rb482

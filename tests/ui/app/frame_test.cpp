@@ -34,6 +34,7 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
                        r->Tabs()->tabText(1),
                        r->Button(kCmdConnectIp)->text(),
                        r->PanelCaption(kCategoryOutput, 0)->text(),
+                       r->EditPanelCaption()->text(),
                        r->Check(RibbonIds(kCategoryInput).mute[0])->text(),
                        r->Caption(RibbonIds(kCategoryOutput).caption[0])->text(),
                        frame_->ConnectionPane()->text(),
@@ -42,17 +43,17 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
                        FindCtrl<QPushButton>(frame_->View()->CurrentPage(), 1068)->text()};
   };
   const QStringList english = snapshot();
-  EXPECT_EQ(english,
-            (QStringList{"Input", "Output", "Connect IP", "Mic Vol", "Mute", "Mic    Vol: 100",
-                         "Disconnected", "Current Mode:M1", "Reset EQ", "Mic CH A"}));
+  EXPECT_EQ(english, (QStringList{"Input", "Output", "Connect IP", "Mic Vol", "Edit", "Mute",
+                                  "Mic    Vol: 100", "Disconnected", "Current Mode:M1", "Reset EQ",
+                                  "Mic CH A"}));
   const QString first_file = lang_.Path();
 
   frame_->OnCommand(kCmdLanguage);
   EXPECT_EQ(dev_.language.load(), kChinese);
   EXPECT_EQ(settings_->Language(), kChinese);
   EXPECT_EQ(snapshot(),
-            (QStringList{"输入控制", "输出调节", "网络连接", "话筒音量", "静音", "话筒音量:100",
-                         "未连接", "当前模式:M1", "重置均衡", "话筒通道A"}));
+            (QStringList{"输入控制", "输出调节", "网络连接", "话筒音量", "编辑", "静音",
+                         "话筒音量:100", "未连接", "当前模式:M1", "重置均衡", "话筒通道A"}));
   const QString second_file = lang_.Path();
   EXPECT_NE(second_file, first_file);
 
