@@ -2,6 +2,7 @@
 #include "ui/input/input_eq_section.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 
 #include "ui/controls/bmp_slider.h"
@@ -29,6 +30,8 @@ InputEqSection::InputEqSection(AppContext& ctx, Arrange arrange, QWidget* parent
     h->setSectionResizeMode(QHeaderView::Stretch);
     h->setSectionResizeMode(0, QHeaderView::Fixed);
     lay->addWidget(bands_, 0);
+    below_ = true;
+    bands_->Table()->viewport()->installEventFilter(this);
   } else {
     auto* side = new QVBoxLayout;
     side->addWidget(bands_, 0);
@@ -44,12 +47,28 @@ void InputEqSection::ShowBank(const EqTarget& eq) {
   graph_->SetEqType(eq_.bank);
   graph_->LoadBankFromImage(ctx_.dev);
   bands_->RebuildTable();
+  FitRows();
   bool bypass = false;
   {
     std::lock_guard lk(ctx_.dev.model_mutex);
     bypass = EqBypassed(ctx_.dev.param, eq_);
   }
   graph_->SetBypassShown(bypass);
+}
+
+void InputEqSection::FitRows() {
+  if (!below_) return;
+  QTableWidget* t = bands_->Table();
+  QHeaderView* v = t->verticalHeader();
+  const bool fit =
+      t->rowCount() > 0 && t->rowCount() * v->defaultSectionSize() <= t->viewport()->height();
+  const QHeaderView::ResizeMode mode = fit ? QHeaderView::Stretch : QHeaderView::Fixed;
+  if (v->sectionResizeMode(0) != mode || t->rowCount() == 0) v->setSectionResizeMode(mode);
+}
+
+bool InputEqSection::eventFilter(QObject* obj, QEvent* ev) {
+  if (ev->type() == QEvent::Resize && obj == bands_->Table()->viewport()) FitRows();
+  return QWidget::eventFilter(obj, ev);
 }
 
 void InputEqSection::Deselect() {

@@ -47,6 +47,12 @@ class InputEqSection : public QWidget {
  private:
   void OnCopyPaste(int op, int bank);
   void Deselect();
+  // Under the graph: when every band fits at its normal height, the rows share the table's
+  // height instead of leaving an empty strip under the last one; a bank with more rows than
+  // fit keeps its height and scrolls.
+  void FitRows();
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+  bool below_ = false;
 
   AppContext& ctx_;
   EqTarget eq_{0, 1, 50};

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The effects equaliser page and the equaliser group of the input pages: banks, bypass,
 // copy and paste across pages, reset, and a band dragged on the graph.
+#include <QHeaderView>
+#include <QTableWidget>
+
 #include "core/model/byte_order.h"
 #include "input_fixture.h"
+#include "ui/controls/eq_band_group.h"
 #include "ui/input/image_button.h"
 
 namespace rb482::test {
@@ -33,6 +37,22 @@ TEST_F(EfxPageTest, EchoBBypassShowsAndTogglesOff) {
   EXPECT_EQ(Sent(), Strings{"09 00 02 15 01 00 00 00 00"});
   EXPECT_FALSE(p->Eq()->Graph()->BypassShown());
   EXPECT_FALSE(frame_->BypassBox()->isChecked());
+}
+
+// Seven bands under the graph fill the table (no empty strip under the last); the music
+// page's bank has more rows than fit and keeps their height, with the rest to scroll to.
+TEST_F(EfxPageTest, BandRowsFillTheTableWhenEveryBandFits) {
+  MakeFrame();
+  QTableWidget* t = Efx(0)->Eq()->Bands()->Table();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(t->rowCount(), 7);
+  const int last = t->rowViewportPosition(6) + t->rowHeight(6);
+  EXPECT_GE(last, t->viewport()->height() - 1);
+  EXPECT_GT(t->rowHeight(0), t->verticalHeader()->defaultSectionSize());
+  QTableWidget* m = Music()->Eq()->Bands()->Table();
+  QCoreApplication::processEvents();
+  ASSERT_GT(m->rowCount() * m->verticalHeader()->defaultSectionSize(), m->viewport()->height());
+  EXPECT_EQ(m->rowHeight(0), m->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(EfxPageTest, PastingMicAOntoEchoACopiesSevenBandsAndSendsThem) {
