@@ -9,52 +9,26 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/support/loopback_rig.h"
 #include "core/link/net_transport.h"
 #include "core/link/senders.h"
 #include "core/link/sync.h"
 #include "core/model/eq_banks.h"
 #include "core/sync/push.h"
-#include "sim/processor_sim.h"
-#include "sim/sim_tcp_server.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace rb482;
 
-struct Rig {
-  sim::ProcessorSim processor;
-  sim::SimTcpServer server{processor};
-  Device dev;
-  NetTransport net{dev};
-  bool ok = false;
-
-  Rig() {
-    std::string error;
-    if (!server.Start(0, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return;
-    }
-    dev.link.network_mode = true;
-    dev.link.transport = &net;
-    ok = net.NetConnect("127.0.0.1", server.Port()).Connected() && ReadAll(dev, {});
-  }
-  ~Rig() {
-    net.NetDisconnect(false);
-    server.Stop();
-  }
-  BlockBytes Mirror() {
-    std::lock_guard lk(dev.model_mutex);
-    return MirrorBlock(dev.param);
-  }
-};
+using Rig = bench::LoopbackRig;
 
 double Ms(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 void BM_PushOneBandVsFullWrite(benchmark::State& state) {
-  Rig rig;
+  Rig rig(/*read_all=*/true);
   if (!rig.ok) return state.SkipWithError("no link to the simulator");
   const BlockBytes a = rig.Mirror();
   BlockBytes b = a;

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/loopback_rig.h"
 #include "core/link/commands.h"
 #include "core/link/net_transport.h"
 #include "core/link/senders.h"
 #include "core/link/sync.h"
-#include "sim/processor_sim.h"
-#include "sim/sim_tcp_server.h"
 
 namespace {
 
@@ -25,44 +24,23 @@ using namespace rb482;
 // Identity (4), mode (1), block pieces (70), settings (1), remote data (1).
 constexpr int kFullReadExchanges = 4 + 1 + int(kBlockPieces) + 1 + 1;
 
-struct Rig {
-  sim::ProcessorSim processor;
-  sim::SimTcpServer server{processor};
-  Device dev;
-  NetTransport net{dev};
-  bool ok = false;
+using Rig = bench::LoopbackRig;
 
-  Rig() {
-    std::string error;
-    if (!server.Start(0, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return;
-    }
-    dev.link.network_mode = true;
-    dev.link.transport = &net;
-    ok = net.NetConnect("127.0.0.1", server.Port()).Connected();
-  }
-  ~Rig() {
-    net.NetDisconnect(false);
-    server.Stop();
-  }
-
-  // Mean time of one stop-and-wait exchange (0x07 and its answer), in ms.
-  double RoundTripMs(int n) {
-    dev.link.synchronised = false;
-    dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));  // nothing outstanding
-    dev.link.ack.Set();
-    const auto t0 = Clock::now();
-    for (int i = 0; i < n; ++i) SendCommand(dev, {+Cmd::kQueryMode, -1});
-    dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));  // the last answer
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    dev.link.ack.Set();
-    return ms / n;
-  }
-};
+// Mean time of one stop-and-wait exchange (0x07 and its answer), in ms.
+double RoundTripMs(Device& dev, int n) {
+  dev.link.synchronised = false;
+  dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));  // nothing outstanding
+  dev.link.ack.Set();
+  const auto t0 = Clock::now();
+  for (int i = 0; i < n; ++i) SendCommand(dev, {+Cmd::kQueryMode, -1});
+  dev.link.ack.Wait(std::chrono::milliseconds(kAckTimeoutMs));  // the last answer
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  dev.link.ack.Set();
+  return ms / n;
+}
 
 Rig& TheRig() {
-  static Rig rig;
+  static Rig rig(/*read_all=*/false);
   return rig;
 }
 
@@ -70,7 +48,7 @@ Rig& TheRig() {
 double MeasuredRoundTripMs() {
   static const double rtt = [] {
     std::vector<double> v;
-    for (int i = 0; i < 7; ++i) v.push_back(TheRig().RoundTripMs(200));
+    for (int i = 0; i < 7; ++i) v.push_back(RoundTripMs(TheRig().dev, 200));
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   }();
@@ -89,7 +67,7 @@ void Report(benchmark::State& state, double pauses_ms, double mean_ms) {
 void BM_LoopbackRoundTrip(benchmark::State& state) {
   Rig& rig = TheRig();
   if (!rig.ok) return state.SkipWithError("no link to the simulator");
-  for (auto _ : state) benchmark::DoNotOptimize(rig.RoundTripMs(100));
+  for (auto _ : state) benchmark::DoNotOptimize(RoundTripMs(rig.dev, 100));
   state.counters["rtt_us"] = MeasuredRoundTripMs() * 1000.0;
 }
 

@@ -94,6 +94,22 @@ void RunFor(int ms) {
 // only it: valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=*MeasuredIdle*"
 [[gnu::noinline]] void MeasuredIdle(int ms) { RunFor(ms); }
 
+// One measured stretch of the event loop: sets the iteration time and the counters every
+// benchmark here reports, and returns the wall time for the caller's own counters.
+double MeasureIdle(benchmark::State& state, int ms) {
+  const double cpu0 = CpuSeconds();
+  const long long all0 = AllSwitches();
+  const long long ui0 = UiSwitches();
+  const auto t0 = std::chrono::steady_clock::now();
+  MeasuredIdle(ms);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.SetIterationTime(wall);
+  state.counters["cpu_pct"] = 100.0 * (CpuSeconds() - cpu0) / wall;
+  state.counters["wakeups_per_s"] = double(AllSwitches() - all0) / wall;
+  state.counters["ui_wakeups_per_s"] = double(UiSwitches() - ui0) / wall;
+  return wall;
+}
+
 // One editor for the whole program: the processor serves one host at a time.
 class Session {
  public:
@@ -180,18 +196,7 @@ void Idle(benchmark::State& state, int template_id) {
     const long long meters0 = MeterRepaints(frame);
     const long long paints0 = paints.n;
     const long long frames0 = paints.frames;
-    const double cpu0 = CpuSeconds();
-    const long long all0 = AllSwitches();
-    const long long ui0 = UiSwitches();
-    const auto t0 = std::chrono::steady_clock::now();
-    MeasuredIdle(ms);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const double cpu = CpuSeconds() - cpu0;
-    state.SetIterationTime(wall);
-    state.counters["cpu_pct"] = 100.0 * cpu / wall;
-    state.counters["wakeups_per_s"] = double(AllSwitches() - all0) / wall;
-    state.counters["ui_wakeups_per_s"] = double(UiSwitches() - ui0) / wall;
+    const double wall = MeasureIdle(state, ms);
     state.counters["meter_repaints_per_s"] = double(MeterRepaints(frame) - meters0) / wall;
     state.counters["paint_events_per_s"] = double(paints.n - paints0) / wall;
     state.counters["frames_per_s"] = double(paints.frames - frames0) / wall;
@@ -224,17 +229,7 @@ void BM_BareWindowTimer(benchmark::State& state) {
   });
   timer.start(25);
   RunFor(500);
-  for (auto _ : state) {
-    const double cpu0 = CpuSeconds();
-    const long long ui0 = UiSwitches();
-    const auto t0 = std::chrono::steady_clock::now();
-    MeasuredIdle(IdleMs());
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(wall);
-    state.counters["cpu_pct"] = 100.0 * (CpuSeconds() - cpu0) / wall;
-    state.counters["ui_wakeups_per_s"] = double(UiSwitches() - ui0) / wall;
-  }
+  for (auto _ : state) MeasureIdle(state, IdleMs());
 }
 BENCHMARK(BM_BareWindowTimer)
     ->Arg(0)

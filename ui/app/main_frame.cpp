@@ -417,16 +417,7 @@ void MainFrame::ApplyLook(int look) {
   }
 }
 
-namespace {
-// The pane's text colour, set only when it changes (the status bar is brought up to date
-// five times a second, and a new palette repaints the pane).
-void SetPaneColour(QLabel* pane, QColor colour) {
-  if (pane->palette().color(QPalette::WindowText) == colour) return;
-  QPalette pal = pane->palette();
-  pal.setColor(QPalette::WindowText, colour);
-  pane->setPalette(pal);
-}
-}  // namespace
+namespace {}  // namespace
 
 void MainFrame::UpdateCommandUi() {
   Device& dev = ctx_.dev;
@@ -435,10 +426,10 @@ void MainFrame::UpdateCommandUi() {
     pane_connection_->setText(dev.link.network_mode.load()
                                   ? Tq(lang, "IP：已连接", "IP:Connected")
                                   : Tq(lang, "USB：已连接", "USB:Connected"));
-    SetPaneColour(pane_connection_, QColor(0, 150, 0));
+    SetRoleColour(pane_connection_, QPalette::WindowText, QColor(0, 150, 0));
   } else {
     pane_connection_->setText(Tq(lang, "未连接", "Disconnected"));
-    SetPaneColour(pane_connection_, QColor(220, 0, 0));
+    SetRoleColour(pane_connection_, QPalette::WindowText, QColor(220, 0, 0));
   }
   const int mode = dev.current_mode.load();
   pane_mode_->setText(QString::fromStdString(CurrentModeText(lang, mode)));

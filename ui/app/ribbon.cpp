@@ -537,18 +537,13 @@ void Ribbon::SetLook(int look) {
   panels.push_back(edit_panel_);
   for (QWidget* panel : panels) {
     if (panel == nullptr) continue;
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, QColor(QLatin1String(l.panel)));
-    pal.setColor(QPalette::WindowText, text);
-    panel->setPalette(pal);
+    SetRoleColour(panel, QPalette::Window, QColor(QLatin1String(l.panel)));
+    SetRoleColour(panel, QPalette::WindowText, text);
   }
   QList<QToolButton*> buttons = findChildren<QToolButton*>();
   if (output_page_) buttons += output_page_->findChildren<QToolButton*>();
   for (QToolButton* b : buttons) {
-    if (dynamic_cast<RibbonButton*>(b) == nullptr) continue;
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, text);
-    b->setPalette(pal);
+    if (dynamic_cast<RibbonButton*>(b) != nullptr) SetRoleColour(b, QPalette::ButtonText, text);
   }
   update();
 }

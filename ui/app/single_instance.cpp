@@ -100,8 +100,8 @@ SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
     lock_fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_fd_ < 0) return Result::kFailed;
     err = ::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     if (err != 0 || (::fstat(lock_fd_, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
                      held.st_ino == named.st_ino && held.st_dev == named.st_dev)) {
       break;

@@ -341,9 +341,7 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     QFont hf = hint->font();
     hf.setPixelSize(11);
     hint->setFont(hf);
-    QPalette grey = hint->palette();
-    grey.setColor(QPalette::WindowText, QColor(90, 90, 90));
-    hint->setPalette(grey);
+    SetRoleColour(hint, QPalette::WindowText, QColor(90, 90, 90));
     QSizePolicy keep = hint->sizePolicy();
     keep.setRetainSizeWhenHidden(true);  // the overviews keep their place when it hides
     hint->setSizePolicy(keep);

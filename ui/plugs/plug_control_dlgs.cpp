@@ -127,9 +127,7 @@ PlugVoltageDlg::PlugVoltageDlg(AppContext& ctx, PlugOps& ops, int node, QWidget*
     auto* w = new QLabel(this);
     SetCtrlId(w, kIdVoltWarnFirst + i);
     w->setWordWrap(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    w->setPalette(pal);
+    SetRoleColour(w, QPalette::WindowText, QColor(255, 0, 0));
     warn->addWidget(w);
   }
   auto* row = new QHBoxLayout;

@@ -229,10 +229,7 @@ void PlugDlg::ShowPage(int page) {
     const QSignalBlocker block(b);
     b->setChecked(i == page);
     // The selected page's button is drawn in blue.
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, i == page ? QColor(0, 0, 255) : QColor(0, 0, 0));
-    b->setPalette(pal);
-    b->setStyleSheet(i == page ? QStringLiteral("color: rgb(0, 0, 255);") : QString());
+    SetRoleColour(b, QPalette::ButtonText, i == page ? QColor(0, 0, 255) : QColor(0, 0, 0));
   }
 }
 

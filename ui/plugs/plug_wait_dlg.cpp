@@ -81,10 +81,8 @@ void PlugWaitDlg::Rearm(uint8_t abort_function) {
 void PlugWaitDlg::SetText(const QString& text, uint32_t rgb) {
   text_->setText(text);
   text_->setAccessibleName(text);
-  QPalette pal = text_->palette();
-  pal.setColor(QPalette::WindowText,
-               QColor(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF));
-  text_->setPalette(pal);
+  SetRoleColour(text_, QPalette::WindowText,
+                QColor(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF));
   Q_EMIT textShown(text, TextColour());
 }
 
