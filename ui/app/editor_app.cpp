@@ -24,6 +24,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/native_path.h"
 #include "ui/app/single_instance.h"
+#include "ui/controls/png_picture.h"
 
 // The icon pictures are compiled into the UI library; a resource in a static library is
 // registered by hand, from outside any namespace.
@@ -357,7 +358,8 @@ QIcon EditorIcon() {
   InitIconResources();
   QIcon icon;
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/rb482-editor-%1.png").arg(size), QSize(size, size));
+    const QImage picture = ReadPng(QStringLiteral(":/icons/rb482-editor-%1.png").arg(size));
+    if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
   }
   return icon;
 }

@@ -25,6 +25,7 @@
 #include "ui/app/native_path.h"
 #include "ui/app/offline_document.h"
 #include "ui/app/page_table.h"
+#include "ui/controls/png_picture.h"
 
 namespace rb482 {
 
@@ -415,9 +416,9 @@ void MainFrame::ApplyLook(int look) {
       qApp->style()->name().compare(style, Qt::CaseInsensitive) != 0) {
     qApp->setStyle(QStyleFactory::create(style));
   }
+  // The flat style's group box frame, without the image plugins loaded to read it.
+  if (!system_like) PreloadFlatStylePictures();
 }
-
-namespace {}  // namespace
 
 void MainFrame::UpdateCommandUi() {
   Device& dev = ctx_.dev;

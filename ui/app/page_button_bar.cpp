@@ -7,6 +7,7 @@
 
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/controls/control_common.h"
 
 namespace rb482 {
 
@@ -142,7 +143,7 @@ PageButtonBar::PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent)
     SetCtrlId(btn, b->id);
     btn->setMinimumWidth(78);
     QFont f = btn->font();
-    f.setFamily(QStringLiteral("宋体"));
+    f.setFamilies(NamedFont(QStringLiteral("宋体")).families());
     f.setPixelSize(12);
     btn->setFont(f);
     MakePageButton(btn, group_);

@@ -3,15 +3,20 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <cstring>
 
 #include "ui/app/native_path.h"
 
@@ -43,12 +48,12 @@ constexpr char kOpenPrefix[] = "open ";
 constexpr qsizetype kMaxRequestBytes = 1 << 20;
 
 // The complete lines of a request, as they arrive in pieces: raise, then the paths to open.
-void HandleRequestBytes(SingleInstance& self, QLocalSocket& sock, QByteArray& pending) {
-  pending += sock.readAll();
+// False when the request has grown past what a start of ours sends.
+bool HandleRequestBytes(SingleInstance& self, const QByteArray& bytes, QByteArray& pending) {
+  pending += bytes;
   if (pending.size() > kMaxRequestBytes) {
     pending.clear();
-    sock.abort();
-    return;
+    return false;
   }
   QStringList paths;
   qsizetype end;
@@ -64,6 +69,41 @@ void HandleRequestBytes(SingleInstance& self, QLocalSocket& sock, QByteArray& pe
     }
   }
   if (!paths.isEmpty()) Q_EMIT self.openRequested(paths);
+  return true;
+}
+
+// The address of the socket at `path`; false when the path is too long for one.
+bool SocketAddress(const QByteArray& path, sockaddr_un& addr) {
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (path.isEmpty() || size_t(path.size()) >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+  return true;
+}
+
+// Sends `request` to the running instance's socket, each step within `wait_ms`; false when
+// nobody listens there or it does not take the request in time.
+bool SendRequest(const QByteArray& socket_path, const QByteArray& request, int wait_ms) {
+  sockaddr_un addr;
+  if (!SocketAddress(socket_path, addr)) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // Both a connection to a full queue and a send to a full socket wait at most this long.
+  const timeval limit{wait_ms / 1000, (wait_ms % 1000) * 1000};
+  bool ok = ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0 &&
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+  qsizetype sent = 0;
+  while (ok && sent < request.size()) {
+    const ssize_t n =
+        ::send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += n;
+    } else if (n < 0 && errno != EINTR) {
+      ok = false;
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 }  // namespace
 
@@ -80,7 +120,13 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder) {
 }
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  // The connections still open, then the socket: nobody may connect to an instance that is
+  // gone, so it goes while the lock is still held.
+  for (QSocketNotifier* n : findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly)) {
+    n->setEnabled(false);
+    ::close(int(n->socket()));
+  }
+  if (listen_fd_ >= 0) ::unlink(QFile::encodeName(name_).constData());
   if (lock_fd_ >= 0) {
     // Removed while still held, so that no later start can lock the file being removed.
     ::unlink(QFile::encodeName(lock_path_).constData());
@@ -115,33 +161,54 @@ SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
     ::close(lock_fd_);
     lock_fd_ = -1;
     if (err != EWOULDBLOCK) return Result::kFailed;
-    QLocalSocket sock;
-    sock.connectToServer(name_);
-    if (!sock.waitForConnected(kAnswerWaitMs)) return Result::kNoWindow;
     QByteArray request = kRaiseRequest;
     for (const QString& f : files) {
       request +=
           kOpenPrefix + NativeFromPath(QFileInfo(f).absoluteFilePath()).toPercentEncoding() + '\n';
     }
-    sock.write(request);
-    while (sock.bytesToWrite() > 0 && sock.waitForBytesWritten(kAnswerWaitMs)) {
-    }
-    sock.disconnectFromServer();
-    return Result::kRaisedOther;
+    return SendRequest(QFile::encodeName(name_), request, kAnswerWaitMs) ? Result::kRaisedOther
+                                                                         : Result::kNoWindow;
   }
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server_->listen(name_)) {
-    // A server left behind by a crashed instance: we hold the lock, so it is ours to clear.
-    QLocalServer::removeServer(name_);
-    if (!server_->listen(name_)) return Result::kFailed;
+  // The socket later starts connect to. It lives in a folder only this user can enter; a
+  // socket left there by a crashed instance is ours to clear, since we hold the lock.
+  sockaddr_un addr;
+  const QByteArray socket_path = QFile::encodeName(name_);
+  if (!SocketAddress(socket_path, addr)) return Result::kFailed;
+  listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listen_fd_ < 0) return Result::kFailed;
+  ::unlink(socket_path.constData());
+  if (::bind(listen_fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::chmod(socket_path.constData(), 0600) != 0 || ::listen(listen_fd_, 16) != 0) {
+    ::close(listen_fd_);
+    listen_fd_ = -1;
+    return Result::kFailed;
   }
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* s = server_->nextPendingConnection()) {
-      connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-      connect(s, &QLocalSocket::readyRead, this,
-              [this, s, pending = std::make_shared<QByteArray>()] {
-                HandleRequestBytes(*this, *s, *pending);
+  auto* incoming = new QSocketNotifier(listen_fd_, QSocketNotifier::Read, this);
+  connect(incoming, &QSocketNotifier::activated, this, [this] {
+    int fd;
+    while ((fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
+      // Each connection is read as it comes until its start closes it.
+      auto* readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+      connect(readable, &QSocketNotifier::activated, this,
+              [this, fd, readable, pending = std::make_shared<QByteArray>()] {
+                char buf[4096];
+                ssize_t n = 0;
+                bool keep = true;
+                while (keep && (n = ::read(fd, buf, sizeof buf)) != 0) {
+                  if (n < 0) {
+                    if (errno == EINTR) continue;
+                    keep = errno == EAGAIN;
+                    break;
+                  }
+                  keep = HandleRequestBytes(*this, QByteArray(buf, qsizetype(n)), *pending);
+                }
+                if (keep && n != 0) return;
+                // The end of the request, or one too long to be ours: the connection goes
+                // (and is no longer the instance's to close when it ends).
+                readable->setEnabled(false);
+                readable->setParent(nullptr);
+                readable->deleteLater();
+                ::close(fd);
               });
     }
   });

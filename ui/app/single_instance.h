@@ -5,7 +5,6 @@
 // <percent-encoded absolute path>").
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,8 +44,8 @@ class SingleInstance : public QObject {
   QString name_;
   QString lock_path_;
   bool usable_ = true;
-  int lock_fd_ = -1;  // open and locked while this is the running instance
-  QLocalServer* server_ = nullptr;
+  int lock_fd_ = -1;    // open and locked while this is the running instance
+  int listen_fd_ = -1;  // the socket later starts connect to, while this is the running one
 };
 
 }  // namespace rb482

@@ -16,6 +16,7 @@
 
 #include "ui/controls/control_accessibility.h"
 #include "ui/controls/control_common.h"
+#include "ui/controls/png_picture.h"
 
 namespace rb482 {
 
@@ -120,7 +121,7 @@ QImage LoadOrDraw(int resource, Role role, bool vertical, QSize size) {
 QImage LoadOrDrawUncached(int resource, Role role, bool vertical, QSize size) {
   const QString path = QStringLiteral(":/img/%1.png").arg(resource);
   if (QFile::exists(path)) {
-    QImage img(path);
+    const QImage img = ReadPng(path);
     if (!img.isNull()) {
       // Track images stretch to the control; thumbs keep their size.
       if (role == Role::kTrack || role == Role::kFill) {

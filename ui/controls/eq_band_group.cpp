@@ -152,7 +152,7 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   row->setContentsMargins(2, 2, 2, 2);
   number_ = new QLabel(editor_);
   SetControlId(number_, kIdBandNumber);
-  QFont big(QStringLiteral("Arial"));
+  QFont big = NamedFont(QStringLiteral("Arial"));
   big.setPixelSize(24);
   big.setBold(true);
   big.setStyleStrategy(QFont::NoFontMerging);  // a band number: digits only

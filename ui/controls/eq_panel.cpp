@@ -133,16 +133,16 @@ CEqPanel::CEqPanel(int ctrl_id, QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  text_font_ = QFont(QStringLiteral("宋体"));
+  text_font_ = NamedFont(QStringLiteral("宋体"));
   text_font_.setPixelSize(13);
-  grid_font_ = QFont(QStringLiteral("Arial"));
+  grid_font_ = NamedFont(QStringLiteral("Arial"));
   grid_font_.setPointSizeF(8.4);
   // The grid labels are digits, signs and "Hz" / "dB": no other font ever has to stand in,
   // so none is looked for (finding the stand-ins costs the start-up a whole font search).
   grid_font_.setStyleStrategy(QFont::NoFontMerging);
-  info_font_ = QFont(QStringLiteral("宋体"));
+  info_font_ = NamedFont(QStringLiteral("宋体"));
   info_font_.setPointSize(9);
-  bypass_font_ = QFont(QStringLiteral("黑体"));
+  bypass_font_ = NamedFont(QStringLiteral("黑体"));
   bypass_font_.setPixelSize(72);
   model_.SetEqType(0);
 }

@@ -11,6 +11,7 @@
 
 #include "core/model/eq_banks.h"
 #include "ui/controls/control_accessibility.h"
+#include "ui/controls/control_common.h"
 
 namespace rb482 {
 
@@ -132,6 +133,14 @@ void CSmallEqPanel::SetBandGain(int band, float db) {
   Band& b = bands_[size_t(band)];
   b.gain = std::clamp(db, -15.0f, 15.0f);  // the wider of the graph's and the band's ranges
   b.handle.setY(ZeroY() - PlotHeight() / kGainSpan * b.gain);
+  Recompute();
+}
+
+void CSmallEqPanel::SetBandShape(int band, int type, float q) {
+  if (band < 0 || band >= kSmallBands) return;
+  Band& b = bands_[size_t(band)];
+  b.type = type;
+  b.q = q;
   Recompute();
 }
 
@@ -275,7 +284,7 @@ void CSmallEqPanel::paintEvent(QPaintEvent*) {
   p.setPen(QPen(curve_color_, 1.7));
   p.drawPolyline(TotalCurve().data(), kSmallPoints);
   if (pass_) {
-    QFont f(QStringLiteral("黑体"));
+    QFont f = NamedFont(QStringLiteral("黑体"));
     f.setPixelSize(32);
     p.setFont(f);
     p.setPen(Qt::white);

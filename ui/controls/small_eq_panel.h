@@ -55,6 +55,10 @@ class CSmallEqPanel : public QWidget {
   void SetBandFrequency(int band, float hz);
   // Clamped to -15..+15 dB.
   void SetBandGain(int band, float db);
+  // The band's filter type and Q, written as they are (no clamping), like BandAt's fields
+  // but without working out the curves first: a page that sets every band works them out
+  // once, when they are next read or drawn.
+  void SetBandShape(int band, int type, float q);
   // Type and Q are written directly; then Recompute.
   Band& BandAt(int band) {
     EnsureCurves();

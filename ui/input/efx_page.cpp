@@ -9,6 +9,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
 #include "ui/controls/bmp_slider.h"
+#include "ui/controls/control_common.h"
 #include "ui/controls/eq_panel.h"
 #include "ui/input/image_button.h"
 #include "ui/input/input_eq_section.h"
@@ -34,7 +35,7 @@ QPixmap CaptionPixmap(const QString& text, qreal dpr) {
   p.setPen(QPen(QColor(0, 150, 200), 1));
   p.setBrush(g);
   p.drawRoundedRect(QRectF(0.5, 0.5, kCaptionW - 1, kCaptionH - 1), 8, 8);
-  QFont f(QStringLiteral("黑体"));
+  QFont f = NamedFont(QStringLiteral("黑体"));
   f.setPixelSize(18);
   f.setBold(true);
   p.setFont(f);

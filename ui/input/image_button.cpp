@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/controls/control_common.h"
+
 namespace rb482 {
 
 ImageButton::ImageButton(Face face, QWidget* parent) : QPushButton(parent), face_(face) {
@@ -12,7 +14,7 @@ ImageButton::ImageButton(Face face, QWidget* parent) : QPushButton(parent), face
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   QFont f = font();
-  f.setFamily(QStringLiteral("宋体"));
+  f.setFamilies(NamedFont(QStringLiteral("宋体")).families());
   f.setPixelSize(12);
   f.setBold(true);
   setFont(f);

@@ -556,8 +556,7 @@ void MusicPage::RefreshOverviews() {
     // Type and its default Q first, then frequency and gain through the setters.
     for (int b = 0; b < kOverviewBands; ++b) {
       const OverviewBand& o = bands[k][size_t(b)];
-      v->BandAt(b).type = o.type;
-      v->BandAt(b).q = o.q;
+      v->SetBandShape(b, o.type, o.q);
       v->SetBandFrequency(b, o.freq);
       v->SetBandGain(b, o.gain);
     }

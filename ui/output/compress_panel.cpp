@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/model/texts.h"
+#include "ui/controls/control_common.h"
 
 namespace rb482 {
 
@@ -100,7 +101,7 @@ void CompressPanel::DrawGrid() {
   grid_ = QPixmap(size());
   grid_.fill(Qt::black);
   QPainter p(&grid_);
-  QFont f(QStringLiteral("宋体"));
+  QFont f = NamedFont(QStringLiteral("宋体"));
   f.setPixelSize(12);
   p.setFont(f);
   const QFontMetrics fm(f);
@@ -153,7 +154,7 @@ void CompressPanel::paintEvent(QPaintEvent*) {
   p.setBrush(QColor(255, 10, 10, 200));
   p.drawEllipse(knee, 4.0, 4.0);
   if (!on_) {
-    QFont big(QStringLiteral("黑体"));
+    QFont big = NamedFont(QStringLiteral("黑体"));
     big.setPointSize(40);
     p.setFont(big);
     p.setPen(QColor(0, 150, 255));

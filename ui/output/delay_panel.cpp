@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/model/texts.h"
+#include "ui/controls/control_common.h"
 
 namespace rb482 {
 
@@ -111,7 +112,7 @@ DelayPanel::DelayPanel(int lang, QWidget* parent)
     return true;
   }();
   (void)installed;
-  font_.setFamily(QStringLiteral("宋体"));
+  font_.setFamilies(NamedFont(QStringLiteral("宋体")).families());
   font_.setPixelSize(12);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(320, 200);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/model/texts.h"
+#include "ui/controls/control_common.h"
 
 namespace rb482 {
 
@@ -77,7 +78,7 @@ QString RoomPanel::SpeakerName(int lang, int speaker) {
 }
 
 QFont RoomPanel::LabelFont() const {
-  QFont name(QStringLiteral("Arial"));
+  QFont name = NamedFont(QStringLiteral("Arial"));
   name.setPointSize(8);
   return name;
 }
@@ -169,7 +170,7 @@ void RoomPanel::DrawBackground() {
   p.setRenderHint(QPainter::Antialiasing, false);
   const QRect plot = Plot();
   p.fillRect(plot, kFloor);
-  QFont f(QStringLiteral("Tahoma"));
+  QFont f = NamedFont(QStringLiteral("Tahoma"));
   f.setPixelSize(13);
   p.setFont(f);
   const QFontMetrics fm(f);
@@ -210,7 +211,7 @@ void RoomPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, background_);
   p.setRenderHint(QPainter::Antialiasing, true);
-  QFont number(QStringLiteral("Arial"));
+  QFont number = NamedFont(QStringLiteral("Arial"));
   number.setPointSize(12);
   number.setBold(true);
   const QFont name = LabelFont();

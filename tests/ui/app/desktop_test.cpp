@@ -3,18 +3,21 @@
 // files a later start hands to the running editor, and how those files are opened.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "core/link/recording_transport.h"
@@ -140,24 +143,86 @@ TEST(SingleInstance, ALockFileLeftBehindNeverKeepsTheEditorFromStarting) {
   EXPECT_NE(third.Acquire(), SingleInstance::Result::kFirst);
 }
 
+// A connection to the running instance's socket, as any local program could make one.
+class RawClient {
+ public:
+  explicit RawClient(const QString& socket_path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(socket_path);
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Connected() const { return fd_ >= 0; }
+  bool Send(const QByteArray& bytes) {
+    return ::send(fd_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+  }
+  // True once the instance has closed its end: a read then ends at once with nothing.
+  bool ClosedByPeer() {
+    char c;
+    return ::recv(fd_, &c, 1, MSG_DONTWAIT) == 0;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 TEST(SingleInstance, ARequestInPiecesIsReadWhole) {
   QTemporaryDir dir;
   SingleInstance first("RB482 V1.0 pieces", dir.path());
   ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
   QSignalSpy raised(&first, &SingleInstance::raiseRequested);
   QSignalSpy opened(&first, &SingleInstance::openRequested);
-  QLocalSocket sock;
-  sock.connectToServer(first.ServerName());
-  ASSERT_TRUE(sock.waitForConnected(2000));
+  RawClient sock(first.ServerName());
+  ASSERT_TRUE(sock.Connected());
   for (const char* piece : {"rai", "se\nopen %2Ftmp%2F", "a b.mode", "\nopen relative\n"}) {
-    sock.write(piece);
-    sock.flush();
+    ASSERT_TRUE(sock.Send(piece));
     QTest::qWait(30);
   }
   QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 2000);
   EXPECT_EQ(raised.count(), 1);
   // Only absolute paths are taken: a start of ours always sends those.
   EXPECT_EQ(opened[0][0].toStringList(), QStringList{"/tmp/a b.mode"});
+}
+
+TEST(SingleInstance, ARequestLongerThanAnyStartSendsIsDropped) {
+  QTemporaryDir dir;
+  SingleInstance first("RB482 V1.0 long", dir.path());
+  ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+  QSignalSpy opened(&first, &SingleInstance::openRequested);
+  RawClient sock(first.ServerName());
+  ASSERT_TRUE(sock.Connected());
+  // Over a megabyte without an end of line.
+  const QByteArray chunk(64 * 1024, 'x');
+  for (int i = 0; i < 17 && !sock.ClosedByPeer(); ++i) {
+    sock.Send(chunk);
+    QTest::qWait(5);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(sock.ClosedByPeer(), 2000);
+  EXPECT_EQ(opened.count(), 0);
+  // The instance goes on taking later starts.
+  QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+  SingleInstance second("RB482 V1.0 long", dir.path());
+  EXPECT_EQ(StartSecond(second, {}), SingleInstance::Result::kRaisedOther);
+  QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 2000);
+}
+
+TEST(SingleInstance, AnInstanceThatHoldsTheLockButDoesNotListenIsReported) {
+  QTemporaryDir dir;
+  // The lock taken as a running instance holds it, without its socket.
+  const QString lock = dir.filePath(QStringLiteral("RB482_V1.0_mute-%1.lock").arg(getuid()));
+  QFile held(lock);
+  ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+  ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+  SingleInstance second("RB482 V1.0 mute", dir.path());
+  EXPECT_EQ(second.Acquire(), SingleInstance::Result::kNoWindow);
 }
 
 // A later start hands over a name that is not UTF-8 as its bytes.

@@ -39,9 +39,8 @@ TEST_F(SmallEqTest, BandPassNotchAndUnknownTypes) {
   auto only = [&](int type) {
     p_.SetFlat();
     for (int i = 0; i < kSmallBands; ++i) p_.BandAt(i).type = 0;
-    p_.BandAt(5).type = type;
+    p_.SetBandShape(5, type, p_.BandAt(5).q);
     p_.SetBandFrequency(5, 1333.0f);
-    p_.Recompute();
   };
   only(6);  // band-pass: 0 dB at the centre, falling away on both sides
   EXPECT_NEAR(Db(35), 0.0, 0.11);
