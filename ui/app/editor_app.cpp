@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -24,7 +26,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/native_path.h"
 #include "ui/app/single_instance.h"
-#include "ui/controls/png_picture.h"
+#include "ui/base/png_picture.h"
 
 // The icon pictures are compiled into the UI library; a resource in a static library is
 // registered by hand, from outside any namespace.
@@ -401,6 +403,19 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"),
                                                        QStringLiteral("DejaVu Sans"), cjk});
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), cjk});
+  // Without a desktop theme the default font is the font configuration's alias "Sans Serif",
+  // and the first stand-in the configuration lists for an alias is the very family it stands
+  // for: every text with a character that family lacks loaded it a second time at each size
+  // before trying the next. Named by the family it stands for, the default font draws the
+  // same and that family is left out of its own stand-ins.
+  const QFont app = QApplication::font();
+  const QString family = QFontInfo(app).family();
+  if (!family.isEmpty() && family.compare(app.family(), Qt::CaseInsensitive) != 0 &&
+      !QFontDatabase::isPrivateFamily(family)) {
+    QFont named = app;
+    named.setFamilies({family});
+    QApplication::setFont(named);
+  }
 }
 
 Editor::Editor(const EditorOptions& opt, const PageTable& pages) : opt_(opt) {

@@ -7,7 +7,7 @@
 
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
-#include "ui/controls/control_common.h"
+#include "ui/base/fonts.h"
 
 namespace rb482 {
 

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/base/png_picture.h"
 #include "ui/controls/control_accessibility.h"
 #include "ui/controls/control_common.h"
-#include "ui/controls/png_picture.h"
 
 namespace rb482 {
 

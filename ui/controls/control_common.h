@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include "core/model/texts.h"
+#include "ui/base/fonts.h"
 
 namespace rb482 {
 
@@ -24,12 +24,6 @@ inline int ControlId(const QObject* o) {
 inline QString TextPair(int lang, const char* zh, const char* en) {
   return QString::fromUtf8(Tx(lang, zh, en));
 }
-
-// A font of `family` as the pages name theirs ("宋体", "Arial", "黑体", "Tahoma"). A family
-// this machine lacks is replaced by the first of its substitutes (QFont::substitutes) it has:
-// asked for a family it lacks, Qt first has the font configuration sort every font as a
-// stand-in, once for each family and style, which costs more than the font itself.
-QFont NamedFont(const QString& family);
 
 // Background of the editor pages: RGB(240, 250, 255).
 inline QColor PageBackground() { return QColor(240, 250, 255); }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shipped pictures read as PNG, and the flat style's group box frame drawn without the image
 // plugins loaded.
-#include "ui/controls/png_picture.h"
+#include "ui/base/png_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/controls/control_common.h"
+#include "ui/base/fonts.h"
 
 #include <QFontDatabase>
 #include <QHash>

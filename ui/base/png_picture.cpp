@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/controls/png_picture.h"
+#include "ui/base/png_picture.h"
 
 #include <QFileInfo>
 #include <QImageReader>
