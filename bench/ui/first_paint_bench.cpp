@@ -7,7 +7,8 @@
 //   taskset -c 3 xvfb-run -a -s "-screen 0 1600x1000x24" build-rel/bench/first_paint_bench
 //       build-rel/rb482-editor
 //
-// Reports per kind the median and the best of the runs, and the ratio of the medians.
+// Reports per kind the median and the best of the runs, and the ratio of the medians; a third
+// window, the bare one with a line of text, shows what fonts cost any window that has text.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -36,6 +38,24 @@ using Clock = std::chrono::steady_clock;
 int Bare(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget w;
+  w.resize(kWidth, kHeight);
+  w.show();
+  return app.exec();
+}
+
+// The same window with one line of text in each of the page's two scripts: what finding,
+// opening and drawing with a font costs any window that shows text.
+class TextWindow : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8("Mic Vol 100  话筒音量"));
+  }
+};
+
+int BareText(int argc, char** argv) {
+  QApplication app(argc, argv);
+  TextWindow w;
   w.resize(kWidth, kHeight);
   w.show();
   return app.exec();
@@ -97,6 +117,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--bare") == 0) return Bare(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--bare-text") == 0) return BareText(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: first_paint_bench PATH-TO-rb482-editor [editor options...]\n");
     return 2;
@@ -128,28 +149,33 @@ int main(int argc, char** argv) {
   std::vector<std::string> editor(argv + 1, argv + argc);
   editor.insert(editor.begin() + 1, {"--settings", std::string(profile) + "/profile.ini"});
   const std::vector<std::string> bare = {self, "--bare"};
+  const std::vector<std::string> bare_text = {self, "--bare-text"};
 
-  std::vector<double> real_ms, bare_ms;
+  std::vector<double> real_ms, bare_ms, text_ms;
   for (int i = 0; i < kRuns; ++i) {
-    // Interleaved, so that a change in the machine's load touches both alike.
+    // Interleaved, so that a change in the machine's load touches all alike.
     const double b = TimeOne(c, screen->root, damage_event, bare);
+    const double t = TimeOne(c, screen->root, damage_event, bare_text);
     const double r = TimeOne(c, screen->root, damage_event, editor);
-    if (b < 0 || r < 0) {
+    if (b < 0 || t < 0 || r < 0) {
       std::fprintf(stderr, "first_paint_bench: run %d saw no paint\n", i);
       return 1;
     }
     bare_ms.push_back(b);
+    text_ms.push_back(t);
     real_ms.push_back(r);
     if (std::getenv("RB482_FIRST_PAINT_EACH"))
-      std::printf("run %2d  bare %6.1f ms  editor %6.1f ms\n", i, b, r);
+      std::printf("run %2d  bare %6.1f ms  text %6.1f ms  editor %6.1f ms\n", i, b, t, r);
   }
-  const double mr = Median(real_ms), mb = Median(bare_ms);
+  const double mr = Median(real_ms), mb = Median(bare_ms), mt = Median(text_ms);
   std::printf("runs %d, window %dx%d\n", kRuns, kWidth, kHeight);
   std::printf("bare Qt window  exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mb,
               *std::min_element(bare_ms.begin(), bare_ms.end()));
+  std::printf("with one text   exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mt,
+              *std::min_element(text_ms.begin(), text_ms.end()));
   std::printf("editor window   exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mr,
               *std::min_element(real_ms.begin(), real_ms.end()));
-  std::printf("ratio (medians) %.2f\n", mr / mb);
+  std::printf("ratio (medians) %.2f (one line of text: %.2f)\n", mr / mb, mt / mb);
   xcb_disconnect(c);
   return 0;
 }
