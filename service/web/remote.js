@@ -30,6 +30,10 @@ const LEVELS = [
   ['mic', '话筒音量', 'Mic'], ['effect', '效果总音量', 'Effect'], ['reverb', '混响音量', 'Reverb'],
   ['echo', '回声音量', 'Echo'], ['music', '音乐音量', 'Music'],
 ];
+// The six level meters of the status record: microphones 1 to 4, then the music's left and
+// right.
+const METERS = [['话筒口1', 'Mic 1'], ['话筒口2', 'Mic 2'], ['话筒口3', 'Mic 3'], ['话筒口4', 'Mic 4'],
+  ['音乐 L', 'Music L'], ['音乐 R', 'Music R']];
 const SCENES = [['电视', 'TV'], ['电影', 'Movie'], ['K歌', 'Karaoke'], ['音乐', 'Music'],
   ['开机', 'PowerON'], ['关机', 'PowerOFF']];
 
@@ -150,7 +154,24 @@ function build() {
     scenes.appendChild(b);
   }
   const meters = $('meters');
-  for (let i = 0; i < 6; ++i) meters.appendChild(document.createElement('div'));
+  METERS.forEach(() => {
+    const m = document.createElement('div');
+    m.className = 'meter';
+    m.setAttribute('role', 'meter');
+    m.setAttribute('aria-valuemin', '0');
+    m.setAttribute('aria-valuemax', '100');
+    m.setAttribute('aria-valuenow', '0');
+    const track = document.createElement('div');
+    track.className = 'track';
+    const bar = document.createElement('div');
+    bar.className = 'bar';
+    track.appendChild(bar);
+    const caption = document.createElement('span');
+    caption.className = 'caption';
+    caption.setAttribute('aria-hidden', 'true');
+    m.append(track, caption);
+    meters.appendChild(m);
+  });
   $('lang').addEventListener('click', () => {
     lang = 1 - lang;
     localStorage.setItem('rb482.lang', String(lang));
@@ -252,9 +273,13 @@ function showPlugs() {
 }
 
 function showMeters() {
-  const bars = $('meters').children;
+  const meters = $('meters').children;
   const m = (state && state.meters) || [];
-  for (let i = 0; i < bars.length; ++i) bars[i].style.height = Math.min(100, m[i] || 0) + '%';
+  for (let i = 0; i < meters.length; ++i) {
+    const level = Math.min(100, m[i] || 0);
+    meters[i].querySelector('.bar').style.height = level + '%';
+    meters[i].setAttribute('aria-valuenow', String(level));
+  }
 }
 
 let socketUp = false;
@@ -279,6 +304,11 @@ function applyLanguage() {
     b.setAttribute('aria-label', `${tx('mute')} ${lang === 0 ? zh : en}`);
   });
   SCENES.forEach((names, i) => { $('scene-' + (i + 1)).textContent = names[lang]; });
+  const meters = $('meters').children;
+  METERS.forEach((names, i) => {
+    meters[i].querySelector('.caption').textContent = names[lang];
+    meters[i].setAttribute('aria-label', names[lang] + (lang === 0 ? ' 电平' : ' level'));
+  });
   showPlugs();
   showBanner();
 }

@@ -68,6 +68,13 @@ def run_checks(base):
         slider = d.find_element(By.ID, "vol-music")
         assert slider.get_attribute("aria-label") or d.find_element(
             By.CSS_SELECTOR, 'label[for="vol-music"]').text == "Music"
+        # The six level meters are meters a screen reader names, each holding its level.
+        meters = d.find_elements(By.CSS_SELECTOR, "#meters [role=meter]")
+        assert [m.get_attribute("aria-label") for m in meters] == [
+            "Mic 1 level", "Mic 2 level", "Mic 3 level", "Mic 4 level", "Music L level",
+            "Music R level"], [m.get_attribute("aria-label") for m in meters]
+        for m in meters:
+            assert 0 <= int(m.get_attribute("aria-valuenow")) <= 100
         # Drag from the left end to about three quarters of the track.
         width = slider.size["width"]
         ActionChains(d).move_to_element_with_offset(slider, -width // 2 + 2, 0) \
@@ -101,6 +108,8 @@ def language_follows_browser(base):
         connected(d)
         assert d.find_element(By.TAG_NAME, "html").get_attribute("lang") == "zh-CN"
         assert d.find_element(By.CSS_SELECTOR, 'label[for="vol-music"]').text == "音乐音量"
+        assert d.find_element(By.CSS_SELECTOR, "#meters [role=meter]").get_attribute(
+            "aria-label") == "话筒口1 电平"
         d.find_element(By.ID, "lang").click()
         assert d.find_element(By.CSS_SELECTOR, 'label[for="vol-music"]').text == "Music"
     finally:
