@@ -11,10 +11,14 @@ QFont NamedFont(const QString& family) {
   static QHash<QString, QString> chosen;
   auto it = chosen.constFind(family);
   if (it == chosen.constEnd()) {
+    // Looked up in the list of installed families: QFontDatabase::hasFamily would also have
+    // the font configuration resolve the name as an alias, which costs as much as a font.
+    const QStringList installed = QFontDatabase::families();
+    auto has = [&](const QString& f) { return installed.contains(f, Qt::CaseInsensitive); };
     QString use = family;
-    if (!QFontDatabase::hasFamily(family)) {
+    if (!has(family)) {
       for (const QString& s : QFont::substitutes(family)) {
-        if (QFontDatabase::hasFamily(s)) {
+        if (has(s)) {
           use = s;
           break;
         }

@@ -239,6 +239,13 @@ void CXBmpSlider::SetupVertical() {
 }
 
 void CXBmpSlider::RebuildImages() {
+  images_stale_ = true;
+  update();
+}
+
+void CXBmpSlider::EnsureImages() const {
+  if (!images_stale_) return;
+  images_stale_ = false;
   const QSize thumb = vertical_ ? QSize(kThumbLong, kThumbShort) : QSize(kThumbShort, kThumbLong);
   const QSize whole = size().isEmpty() ? sizeHint() : size();
   track_ = LoadOrDraw(res_[0], Role::kTrack, vertical_, whole);
@@ -246,7 +253,6 @@ void CXBmpSlider::RebuildImages() {
   thumb_ = LoadOrDraw(res_[2], Role::kThumb, vertical_, thumb);
   thumb_focus_ = LoadOrDraw(res_[3], Role::kThumbFocus, vertical_, thumb);
   thumb_off_ = LoadOrDraw(res_[4], Role::kThumbOff, vertical_, thumb);
-  update();
 }
 
 QSize CXBmpSlider::sizeHint() const {
@@ -254,9 +260,13 @@ QSize CXBmpSlider::sizeHint() const {
   return vertical_ ? QSize(across, kDefaultLength) : QSize(kDefaultLength, across);
 }
 
-QSize CXBmpSlider::ThumbSize() const { return thumb_.size(); }
+QSize CXBmpSlider::ThumbSize() const {
+  EnsureImages();
+  return thumb_.size();
+}
 
 int CXBmpSlider::Travel() const {
+  EnsureImages();
   return vertical_ ? height() - thumb_.height() - margin_t_ - margin_b_
                    : width() - thumb_.width() - margin_l_ - margin_r_;
 }
@@ -278,10 +288,12 @@ int CXBmpSlider::PosFromPointer(int p) const {
 }
 
 int CXBmpSlider::Along(const QPointF& p) const {
+  EnsureImages();
   return vertical_ ? int(p.y()) - thumb_.height() / 2 : int(p.x()) - thumb_.width() / 2;
 }
 
 void CXBmpSlider::paintEvent(QPaintEvent*) {
+  EnsureImages();
   QPainter p(this);  // Qt widgets paint into the window's back buffer
   p.fillRect(rect(), bg_);
   p.drawImage(0, 0, track_);
@@ -304,7 +316,7 @@ void CXBmpSlider::mousePressEvent(QMouseEvent* ev) {
   setFocus(Qt::MouseFocusReason);
   pressed_ = true;
   const QPoint t = ThumbPos();
-  const QRect thumb(t, thumb_.size());
+  const QRect thumb(t, ThumbSize());
   const QPoint at = ev->position().toPoint();
   const bool on_thumb = vertical_ ? at.y() >= thumb.top() && at.y() <= thumb.bottom()
                                   : at.x() >= thumb.left() && at.x() <= thumb.right();

@@ -99,7 +99,11 @@ class CXBmpSlider : public QWidget {
 
  private:
   void Move(int pos);  // set, repaint, tell assistive technology; no signal
+  // The pictures follow the resources, the orientation and the size: they are drawn again
+  // the next time they are painted or measured, once however many of those changed (a
+  // slider never shown draws none).
   void RebuildImages();
+  void EnsureImages() const;
   int Along(const QPointF& p) const;  // pointer less half the thumb, along the travel
 
   int id_;
@@ -112,7 +116,8 @@ class CXBmpSlider : public QWidget {
   bool pressed_ = false;
   QColor bg_ = QColor(240, 250, 255);
   int res_[5] = {kImgHTrack, kImgHTrack, kImgHThumb, kImgHThumbFocus, kImgHThumbOff};
-  QImage track_, fill_, thumb_, thumb_focus_, thumb_off_;
+  mutable QImage track_, fill_, thumb_, thumb_focus_, thumb_off_;
+  mutable bool images_stale_ = true;
 };
 
 }  // namespace rb482

@@ -13,14 +13,16 @@ namespace rb482 {
 namespace {
 
 TEST(NamedFont, GivesTheFontTheNameAloneWouldAndAFamilyThisMachineHas) {
+  const QStringList installed = QFontDatabase::families();
   for (const char* name : {"宋体", "黑体", "Arial", "Tahoma", "DejaVu Sans"}) {
     SCOPED_TRACE(name);
     const QString family = QString::fromUtf8(name);
     const QFont named = NamedFont(family);
     EXPECT_EQ(QFontInfo(named).family(), QFontInfo(QFont(family)).family());
-    // A family the machine lacks is named by a substitute it has.
-    if (!QFontDatabase::hasFamily(family) && QFontDatabase::hasFamily(QFontInfo(named).family())) {
-      EXPECT_TRUE(QFontDatabase::hasFamily(named.family()));
+    // A family the machine lacks is named by a substitute it has, when it has one.
+    if (installed.contains(QFontInfo(named).family(), Qt::CaseInsensitive)) {
+      EXPECT_TRUE(installed.contains(named.family(), Qt::CaseInsensitive))
+          << named.family().toStdString();
     }
   }
 }
