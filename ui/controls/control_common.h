@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPainter>
 #include <QString>
 #include <QVariant>
 
@@ -23,6 +24,19 @@ inline int ControlId(const QObject* o) {
 
 inline QString TextPair(int lang, const char* zh, const char* en) {
   return QString::fromUtf8(Tx(lang, zh, en));
+}
+
+// A grid line one pixel wide, as drawLine with a pen of width 1 draws it. Drawn rightwards
+// or downwards where the painter maps to whole pixels, that line covers the pixels from its
+// start to its end included, and a filled rectangle draws the same for a fraction of the work.
+inline void DrawGridLine(QPainter& p, QPoint from, QPoint to, const QColor& colour) {
+  if (p.deviceTransform().isIdentity() &&
+      ((from.x() == to.x() && from.y() <= to.y()) || (from.y() == to.y() && from.x() <= to.x()))) {
+    p.fillRect(QRect(from, to), colour);
+    return;
+  }
+  p.setPen(QPen(colour, 1));
+  p.drawLine(from, to);
 }
 
 // Background of the editor pages: RGB(240, 250, 255).

@@ -605,14 +605,14 @@ void CEqPanel::RebuildBackground() {
   const GraphRect& g = model_.graph();
   p.setFont(grid_font_);
   const QFontMetrics fm(grid_font_);
-  p.setPen(QPen(QColor(64, 64, 64), 1));
+  const QColor line(64, 64, 64);
   for (float gain : kGridGains) {
     const int y = g.top + int(YOf(gain));
-    p.drawLine(g.left, y, g.right, y);
+    DrawGridLine(p, QPoint(g.left, y), QPoint(g.right, y), line);
   }
   for (float f : kGridFreqs) {
     const int x = g.left + int(XOf(f));
-    p.drawLine(x, g.top + 1, x, g.bottom);
+    DrawGridLine(p, QPoint(x, g.top + 1), QPoint(x, g.bottom), line);
   }
   p.setPen(QColor(128, 128, 128));
   for (float gain : kGridGains) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -255,23 +256,35 @@ void CSmallEqPanel::resizeEvent(QResizeEvent* ev) {
 
 void CSmallEqPanel::RebuildGrid() {
   const qreal dpr = devicePixelRatioF();
+  // Overviews of one size share one grid (a page shows two side by side).
+  const QString key = QStringLiteral("rb482-overview-grid-%1x%2-%3-%4")
+                          .arg(width())
+                          .arg(height())
+                          .arg(dpr)
+                          .arg(margin_);
+  if (QPixmapCache::find(key, &grid_)) return;
   grid_ = QPixmap(size() * dpr);
   grid_.setDevicePixelRatio(dpr);
   grid_.fill(Qt::transparent);
   QPainter p(&grid_);
   const double h = PlotHeight(), w = PlotWidth();
   auto y_of = [&](int db) { return int(ZeroY() - db * h / kGainSpan); };
-  p.setPen(QColor(23, 23, 23));
-  for (int db = -15; db <= 15; ++db) p.drawLine(margin_, y_of(db), width() - margin_, y_of(db));
-  for (int db = -15; db <= 15; db += 3) {
-    p.setPen(db == -15 || db == 15 ? QColor(128, 128, 128) : QColor(64, 64, 64));
-    p.drawLine(margin_, y_of(db), width() - margin_, y_of(db));
+  auto line = [&](int x1, int y1, int x2, int y2, QColor c) {
+    DrawGridLine(p, QPoint(x1, y1), QPoint(x2, y2), c);
+  };
+  for (int db = -15; db <= 15; ++db) {
+    line(margin_, y_of(db), width() - margin_, y_of(db), QColor(23, 23, 23));
   }
-  p.setPen(QColor(64, 64, 64));
+  for (int db = -15; db <= 15; db += 3) {
+    line(margin_, y_of(db), width() - margin_, y_of(db),
+         db == -15 || db == 15 ? QColor(128, 128, 128) : QColor(64, 64, 64));
+  }
   for (float f : kGridFreqs) {
     const int x = int(margin_ + std::log10(f / 10.0) * w / kDecades);
-    p.drawLine(x, margin_, x, height() - margin_);
+    line(x, margin_, x, height() - margin_, QColor(64, 64, 64));
   }
+  p.end();
+  QPixmapCache::insert(key, grid_);
 }
 
 void CSmallEqPanel::paintEvent(QPaintEvent*) {
