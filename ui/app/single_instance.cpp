@@ -191,6 +191,9 @@ SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
       auto* readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
       connect(readable, &QSocketNotifier::activated, this,
               [this, fd, readable, pending = std::make_shared<QByteArray>()] {
+                // What the request asks for may open a box with an event loop of its own:
+                // no second read of this connection meanwhile.
+                readable->setEnabled(false);
                 char buf[4096];
                 ssize_t n = 0;
                 bool keep = true;
@@ -202,10 +205,12 @@ SingleInstance::Result SingleInstance::Acquire(const QStringList& files) {
                   }
                   keep = HandleRequestBytes(*this, QByteArray(buf, qsizetype(n)), *pending);
                 }
-                if (keep && n != 0) return;
+                if (keep && n != 0) {
+                  readable->setEnabled(true);
+                  return;
+                }
                 // The end of the request, or one too long to be ours: the connection goes
                 // (and is no longer the instance's to close when it ends).
-                readable->setEnabled(false);
                 readable->setParent(nullptr);
                 readable->deleteLater();
                 ::close(fd);

@@ -192,6 +192,31 @@ TEST(SingleInstance, ARequestInPiecesIsReadWhole) {
   EXPECT_EQ(opened[0][0].toStringList(), QStringList{"/tmp/a b.mode"});
 }
 
+TEST(SingleInstance, AHandlerWithAnEventLoopOfItsOwnGetsTheRestOfTheRequestAfterIt) {
+  QTemporaryDir dir;
+  SingleInstance first("RB482 V1.0 nested", dir.path());
+  ASSERT_EQ(first.Acquire(), SingleInstance::Result::kFirst);
+  RawClient sock(first.ServerName());
+  ASSERT_TRUE(sock.Connected());
+  QStringList got;
+  int depth = 0, deepest = 0;
+  // The first file opens a box, as a file that cannot be loaded does; the rest of the request
+  // arrives while it is open.
+  QObject::connect(&first, &SingleInstance::openRequested, [&](const QStringList& paths) {
+    deepest = std::max(deepest, ++depth);
+    got += paths;
+    if (got.size() == 1) {
+      EXPECT_TRUE(sock.Send("open %2Ftmp%2Fb.mode\n"));
+      QTest::qWait(150);
+    }
+    --depth;
+  });
+  ASSERT_TRUE(sock.Send("open %2Ftmp%2Fa.mode\n"));
+  QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 3000);
+  EXPECT_EQ(got, (QStringList{"/tmp/a.mode", "/tmp/b.mode"}));
+  EXPECT_EQ(deepest, 1);
+}
+
 TEST(SingleInstance, ARequestLongerThanAnyStartSendsIsDropped) {
   QTemporaryDir dir;
   SingleInstance first("RB482 V1.0 long", dir.path());
