@@ -35,15 +35,7 @@ constexpr int kMinSide = 600;  // smaller windows (helpers, notices) are not the
 
 using Clock = std::chrono::steady_clock;
 
-int Bare(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget w;
-  w.resize(kWidth, kHeight);
-  w.show();
-  return app.exec();
-}
-
-// The same window with one line of text in each of the page's two scripts: what finding,
+// The bare window with one line of text in each of the page's two scripts: what finding,
 // opening and drawing with a font costs any window that shows text.
 class TextWindow : public QWidget {
  protected:
@@ -53,9 +45,11 @@ class TextWindow : public QWidget {
   }
 };
 
-int BareText(int argc, char** argv) {
+// A window of the main window's size, shown, until the bench ends it.
+template <class Window>
+int ShowAlone(int argc, char** argv) {
   QApplication app(argc, argv);
-  TextWindow w;
+  Window w;
   w.resize(kWidth, kHeight);
   w.show();
   return app.exec();
@@ -116,8 +110,10 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--bare") == 0) return Bare(argc, argv);
-  if (argc >= 2 && std::strcmp(argv[1], "--bare-text") == 0) return BareText(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--bare") == 0) return ShowAlone<QWidget>(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--bare-text") == 0) {
+    return ShowAlone<TextWindow>(argc, argv);
+  }
   if (argc < 2) {
     std::fprintf(stderr, "usage: first_paint_bench PATH-TO-rb482-editor [editor options...]\n");
     return 2;

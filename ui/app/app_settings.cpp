@@ -44,12 +44,9 @@ void AppSettings::SetApplicationLook(int look) {
   // Written at every start: a value the profile already holds is left as it is, so that a
   // start costs no write of the profile (two waits for the disk) before the window shows.
   const QString key = QStringLiteral("Settings/ApplicationLook");
-  bool same = false;
-  if (s_->contains(key)) {
-    bool ok = false;
-    same = s_->value(key).toInt(&ok) == look && ok;
-  }
-  if (!same) s_->setValue(key, look);
+  bool held = false;  // false too when the profile has no such value
+  if (s_->value(key).toInt(&held) == look && held) return;
+  s_->setValue(key, look);
 }
 
 QString AppSettings::IpAddr() const {

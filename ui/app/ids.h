@@ -4,9 +4,7 @@
 // every control its id as a dynamic property, so the language tables can find them.
 #pragma once
 
-#include <QColor>
 #include <QObject>
-#include <QPalette>
 #include <QVariant>
 #include <QWidget>
 
@@ -113,15 +111,6 @@ inline void SetTemplateId(QObject* o, int id) { o->setProperty(kPropTemplate, id
 inline int TemplateId(const QObject* o) {
   const QVariant v = o->property(kPropTemplate);
   return v.isValid() ? v.toInt() : 0;
-}
-
-// One colour of a widget's palette (a caption's ink, a panel's face); nothing happens, not even
-// a repaint, when the widget has that colour set already.
-inline void SetRoleColour(QWidget* w, QPalette::ColorRole role, QColor c) {
-  if (w->palette().isBrushSet(QPalette::Active, role) && w->palette().color(role) == c) return;
-  QPalette pal = w->palette();
-  pal.setColor(role, c);
-  w->setPalette(pal);
 }
 
 // The first descendant of `root` with control id `id`, cast to T; nullptr when none.

@@ -25,6 +25,7 @@
 #include "ui/app/native_path.h"
 #include "ui/app/offline_document.h"
 #include "ui/app/page_table.h"
+#include "ui/base/palette_colour.h"
 #include "ui/base/png_picture.h"
 
 namespace rb482 {

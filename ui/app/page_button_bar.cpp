@@ -143,7 +143,7 @@ PageButtonBar::PageButtonBar(AppContext& ctx, Kind kind, QWidget* parent)
     SetCtrlId(btn, b->id);
     btn->setMinimumWidth(78);
     QFont f = btn->font();
-    f.setFamilies(NamedFont(QStringLiteral("宋体")).families());
+    f.setFamily(NamedFamily(QStringLiteral("宋体")));
     f.setPixelSize(12);
     btn->setFont(f);
     MakePageButton(btn, group_);

@@ -16,6 +16,7 @@
 #include "ui/app/edit_history.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/palette_colour.h"
 
 namespace rb482 {
 

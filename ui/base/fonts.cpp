@@ -6,7 +6,7 @@
 
 namespace rb482 {
 
-QFont NamedFont(const QString& family) {
+QString NamedFamily(const QString& family) {
   // Worked out once a family: the fonts a machine has do not change while the editor runs.
   static QHash<QString, QString> chosen;
   auto it = chosen.constFind(family);
@@ -26,7 +26,9 @@ QFont NamedFont(const QString& family) {
     }
     it = chosen.insert(family, use);
   }
-  return QFont(*it);
+  return *it;
 }
+
+QFont NamedFont(const QString& family) { return QFont(NamedFamily(family)); }
 
 }  // namespace rb482

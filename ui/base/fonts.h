@@ -12,5 +12,7 @@ namespace rb482 {
 // asked for a family it lacks, Qt first has the font configuration sort every font as a
 // stand-in, once for each family and style, which costs more than the font itself.
 QFont NamedFont(const QString& family);
+// The family NamedFont gives, for a font that keeps its other settings.
+QString NamedFamily(const QString& family);
 
 }  // namespace rb482

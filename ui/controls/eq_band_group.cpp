@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "core/model/c_numbers.h"
+#include "ui/base/palette_colour.h"
 #include "ui/controls/control_common.h"
 
 namespace rb482 {
@@ -157,9 +158,7 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   big.setBold(true);
   big.setStyleStrategy(QFont::NoFontMerging);  // a band number: digits only
   number_->setFont(big);
-  QPalette green = number_->palette();
-  green.setColor(QPalette::WindowText, QColor(20, 200, 20));
-  number_->setPalette(green);
+  SetRoleColour(number_, QPalette::WindowText, QColor(20, 200, 20));
   number_->setMinimumWidth(34);
   number_->setAlignment(Qt::AlignCenter);
   row->addWidget(number_);

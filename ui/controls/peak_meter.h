@@ -13,9 +13,8 @@
 // keeps its rule of one step every 10 ms (the refresh interval), but the control wakes only
 // when the picture changes (a segment goes dark, the held peak starts to fall), never more
 // often than every second refresh of the screen (PictureMs), catching up every step that fell
-// due meanwhile; it repaints
-// only the segments whose light changed, copied from two pictures made once per size and look
-// (all dark, all lit). The timer stops once every band, peak and
+// due meanwhile; it repaints only the segments whose light changed, copied from two pictures
+// made once per size and look (all dark, all lit). The timer stops once every band, peak and
 // hold counter is back at zero. No signals.
 #pragma once
 

@@ -14,7 +14,7 @@ ImageButton::ImageButton(Face face, QWidget* parent) : QPushButton(parent), face
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   QFont f = font();
-  f.setFamilies(NamedFont(QStringLiteral("宋体")).families());
+  f.setFamily(NamedFamily(QStringLiteral("宋体")));
   f.setPixelSize(12);
   f.setBold(true);
   setFont(f);

@@ -15,6 +15,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
 #include "ui/app/page_button_bar.h"
+#include "ui/base/palette_colour.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/peak_meter.h"
 #include "ui/controls/small_eq_panel.h"

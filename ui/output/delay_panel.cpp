@@ -112,7 +112,7 @@ DelayPanel::DelayPanel(int lang, QWidget* parent)
     return true;
   }();
   (void)installed;
-  font_.setFamilies(NamedFont(QStringLiteral("宋体")).families());
+  font_.setFamily(NamedFamily(QStringLiteral("宋体")));
   font_.setPixelSize(12);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(320, 200);

@@ -9,6 +9,7 @@
 #include "core/plugs/plug_model.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/palette_colour.h"
 #include "ui/plugs/plug_ids.h"
 
 namespace rb482 {

@@ -21,6 +21,7 @@
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
 #include "ui/app/view_control.h"
+#include "ui/base/palette_colour.h"
 #include "ui/plugs/plug_ids.h"
 #include "ui/plugs/plug_key_page.h"
 #include "ui/plugs/plug_list_page.h"

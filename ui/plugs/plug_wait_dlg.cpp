@@ -6,6 +6,7 @@
 #include "core/plugs/zwave.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/palette_colour.h"
 #include "ui/plugs/plug_ids.h"
 
 namespace rb482 {
