@@ -8,6 +8,7 @@
 #include "core/model/model_rules.h"
 #include "ui/app/ids.h"
 #include "ui/app/main_view.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -16,14 +17,14 @@ AboutDlg::AboutDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
   setObjectName(QStringLiteral("aboutDlg"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   auto* lay = new QVBoxLayout(this);
-  program_ = new QLabel(this);
+  program_ = new TextLabel(this);
   QFont f = program_->font();
   f.setBold(true);
   program_->setFont(f);
-  module_ = new QLabel(this);
-  mcu_ = new QLabel(this);
-  dsp_ = new QLabel(this);
-  chips_ = new QLabel(this);
+  module_ = new TextLabel(this);
+  mcu_ = new TextLabel(this);
+  dsp_ = new TextLabel(this);
+  chips_ = new TextLabel(this);
   SetCtrlId(module_, kIdAboutModule);
   SetCtrlId(mcu_, kIdAboutMcu);
   SetCtrlId(dsp_, kIdAboutDsp);

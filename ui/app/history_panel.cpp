@@ -8,6 +8,7 @@
 #include "ui/app/edit_history.h"
 #include "ui/app/language.h"
 #include "ui/app/push_preview.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -15,7 +16,7 @@ HistoryPanel::HistoryPanel(EditHistory& edits, int lang, QWidget* parent)
     : QDialog(parent), edits_(edits), lang_(lang) {
   setObjectName(QStringLiteral("historyPanel"));
   auto* lay = new QVBoxLayout(this);
-  caption_ = new QLabel(this);
+  caption_ = new TextLabel(this);
   caption_->setWordWrap(true);
   lay->addWidget(caption_);
   list_ = new QListWidget(this);

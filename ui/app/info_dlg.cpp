@@ -7,6 +7,7 @@
 #include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -15,7 +16,7 @@ InfoDlg::InfoDlg(int lang, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("infoDlg"));
   setModal(false);
   SetupDialogWindow(this);
-  text_ = new QLabel(this);
+  text_ = new TextLabel(this);
   SetCtrlId(text_, kIdInfoText);
   text_->setAlignment(Qt::AlignCenter);
   text_->setTextFormat(Qt::PlainText);  // texts may carry file names and processor texts

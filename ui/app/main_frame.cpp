@@ -27,6 +27,7 @@
 #include "ui/app/page_table.h"
 #include "ui/base/palette_colour.h"
 #include "ui/base/png_picture.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -183,13 +184,13 @@ MainFrame::~MainFrame() {
 void MainFrame::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("statusBar"));
-  pane_connection_ = new QLabel(QString::fromUtf8("USB:未连接"), bar);
+  pane_connection_ = new TextLabel(QString::fromUtf8("USB:未连接"), bar);
   SetCtrlId(pane_connection_, kIdPaneConnection);
   pane_connection_->setMinimumWidth(140);
   auto* sep = new QFrame(bar);
   sep->setFrameShape(QFrame::VLine);
   sep->setFrameShadow(QFrame::Sunken);
-  pane_mode_ = new QLabel(QString::fromUtf8("当前模式：模式一"), bar);
+  pane_mode_ = new TextLabel(QString::fromUtf8("当前模式：模式一"), bar);
   SetCtrlId(pane_mode_, kIdPaneMode);
   bar->addWidget(pane_connection_);
   bar->addWidget(sep);

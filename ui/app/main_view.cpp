@@ -366,6 +366,14 @@ void MainView::ShowEditorPage(int template_id, int sub) {
 void MainView::resizeEvent(QResizeEvent* ev) {
   QWidget::resizeEvent(ev);
   scroll_->setGeometry(rect());
+  // A notice stays in the corner while the window is resized under it.
+  if (notice_ && notice_->isVisible()) PlaceNotice();
+}
+
+void MainView::PlaceNotice() {
+  const QRect vis =
+      visibleRegion().boundingRect().isEmpty() ? rect() : visibleRegion().boundingRect();
+  notice_->move(vis.right() - notice_->width() - 12, vis.bottom() - notice_->height() - 12);
 }
 
 QRect MainView::PageRect() const { return host_->rect(); }
@@ -405,9 +413,7 @@ void MainView::ShowBalloon(const QString& title, const QString& text, int ms) {
     notice_->setText(
         QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped()));
     notice_->adjustSize();
-    const QRect vis =
-        visibleRegion().boundingRect().isEmpty() ? rect() : visibleRegion().boundingRect();
-    notice_->move(vis.right() - notice_->width() - 12, vis.bottom() - notice_->height() - 12);
+    PlaceNotice();
     notice_->show();
     notice_->raise();
   }

@@ -141,6 +141,8 @@ class MainView : public QWidget, public ViewSink, public Navigator, public ViewC
   bool eventFilter(QObject* obj, QEvent* ev) override;
 
  private:
+  // The in-window notice in the bottom right corner of what shows of the view.
+  void PlaceNotice();
   // Runs `fn` on the UI thread and waits, unless the view is closing.
   bool RunOnUi(std::function<void()> fn);
   void OnConnectTimer();

@@ -6,6 +6,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/page_button_bar.h"
 #include "ui/app/page_table.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -15,13 +16,13 @@ PlaceholderPage::PlaceholderPage(AppContext& ctx, int template_id, int sub, QWid
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(24, 16, 24, 16);
   AddPageButtons();
-  heading_ = new QLabel(this);
+  heading_ = new TextLabel(this);
   heading_->setObjectName(QStringLiteral("placeholderHeading"));
   QFont f = heading_->font();
   f.setPointSize(f.pointSize() + 6);
   f.setBold(true);
   heading_->setFont(f);
-  note_ = new QLabel(this);
+  note_ = new TextLabel(this);
   note_->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90)"));
   lay->addStretch(1);
   lay->addWidget(heading_, 0, Qt::AlignHCenter);

@@ -6,6 +6,7 @@
 
 #include "core/catalogue/param_catalogue.h"
 #include "ui/app/language.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -54,7 +55,7 @@ PushPreview::PushPreview(int lang, const QString& title, const std::vector<Diffe
   setAccessibleName(title);
   auto* lay = new QVBoxLayout(this);
   const size_t meaning = MeaningCount(d);
-  summary_ = new QLabel(this);
+  summary_ = new TextLabel(this);
   summary_->setWordWrap(true);
   if (d.empty()) {
     summary_->setText(Tq(lang, "设备与文档相同。", "The processor and the document are the same."));

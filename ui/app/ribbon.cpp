@@ -17,6 +17,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/base/palette_colour.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -280,7 +281,7 @@ Ribbon::Ribbon(int lang, QWidget* parent) : QWidget(parent), lang_(lang) {
   for (int i = 0; i < int(std::size(kEditTabButtons)); ++i)
     grid->addWidget(MakeButton(kEditTabButtons[i].id, edit, false), i % 3, i / 3);
   // Captioned like every other panel.
-  edit_caption_ = new QLabel(edit);
+  edit_caption_ = new TextLabel(edit);
   edit_caption_->setObjectName(QStringLiteral("panelCaption"));
   edit_caption_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   grid->addWidget(edit_caption_, 3, 0, 1, 2);
@@ -354,7 +355,7 @@ QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent
 QFrame* Ribbon::MakePanel(int category, int panel, QWidget* parent) {
   QFrame* frame = new RibbonPanelFrame(parent);
   frame->setProperty("panelIndex", panel);
-  auto* caption = new QLabel(frame);
+  auto* caption = new TextLabel(frame);
   caption->setObjectName(QStringLiteral("panelCaption"));
   caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   panels_[category][panel] = frame;
@@ -373,7 +374,7 @@ void Ribbon::BuildCategory(int category, QWidget* page) {
     lay->setContentsMargins(6, 4, 6, 2);
     lay->setSpacing(2);
     if (p < kLevelCount) {
-      auto* caption = new QLabel(frame);
+      auto* caption = new TextLabel(frame);
       Remember(caption, ids.caption[p]);
       caption->setText(InitialRibbonCaption(lang_, p));
       lay->addWidget(caption);
@@ -386,7 +387,7 @@ void Ribbon::BuildCategory(int category, QWidget* page) {
       connect(mute, &QCheckBox::toggled, this, [this, mid] { Q_EMIT command(mid); });
       lay->addWidget(mute);
     } else if (p == kPanelPitch) {
-      auto* caption = new QLabel(frame);
+      auto* caption = new TextLabel(frame);
       Remember(caption, ids.gate_caption);
       caption->setText(InitialRibbonCaption(lang_, kLevelCount));
       lay->addWidget(caption);

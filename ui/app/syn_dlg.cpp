@@ -5,6 +5,7 @@
 
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -17,10 +18,10 @@ SynDlg::SynDlg(int lang, const QString& text, QWidget* parent, std::function<voi
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   setModal(true);
-  text_ = new QLabel(text.isEmpty()
-                         ? Tq(lang, "当前正在与机器同步数据,请稍候......", "Please wait a moment……")
-                         : text,
-                     this);
+  text_ = new TextLabel(
+      text.isEmpty() ? Tq(lang, "当前正在与机器同步数据,请稍候......", "Please wait a moment……")
+                     : text,
+      this);
   text_->setAlignment(Qt::AlignCenter);
   text_->setTextFormat(Qt::PlainText);
   bar_ = new QProgressBar(this);

@@ -16,6 +16,7 @@
 
 #include "core/model/c_numbers.h"
 #include "ui/base/palette_colour.h"
+#include "ui/base/text_label.h"
 #include "ui/controls/control_common.h"
 
 namespace rb482 {
@@ -151,7 +152,7 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   editor_ = new QWidget(this);
   auto* row = new QHBoxLayout(editor_);
   row->setContentsMargins(2, 2, 2, 2);
-  number_ = new QLabel(editor_);
+  number_ = new TextLabel(editor_);
   SetControlId(number_, kIdBandNumber);
   QFont big = NamedFont(QStringLiteral("Arial"));
   big.setPixelSize(24);

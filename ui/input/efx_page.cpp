@@ -8,6 +8,7 @@
 
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/base/text_label.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/control_common.h"
 #include "ui/controls/eq_panel.h"
@@ -58,7 +59,7 @@ EfxPage::EfxPage(AppContext& ctx, int page, QWidget* parent) : EditorPage(ctx, k
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(8, 6, 8, 6);
   root->setSpacing(6);
-  caption_ = new QLabel(this);
+  caption_ = new TextLabel(this);
   SetCtrlId(caption_, efx_ids::kCaption);
   caption_->setFixedSize(kCaptionW, kCaptionH);
   root->addWidget(caption_, 0, Qt::AlignLeft);

@@ -16,6 +16,7 @@
 #include "ui/app/navigator.h"
 #include "ui/app/page_button_bar.h"
 #include "ui/base/palette_colour.h"
+#include "ui/base/text_label.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/peak_meter.h"
 #include "ui/controls/small_eq_panel.h"
@@ -61,7 +62,7 @@ QColor BandTableColour(int mode) {
 }
 
 QLabel* Label(const char* text, int id, QWidget* parent) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  auto* l = new TextLabel(QString::fromUtf8(text), parent);
   if (id != 0) SetCtrlId(l, id);
   return l;
 }

@@ -9,6 +9,7 @@
 #include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/message_hub.h"
+#include "ui/base/text_label.h"
 #include "ui/controls/bmp_slider.h"
 
 namespace rb482 {
@@ -54,7 +55,7 @@ SourceSettingsDialog::SourceSettingsDialog(AppContext& ctx, QWidget* parent)
     r.slider->setFixedSize(kSliderW, kSliderH);
     connect(r.slider, &CXBmpSlider::positionChanged, this,
             [this, i](int, int pos) { OnLevel(i, pos); });
-    r.text = new QLabel(this);
+    r.text = new TextLabel(this);
     SetCtrlId(r.text, ids[size_t(i)].text);
     r.text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }

@@ -12,6 +12,7 @@
 #include "core/outputs/output_roles.h"
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/base/text_label.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -52,7 +53,7 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
   auto* left = new QGridLayout;
   left->setHorizontalSpacing(8);
   left->setVerticalSpacing(10);
-  auto* list_label = new QLabel(QStringLiteral("Select CH"), this);
+  auto* list_label = new TextLabel(QStringLiteral("Select CH"), this);
   SetCtrlId(list_label, kIdListLabel);
   list_ = new QComboBox(this);
   SetCtrlId(list_, kIdList);
@@ -64,12 +65,12 @@ CompPage::CompPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplComp,
   left->addWidget(on_, 1, 0, 1, 3);
   for (int i = 0; i < 4; ++i) {
     const SliderDef& d = kSliders[i];
-    auto* label = new QLabel(QString::fromLatin1(d.caption), this);
+    auto* label = new TextLabel(QString::fromLatin1(d.caption), this);
     SetCtrlId(label, d.label_id);
     auto* s = MakePageSlider(d.id, d.min, d.max, d.initial, this);
     s->setMinimumWidth(180);
     label->setBuddy(s);
-    auto* value = new QLabel(this);
+    auto* value = new TextLabel(this);
     SetCtrlId(value, d.value_id);
     value->setMinimumWidth(56);
     sliders_[size_t(i)] = s;

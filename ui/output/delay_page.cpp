@@ -18,6 +18,7 @@
 #include "core/outputs/output_roles.h"
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/base/text_label.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -90,7 +91,7 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
   for (int r = 0; r < kRows; ++r) {
     const RowIds& id = kRowIds[r];
     Row& row = rows_[size_t(r)];
-    row.name = new QLabel(QStringLiteral("CH %1").arg(r + 1), this);
+    row.name = new TextLabel(QStringLiteral("CH %1").arg(r + 1), this);
     SetCtrlId(row.name, id.name);
     row.on = new QCheckBox(QStringLiteral("ON"), this);
     SetCtrlId(row.on, id.on);
@@ -110,7 +111,7 @@ DelayPage::DelayPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplDel
     SetCtrlId(row.spin, id.spin);
     row.spin->SetRange(kSpinMin, kSpinMax);
     row.divider = MakePageSlider(id.divider, 0, kDividerRows - 1, 0, this);
-    row.divider_label = new QLabel(QStringLiteral("500Hz"), this);
+    row.divider_label = new TextLabel(QStringLiteral("500Hz"), this);
     SetCtrlId(row.divider_label, id.divider_label);
     row.divider_label->setMinimumWidth(48);
 

@@ -16,6 +16,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
+#include "ui/base/text_label.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -107,13 +108,13 @@ FeaturesDlg::FeaturesDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   auto add_slider = [this](QGridLayout* grid, int row, int id) {
     const SliderDef& d = *FindSlider(id);
     if (d.caption_id) {
-      auto* c = new QLabel(QString::fromUtf8(d.caption), grid->parentWidget());
+      auto* c = new TextLabel(QString::fromUtf8(d.caption), grid->parentWidget());
       SetCtrlId(c, d.caption_id);
       grid->addWidget(c, row, 0);
     }
     auto* s = MakePageSlider(d.id, d.min, d.max, d.min, grid->parentWidget());
     s->setMinimumWidth(180);
-    auto* v = new QLabel(grid->parentWidget());
+    auto* v = new TextLabel(grid->parentWidget());
     SetCtrlId(v, d.value_id);
     v->setMinimumWidth(56);
     grid->addWidget(s, row, 1);
@@ -174,7 +175,7 @@ FeaturesDlg::FeaturesDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   sg->addWidget(auto_sub_button_, 0, 2, Qt::AlignRight);
   add_slider(sg, 1, 1050);
   auto* note =
-      new QLabel(QStringLiteral("When detected mic level,the SUB vol is auto decay."), sub);
+      new TextLabel(QStringLiteral("When detected mic level,the SUB vol is auto decay."), sub);
   SetCtrlId(note, 1021);
   note->setWordWrap(true);
   sg->addWidget(note, 2, 0, 1, 3);
@@ -348,15 +349,15 @@ AutoSubDlg::AutoSubDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_
   grid->setContentsMargins(12, 12, 12, 12);
   on_ = new QCheckBox(QStringLiteral("ON"), this);
   SetCtrlId(on_, kIdOn);
-  caption_ = new QLabel(QStringLiteral("SUB Vol"), this);
+  caption_ = new TextLabel(QStringLiteral("SUB Vol"), this);
   SetCtrlId(caption_, kIdCaption);
   slider_ = MakePageSlider(kIdSlider, 0, 100, 0, this);
   slider_->setMinimumWidth(200);
-  value_ = new QLabel(QStringLiteral("0%"), this);
+  value_ = new TextLabel(QStringLiteral("0%"), this);
   SetCtrlId(value_, kIdValue);
   value_->setMinimumWidth(40);
   auto* note =
-      new QLabel(QStringLiteral("When detected mic level,the SUB vol is auto decay."), this);
+      new TextLabel(QStringLiteral("When detected mic level,the SUB vol is auto decay."), this);
   SetCtrlId(note, 1005);
   note->setWordWrap(true);
   note->setMinimumWidth(300);

@@ -23,6 +23,7 @@
 #include "core/outputs/output_delay.h"
 #include "ui/app/ids.h"
 #include "ui/app/navigator.h"
+#include "ui/base/text_label.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -77,7 +78,7 @@ int Trunc(float v) {
 }
 
 QLabel* Label(const char* text, int id, QWidget* parent) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  auto* l = new TextLabel(QString::fromUtf8(text), parent);
   if (id) SetCtrlId(l, id);
   return l;
 }
@@ -146,7 +147,7 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   auto* role_keys = new RoleKeyGuard(this);
   for (int c = 0; c < kOutputCount; ++c) {
     const int n = kOutputOfColumn[size_t(c)];
-    column_heads_[size_t(n)] = new QLabel(this);
+    column_heads_[size_t(n)] = new TextLabel(this);
     auto* role = new QComboBox(this);
     SetCtrlId(role, kIdRoleFirst + n);
     role->setMinimumWidth(84);
@@ -242,8 +243,8 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   delay_ = MakePageSlider(kIdDelay, kDelayTenthsMin, kDelayTenthsMax, kDelayTenthsMin, delay_box);
   delay_value_ = Label("", kIdDelayValue, delay_box);
   divider_value_->setMinimumWidth(52);
-  divider_caption_ = new QLabel(delay_box);
-  delay_caption_ = new QLabel(delay_box);
+  divider_caption_ = new TextLabel(delay_box);
+  delay_caption_ = new TextLabel(delay_box);
   dg->addWidget(divider_caption_, 1, 0);
   dg->addWidget(divider_, 1, 1);
   dg->addWidget(divider_value_, 1, 2);

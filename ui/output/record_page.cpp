@@ -16,6 +16,7 @@
 #include "core/link/senders.h"
 #include "core/outputs/output_compressor.h"
 #include "ui/app/ids.h"
+#include "ui/base/text_label.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -41,7 +42,7 @@ constexpr int kCompMax[4] = {kCompThresholdMax, kCompRatioTenthsMax, kCompAttack
 constexpr int kPageButton = 1074;
 
 QLabel* Label(int id, QWidget* parent) {
-  auto* l = new QLabel(parent);
+  auto* l = new TextLabel(parent);
   if (id) SetCtrlId(l, id);
   return l;
 }

@@ -16,6 +16,7 @@
 #include "core/outputs/output_roles.h"
 #include "core/outputs/room_ops.h"
 #include "ui/app/ids.h"
+#include "ui/base/text_label.h"
 #include "ui/output/output_common.h"
 
 namespace rb482 {
@@ -47,7 +48,7 @@ QPushButton* ImageButton(int id, const char* text, QWidget* parent) {
 }
 
 QLabel* Caption(int id, const char* text, QWidget* parent) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  auto* l = new TextLabel(QString::fromUtf8(text), parent);
   if (id) SetCtrlId(l, id);
   return l;
 }
@@ -102,7 +103,7 @@ void SurroundPage::BuildLevels(QWidget* box) {
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(6);
   for (int n = 0; n < 8; ++n) {
-    name_[size_t(n)] = new QLabel(box);
+    name_[size_t(n)] = new TextLabel(box);
     auto* s = MakePageSlider(kIdSlidersFirst + n, 0, kLevelMax, 100, box);
     s->setMinimumWidth(140);
     level_[size_t(n)] = s;
@@ -192,8 +193,8 @@ QWidget* SurroundPage::BuildRoomControls() {
   SetCtrlId(aud, 1006);
   auto* ag = new QGridLayout(aud);
   ag->setVerticalSpacing(4);
-  ag->addWidget(new QLabel(QStringLiteral("X(m)"), aud), 0, 1, 1, 2);
-  ag->addWidget(new QLabel(QStringLiteral("Y(m)"), aud), 0, 3, 1, 2);
+  ag->addWidget(new TextLabel(QStringLiteral("X(m)"), aud), 0, 1, 1, 2);
+  ag->addWidget(new TextLabel(QStringLiteral("Y(m)"), aud), 0, 3, 1, 2);
   add_point_row(ag, 1, 0);
   auto* center = ImageButton(kIdCenter, "Center", aud);
   connect(center, &QPushButton::clicked, this, [this] { OnCenter(); });
@@ -205,8 +206,8 @@ QWidget* SurroundPage::BuildRoomControls() {
   SetCtrlId(src, 1002);
   auto* g = new QGridLayout(src);
   g->setVerticalSpacing(2);
-  g->addWidget(new QLabel(QStringLiteral("X(m)"), src), 0, 1, 1, 2);
-  g->addWidget(new QLabel(QStringLiteral("Y(m)"), src), 0, 3, 1, 2);
+  g->addWidget(new TextLabel(QStringLiteral("X(m)"), src), 0, 1, 1, 2);
+  g->addWidget(new TextLabel(QStringLiteral("Y(m)"), src), 0, 3, 1, 2);
   for (int k = 0; k < 8; ++k) {
     g->addWidget(Caption(kSpeakerCaptionIds[k], kSpeakerCaptions[k], src), k + 1, 0);
     add_point_row(g, k + 1, k + 1);

@@ -10,6 +10,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/base/palette_colour.h"
+#include "ui/base/text_label.h"
 #include "ui/plugs/plug_ids.h"
 
 namespace rb482 {
@@ -62,7 +63,7 @@ PlugSwitchDlg::PlugSwitchDlg(AppContext& ctx, PlugOps& ops, int node, QWidget* p
     b->setIconSize(QSize(48, 48));
     b->setMinimumSize(96, 72);
     b->setCursor(Qt::PointingHandCursor);
-    auto* t = new QLabel(on ? Tq(lang, "开", "ON") : Tq(lang, "关", "OFF"), this);
+    auto* t = new TextLabel(on ? Tq(lang, "开", "ON") : Tq(lang, "关", "OFF"), this);
     SetCtrlId(t, text_id);
     t->setAlignment(Qt::AlignCenter);
     t->setBuddy(b);
@@ -97,7 +98,7 @@ PlugVoltageDlg::PlugVoltageDlg(AppContext& ctx, PlugOps& ops, int node, QWidget*
   const int lang = ctx_.Lang();
   setWindowTitle(Tq(lang, "电压控制: ", "Voltage: ") +
                  QString::fromStdString(NodeName(ctx_.dev, node_)));
-  auto* label = new QLabel(Tq(lang, "电压:", "Voltage:"), this);
+  auto* label = new TextLabel(Tq(lang, "电压:", "Voltage:"), this);
   SetCtrlId(label, kIdVoltLabel);
   slider_ = new QSlider(Qt::Horizontal, this);
   SetCtrlId(slider_, kIdVoltSlider);
@@ -106,7 +107,7 @@ PlugVoltageDlg::PlugVoltageDlg(AppContext& ctx, PlugOps& ops, int node, QWidget*
   slider_->setMinimumWidth(260);
   slider_->setValue(std::min<int>(NodeValue(ctx_.dev, node_), kValueFull));
   label->setBuddy(slider_);
-  value_ = new QLabel(this);
+  value_ = new TextLabel(this);
   SetCtrlId(value_, kIdVoltValue);
   value_->setMinimumWidth(48);
   auto button = [&](int id, const QString& text) {
@@ -120,12 +121,12 @@ PlugVoltageDlg::PlugVoltageDlg(AppContext& ctx, PlugOps& ops, int node, QWidget*
   auto* max = button(kIdVoltMax, Tq(lang, "最大", "Max"));
   down->setMaximumWidth(36);
   up->setMaximumWidth(36);
-  auto* tip = new QLabel(
+  auto* tip = new TextLabel(
       Tq(lang, "提示：松开滑动条后设置灯光亮度", "Tip：Release drag to set value"), this);
   SetCtrlId(tip, kIdVoltTip);
   QVBoxLayout* warn = new QVBoxLayout;
   for (int i = 0; i < 3; ++i) {
-    auto* w = new QLabel(this);
+    auto* w = new TextLabel(this);
     SetCtrlId(w, kIdVoltWarnFirst + i);
     w->setWordWrap(true);
     SetRoleColour(w, QPalette::WindowText, QColor(255, 0, 0));

@@ -22,6 +22,7 @@
 #include "ui/app/message_hub.h"
 #include "ui/app/view_control.h"
 #include "ui/base/palette_colour.h"
+#include "ui/base/text_label.h"
 #include "ui/plugs/plug_ids.h"
 #include "ui/plugs/plug_key_page.h"
 #include "ui/plugs/plug_list_page.h"
@@ -112,9 +113,9 @@ PlugDlg::PlugDlg(AppContext& ctx, QWidget* parent, PlugUiTiming timing, UrlOpene
     b->setIconSize(QSize(40, 40));
     b->setMinimumSize(72, 56);
   }
-  auto* on_text = new QLabel(this);
+  auto* on_text = new TextLabel(this);
   SetCtrlId(on_text, kIdPlugPowerOnText);
-  auto* off_text = new QLabel(this);
+  auto* off_text = new TextLabel(this);
   SetCtrlId(off_text, kIdPlugPowerOffText);
   on_text->setAlignment(Qt::AlignCenter);
   off_text->setAlignment(Qt::AlignCenter);

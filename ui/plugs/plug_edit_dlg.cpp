@@ -11,6 +11,7 @@
 #include "core/plugs/zwave.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/text_label.h"
 #include "ui/plugs/plug_ids.h"
 
 namespace rb482 {
@@ -23,9 +24,9 @@ PlugEditDlg::PlugEditDlg(AppContext& ctx, PlugOps& ops, int node, QWidget* paren
   setWindowModality(Qt::WindowModal);
   const int lang = ctx_.Lang();
   setWindowTitle(Tq(lang, "插座编辑", "Plug property"));
-  auto* type_text = new QLabel(Tq(lang, "类型", "Type"), this);
+  auto* type_text = new TextLabel(Tq(lang, "类型", "Type"), this);
   SetCtrlId(type_text, kIdEditTypeText);
-  auto* name_text = new QLabel(Tq(lang, "名称", "Name"), this);
+  auto* name_text = new TextLabel(Tq(lang, "名称", "Name"), this);
   SetCtrlId(name_text, kIdEditNameText);
   type_ = new QComboBox(this);
   SetCtrlId(type_, kIdEditType);

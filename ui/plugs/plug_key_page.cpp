@@ -10,6 +10,7 @@
 #include "core/plugs/plug_model.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/text_label.h"
 #include "ui/plugs/plug_ids.h"
 #include "ui/plugs/report_list.h"
 
@@ -23,14 +24,14 @@ PlugKeyPage::PlugKeyPage(AppContext& ctx, PlugOps& ops, QWidget* parent)
     : QWidget(parent), ctx_(ctx), ops_(ops) {
   SetTemplateId(this, kTplPlugKeys);
   setObjectName(QStringLiteral("plugKeyPage"));
-  auto* plug_text = new QLabel(this);
+  auto* plug_text = new TextLabel(this);
   SetCtrlId(plug_text, kIdKeyPlugText);
   plug_ = new QComboBox(this);
   SetCtrlId(plug_, kIdKeyPlug);
   plug_->setMinimumWidth(160);
   plug_text->setBuddy(plug_);
   list_ = MakeReportList(kIdKeyList, {45, 120, 100}, this);
-  auto* name_text = new QLabel(this);
+  auto* name_text = new TextLabel(this);
   SetCtrlId(name_text, kIdKeyNameText);
   name_ = new QLineEdit(this);
   SetCtrlId(name_, kIdKeyName);

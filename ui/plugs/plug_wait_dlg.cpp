@@ -7,6 +7,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/base/palette_colour.h"
+#include "ui/base/text_label.h"
 #include "ui/plugs/plug_ids.h"
 
 namespace rb482 {
@@ -21,7 +22,7 @@ PlugWaitDlg::PlugWaitDlg(AppContext& ctx, const PlugUiTiming& timing, QWidget* p
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(240, 250, 255));
   setPalette(pal);
-  text_ = new QLabel(this);
+  text_ = new TextLabel(this);
   text_->setAlignment(Qt::AlignCenter);
   text_->setMinimumWidth(300);
   text_->setWordWrap(true);

@@ -10,6 +10,7 @@
 #include "core/plugs/zwave.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/text_label.h"
 #include "ui/plugs/plug_ids.h"
 #include "ui/plugs/report_list.h"
 
@@ -24,7 +25,7 @@ ScenePage::ScenePage(AppContext& ctx, PlugOps& ops, QWidget* parent)
   SetTemplateId(this, kTplScene);
   setObjectName(QStringLiteral("scenePage"));
   auto label = [&](int id) {
-    auto* l = new QLabel(this);
+    auto* l = new TextLabel(this);
     SetCtrlId(l, id);
     return l;
   };

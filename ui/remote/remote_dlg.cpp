@@ -17,6 +17,7 @@
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
 #include "ui/app/view_control.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -119,7 +120,7 @@ RemoteDlg::RemoteDlg(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
   for (QPushButton* b : {apply, load, save, help_}) row->addWidget(b);
   row->addStretch(1);
   row->addWidget(close_);
-  picture_ = new QLabel(this);
+  picture_ = new TextLabel(this);
   SetCtrlId(picture_, kIdRemotePicture);
   picture_->hide();
   auto* lay = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "ui/app/editor_page.h"
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -18,19 +19,19 @@ RemoteStudyDlg::RemoteStudyDlg(AppContext& ctx, QWidget* parent) : QDialog(paren
   setModal(true);
   SetupDialogWindow(this);
 
-  function_text_ = new QLabel(this);
+  function_text_ = new TextLabel(this);
   SetCtrlId(function_text_, kIdStudyFunction);
   QFont f = function_text_->font();
   f.setBold(true);
   function_text_->setFont(f);
-  prompt_ = new QLabel(QString::fromUtf8("请您按下遥控器上的对应的按键"), this);
+  prompt_ = new TextLabel(QString::fromUtf8("请您按下遥控器上的对应的按键"), this);
   SetCtrlId(prompt_, kIdStudyPrompt);
   code_ = new QLineEdit(this);
   SetCtrlId(code_, kIdStudyCode);
   code_->setReadOnly(true);
   code_->setMaximumWidth(80);
   prompt_->setBuddy(code_);
-  notice_ = new QLabel(this);
+  notice_ = new TextLabel(this);
   SetCtrlId(notice_, kIdStudyNotice);
   abandon_ = new QPushButton(QString::fromUtf8("放弃学习"), this);
   SetCtrlId(abandon_, kIdStudyAbandon);

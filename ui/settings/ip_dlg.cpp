@@ -16,6 +16,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/app/view_control.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -47,7 +48,7 @@ DialogIP::DialogIP(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
   setModal(false);
   SetupDialogWindow(this);
 
-  address_label_ = new QLabel(QString::fromUtf8("机器IP地址："), this);
+  address_label_ = new TextLabel(QString::fromUtf8("机器IP地址："), this);
   SetCtrlId(address_label_, kIdIpAddressLabel);
   address_ = new QLineEdit(this);
   SetCtrlId(address_, kIdIpAddress);
@@ -56,14 +57,14 @@ DialogIP::DialogIP(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
   address_->setMinimumWidth(160);
   address_label_->setBuddy(address_);
 
-  port_label_ = new QLabel(this);
+  port_label_ = new TextLabel(this);
   SetCtrlId(port_label_, kIdIpPortLabel);
   port_ = new QLineEdit(this);
   SetCtrlId(port_, kIdIpPort);
   port_->setValidator(new QIntValidator(kNetPortMin, kNetPortMax, port_));
   port_label_->setBuddy(port_);
 
-  status_ = new QLabel(this);
+  status_ = new TextLabel(this);
   SetCtrlId(status_, kIdIpStatus);
   status_->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
   status_->setWordWrap(true);

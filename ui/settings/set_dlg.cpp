@@ -16,6 +16,7 @@
 #include "ui/app/language.h"
 #include "ui/app/message_hub.h"
 #include "ui/app/view_control.h"
+#include "ui/base/text_label.h"
 
 namespace rb482 {
 
@@ -96,7 +97,7 @@ SetDlg::SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset)
 
   auto* power_group = Group(this, kIdSetPowerOnGroup, "开机指定模式");
   power_on_label_ =
-      Ctl(new QLabel(QString::fromUtf8("机器开机指定模式"), power_group), kIdSetPowerOnLabel);
+      Ctl(new TextLabel(QString::fromUtf8("机器开机指定模式"), power_group), kIdSetPowerOnLabel);
   power_on_ = Ctl(new QComboBox(power_group), kIdSetPowerOnCombo);
   for (int m = 0; m <= kModeCount; ++m) power_on_->addItem(QLatin1String(PowerOnModeName(m)));
   power_on_label_->setBuddy(power_on_);
@@ -136,9 +137,9 @@ SetDlg::SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset)
 
   auto* plug_group = Group(this, kIdSetPlugGroup, "重置插座数据");
   auto* plug_hint =
-      Ctl(new QLabel(QString::fromUtf8("当因为意外情况，导致插座数据出错，而无法启动智能"
-                                       "插座的控制界面时，您可以点击“清空插座数据”后重试"),
-                     plug_group),
+      Ctl(new TextLabel(QString::fromUtf8("当因为意外情况，导致插座数据出错，而无法启动智能"
+                                          "插座的控制界面时，您可以点击“清空插座数据”后重试"),
+                        plug_group),
           kIdSetPlugHint);
   plug_hint->setWordWrap(true);
   clear_plugs_ =
@@ -227,13 +228,13 @@ SetDlg::SetDlg(AppContext& ctx, QWidget* parent, PlugReset plug_reset)
 
 void SetDlg::BuildChannel(Channel& c, int start_label_id, int start_id, int enable_id,
                           int max_label_id, int max_id) {
-  c.start_label = Ctl(new QLabel(start_group_), start_label_id);
+  c.start_label = Ctl(new TextLabel(start_group_), start_label_id);
   c.start = Ctl(new QSlider(Qt::Horizontal, start_group_), start_id);
-  c.start_value = new QLabel(start_group_);
+  c.start_value = new TextLabel(start_group_);
   c.enable = Ctl(new QCheckBox(QString::fromUtf8("启用"), start_group_), enable_id);
-  c.max_label = Ctl(new QLabel(max_group_), max_label_id);
+  c.max_label = Ctl(new TextLabel(max_group_), max_label_id);
   c.max = Ctl(new QSlider(Qt::Horizontal, max_group_), max_id);
-  c.max_value = new QLabel(max_group_);
+  c.max_value = new TextLabel(max_group_);
   c.max->setRange(kMaxVolumeMin, kMaxVolumeMax);
   for (QSlider* s : {c.start, c.max}) {
     s->setFocusPolicy(Qt::StrongFocus);

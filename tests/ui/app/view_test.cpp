@@ -77,6 +77,31 @@ TEST_F(ViewTest, ProcessorAndFileTextsArePlainText) {
   for (QLabel* l : v->Info()->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
 }
 
+// The in-window notice sits in the view's bottom right corner, and stays there when the
+// window is resized under it.
+TEST_F(ViewTest, NoticeStaysInTheCornerWhenTheWindowIsResized) {
+  MakeFrame(false);
+  MainView* v = frame_->View();
+  auto* notice = v->findChild<QLabel*>(QStringLiteral("notice"));
+  ASSERT_TRUE(notice);
+  v->AnnounceConnection(5000);
+  ASSERT_TRUE(notice->isVisible());
+  auto corner_gap = [&] {
+    // What shows of the view; the offscreen platform reports no visible region.
+    const QRect vis = v->visibleRegion().boundingRect();
+    const QRect shown = vis.isEmpty() ? v->rect() : vis;
+    return QPoint(shown.right() - notice->geometry().right(),
+                  shown.bottom() - notice->geometry().bottom());
+  };
+  EXPECT_EQ(corner_gap(), QPoint(13, 13));
+  for (const QSize size : {frame_->size() + QSize(160, 120), frame_->size() - QSize(60, 40)}) {
+    frame_->resize(size);
+    QTRY_COMPARE_WITH_TIMEOUT(frame_->size(), size, 2000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(corner_gap(), QPoint(13, 13)) << size.width() << "x" << size.height();
+  }
+}
+
 TEST_F(ViewTest, ProgressWindowGivesUpAfterItsTimeOut) {
   MakeFrame(true);
   MainView* v = frame_->View();
