@@ -34,6 +34,13 @@ int CurveGrid::CentreIndex(float freq_hz) const {
 }
 
 void EvaluateCurve(const BiquadCoefficients& c, const CurveGrid& grid, Curve& out) {
+  // A section whose numerator is its denominator (a peaking or shelving band at 0 dB) passes
+  // every frequency unchanged: the two polynomials come out the same to the bit, and every
+  // point is 0 dB exactly, so there is nothing to work out. Most bands of a bank are such.
+  if (c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2) {
+    out.fill(0.0f);
+    return;
+  }
   const MagnitudePoly poly(c);
   const auto& p = grid.powers();
   for (int i = 0; i < kCurvePoints; ++i) out[i] = float(poly.Db(p[i]));

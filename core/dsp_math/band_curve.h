@@ -43,7 +43,8 @@ class CurveGrid {
   std::array<SinePowers, kCurvePoints> powers_{};
 };
 
-// Magnitudes of the section in dB at every grid point.
+// Magnitudes of the section in dB at every grid point (0 dB throughout, without working each
+// point out, for a section that passes every frequency unchanged).
 void EvaluateCurve(const BiquadCoefficients& c, const CurveGrid& grid, Curve& out);
 
 // One band's curve: the design at the grid's sample rate with overall gain 0, evaluated on

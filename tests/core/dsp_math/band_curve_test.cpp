@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/dsp_math/biquad.h"
+
 namespace rb482 {
 namespace {
 
@@ -34,6 +36,33 @@ TEST(CurveGrid, CentreIndex) {
       {18.0f, 0}, {1000.0f, 287}, {100.0f, 122}, {20000.0f, 501}, {10.0f, -1}, {30000.0f, -1},
   };
   for (const auto& c : kCases) EXPECT_EQ(g.CentreIndex(c.freq), c.index) << c.freq;
+}
+
+// A flat band's curve is all zeros, as the point-by-point evaluation gives it to the bit.
+TEST(BandCurve, AFlatBandIsExactlyZeroWithoutPointByPointWork) {
+  const CurveGrid g(18.0f, 23000.0f, 1000, 48000.0);
+  for (int type : {kFilterPeaking, kFilterLowShelf, kFilterHighShelf}) {
+    for (double freq : {20.0, 63.5, 1000.0, 12345.0, 20000.0}) {
+      for (double q : {0.3, 0.707, 4.0, 30.0}) {
+        SCOPED_TRACE(testing::Message() << type << " " << freq << " " << q);
+        const BiquadCoefficients c = DesignBiquad(type, 0.0, freq, q, 0.0, g.fs());
+        Curve fast;
+        fast.fill(99.0f);
+        EvaluateCurve(c, g, fast);
+        const MagnitudePoly poly(c);
+        for (int i = 0; i < kCurvePoints; ++i) {
+          ASSERT_EQ(fast[size_t(i)], 0.0f) << i;
+          ASSERT_EQ(float(poly.Db(g.powers()[size_t(i)])), 0.0f) << i;
+        }
+      }
+    }
+  }
+  // A band with gain is worked out point by point.
+  const BiquadCoefficients boost = DesignBiquad(kFilterPeaking, 0.5, 1000.0, 1.0, 0.0, g.fs());
+  Curve c;
+  EvaluateCurve(boost, g, c);
+  EXPECT_NEAR(c[size_t(g.CentreIndex(1000.0f))], 0.5f, 0.01f);
+  EXPECT_GT(c[size_t(g.CentreIndex(1000.0f))], 0.0f);
 }
 
 TEST(BandCurve, EvaluatesTheMagnitudeAtEveryGridPoint) {
