@@ -9,6 +9,9 @@
 //
 // Reports per kind the median and the best of the runs, and the ratio of the medians; a third
 // window, the bare one with a line of text, shows what fonts cost any window that has text.
+// Beside the time, the processor time the started program's threads used until that paint
+// (from /proc): on a machine whose speed swings, the steadier of the two figures.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,10 +58,32 @@ int ShowAlone(int argc, char** argv) {
   return app.exec();
 }
 
-// Starts `argv` and returns the milliseconds from exec to the first damage on a large new
-// top-level window; negative when none came within the limit.
-double TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
-               const std::vector<std::string>& args) {
+// Milliseconds of processor time every thread of `pid` has used so far.
+double ThreadsCpuMs(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return 0;
+  double ms = 0;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    if (std::FILE* f = std::fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r")) {
+      long long run_ns = 0;
+      if (std::fscanf(f, "%lld", &run_ns) == 1) ms += run_ns / 1e6;
+      std::fclose(f);
+    }
+  }
+  closedir(d);
+  return ms;
+}
+
+struct Start {
+  double ms = -1;  // exec to the first damage; negative when none came within the limit
+  double cpu = 0;  // processor time of the program's threads until then
+};
+
+// Starts `argv` and times it from exec to the first damage on a large new top-level window.
+Start TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
+              const std::vector<std::string>& args) {
   const auto t0 = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -68,10 +93,10 @@ double TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
     execv(v[0], v.data());
     _exit(127);
   }
-  double ms = -1;
+  Start out;
   std::vector<xcb_damage_damage_t> damages;
   const auto limit = t0 + std::chrono::seconds(10);
-  while (ms < 0 && Clock::now() < limit) {
+  while (out.ms < 0 && Clock::now() < limit) {
     xcb_generic_event_t* ev = xcb_poll_for_event(c);
     if (!ev) {
       usleep(100);
@@ -87,7 +112,8 @@ double TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
         damages.push_back(d);
       }
     } else if (type == damage_event) {
-      ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      out.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      out.cpu = ThreadsCpuMs(pid);
     }
     free(ev);
   }
@@ -99,7 +125,7 @@ double TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
   // Whatever the windows left behind is drained before the next start.
   usleep(200 * 1000);
   while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) free(ev);
-  return ms;
+  return out;
 }
 
 double Median(std::vector<double> v) {
@@ -147,31 +173,40 @@ int main(int argc, char** argv) {
   const std::vector<std::string> bare = {self, "--bare"};
   const std::vector<std::string> bare_text = {self, "--bare-text"};
 
-  std::vector<double> real_ms, bare_ms, text_ms;
+  std::vector<double> real_ms, bare_ms, text_ms, real_cpu, bare_cpu, text_cpu;
   for (int i = 0; i < kRuns; ++i) {
     // Interleaved, so that a change in the machine's load touches all alike.
-    const double b = TimeOne(c, screen->root, damage_event, bare);
-    const double t = TimeOne(c, screen->root, damage_event, bare_text);
-    const double r = TimeOne(c, screen->root, damage_event, editor);
-    if (b < 0 || t < 0 || r < 0) {
+    const Start b = TimeOne(c, screen->root, damage_event, bare);
+    const Start t = TimeOne(c, screen->root, damage_event, bare_text);
+    const Start r = TimeOne(c, screen->root, damage_event, editor);
+    if (b.ms < 0 || t.ms < 0 || r.ms < 0) {
       std::fprintf(stderr, "first_paint_bench: run %d saw no paint\n", i);
       return 1;
     }
-    bare_ms.push_back(b);
-    text_ms.push_back(t);
-    real_ms.push_back(r);
-    if (std::getenv("RB482_FIRST_PAINT_EACH"))
-      std::printf("run %2d  bare %6.1f ms  text %6.1f ms  editor %6.1f ms\n", i, b, t, r);
+    bare_ms.push_back(b.ms);
+    text_ms.push_back(t.ms);
+    real_ms.push_back(r.ms);
+    bare_cpu.push_back(b.cpu);
+    text_cpu.push_back(t.cpu);
+    real_cpu.push_back(r.cpu);
+    if (std::getenv("RB482_FIRST_PAINT_EACH")) {
+      std::printf(
+          "run %2d  bare %6.1f ms (cpu %5.1f)  text %6.1f ms (cpu %5.1f)  editor %6.1f ms (cpu "
+          "%5.1f)\n",
+          i, b.ms, b.cpu, t.ms, t.cpu, r.ms, r.cpu);
+    }
   }
   const double mr = Median(real_ms), mb = Median(bare_ms), mt = Median(text_ms);
+  const double cr = Median(real_cpu), cb = Median(bare_cpu), ct = Median(text_cpu);
   std::printf("runs %d, window %dx%d\n", kRuns, kWidth, kHeight);
-  std::printf("bare Qt window  exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mb,
-              *std::min_element(bare_ms.begin(), bare_ms.end()));
-  std::printf("with one text   exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mt,
-              *std::min_element(text_ms.begin(), text_ms.end()));
-  std::printf("editor window   exec-to-first-paint  median %7.1f ms  best %7.1f ms\n", mr,
-              *std::min_element(real_ms.begin(), real_ms.end()));
-  std::printf("ratio (medians) %.2f (one line of text: %.2f)\n", mr / mb, mt / mb);
+  std::printf("bare Qt window  exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n",
+              mb, *std::min_element(bare_ms.begin(), bare_ms.end()), cb);
+  std::printf("with one text   exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n",
+              mt, *std::min_element(text_ms.begin(), text_ms.end()), ct);
+  std::printf("editor window   exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n",
+              mr, *std::min_element(real_ms.begin(), real_ms.end()), cr);
+  std::printf("ratio (medians) %.2f (one line of text: %.2f); of the processor time %.2f (%.2f)\n",
+              mr / mb, mt / mb, cr / cb, ct / cb);
   xcb_disconnect(c);
   return 0;
 }
