@@ -22,10 +22,13 @@ struct Options {
   bool usb = false;
   std::string host;  // --host ADDR[:PORT]: TCP link
   int port = 30303;
-  bool json = false;     // --json: one JSON object per result
-  double timeout_s = 0;  // --timeout SECONDS: the whole command's limit, 0 none
-  std::string device;    // --device PATH|SERIAL: which USB processor
-  std::string mqtt;      // --mqtt HOST[:PORT]: the broker of the fleet view
+  bool json = false;               // --json: one JSON object per result
+  double timeout_s = 0;            // --timeout SECONDS: the whole command's limit, 0 none
+  std::string device;              // --device PATH|SERIAL: which USB processor
+  std::string mqtt;                // --mqtt HOST[:PORT]: the broker of the fleet view
+  std::string mqtt_user;           // --mqtt-user USER
+  std::string mqtt_password_file;  // --mqtt-password-file FILE: the password, its first line
+  std::string mqtt_ca_file;        // --mqtt-tls CAFILE: TLS, the broker's certificate chains to it
   // Inside `batch --check` and the check before a batch: set when a verb has checked its
   // arguments and would now talk to the processor (nothing is sent).
   bool* reached_processor = nullptr;

@@ -50,6 +50,11 @@ void PrintHelp(std::span<const Verb> verbs) {
       "                       {\"ok\":false,\"exit\":N,\"message\":...}\n"
       "  --timeout SECONDS    give up (exit status 1) when the command is not done by then\n"
       "  --device PATH        with --usb: the processor to use (rb482ctl probe lists them)\n"
+      "  --mqtt HOST[:PORT]   for fleet: the MQTT broker the rooms' services publish to\n"
+      "                       (port 1883, 8883 with TLS)\n"
+      "  --mqtt-user USER     the broker's user name\n"
+      "  --mqtt-password-file FILE  the broker password, the file's first line (chmod 600)\n"
+      "  --mqtt-tls CAFILE    TLS to the broker, whose certificate must chain to CAFILE\n"
       "  --version            print the program version and the command set it speaks\n"
       "Options take their value as the next word or after '='. Exit status: 0 done,\n"
       "1 failed, 2 usage error.\n\nverbs:\n");
@@ -143,6 +148,15 @@ bool ParseGlobal(const std::vector<std::string>& raw, Parsed& p, std::string& er
         return false;
       }
       p.opt.mqtt = args[++i];
+    } else if (a == "--mqtt-user" || a == "--mqtt-password-file" || a == "--mqtt-tls") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = a + (a == "--mqtt-tls" ? " needs CAFILE" : " needs a value");
+        return false;
+      }
+      std::string& v = a == "--mqtt-user"            ? p.opt.mqtt_user
+                       : a == "--mqtt-password-file" ? p.opt.mqtt_password_file
+                                                     : p.opt.mqtt_ca_file;
+      v = args[++i];
     } else if (a == "--host" || a == "--port") {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";

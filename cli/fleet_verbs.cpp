@@ -22,6 +22,8 @@
 #include "cli/diff_text.h"
 #include "cli/files.h"
 #include "cli/json.h"
+#include "core/link/broker_login.h"
+#include "core/link/net_target.h"
 #include "core/model/texts.h"
 #include "core/modes/mode_files.h"
 #include "core/sync/block_diff.h"
@@ -47,6 +49,14 @@ std::string RoomOf(const std::string& topic, std::string* leaf = nullptr) {
   return topic.substr(a + 1, b - a - 1);
 }
 
+// How to log in to the broker: a user and password, and TLS with the authority its
+// certificate must chain to (TLS when `ca_file` is set).
+struct BrokerLogin {
+  std::string user;
+  std::string password;
+  std::string ca_file;
+};
+
 class FleetClient {
  public:
   ~FleetClient() {
@@ -56,9 +66,9 @@ class FleetClient {
     mosquitto_destroy(mosq_);
   }
 
-  bool Connect(const std::string& broker, std::string& error) {
+  bool Connect(const std::string& broker, const BrokerLogin& login, std::string& error) {
     std::string host = broker;
-    int port = 1883;
+    int port = login.ca_file.empty() ? 1883 : 8883;
     const size_t colon = broker.rfind(':');
     if (colon != std::string::npos && broker.find(':') == colon) {
       long p = 0;
@@ -97,18 +107,49 @@ class FleetClient {
       ++c->count_;
       c->cv_.notify_all();
     });
+    if (!login.user.empty() &&
+        mosquitto_username_pw_set(mosq_, login.user.c_str(),
+                                  login.password.empty() ? nullptr : login.password.c_str()) !=
+            MOSQ_ERR_SUCCESS) {
+      error = "cannot set the broker login";
+      return false;
+    }
+    // The broker's certificate must chain to the authority and name the host.
+    if (!login.ca_file.empty() && mosquitto_tls_set(mosq_, login.ca_file.c_str(), nullptr, nullptr,
+                                                    nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
+      error = "cannot use the CA file " + login.ca_file;
+      return false;
+    }
     const int rc = mosquitto_connect(mosq_, host.c_str(), port, 30);
     if (rc != MOSQ_ERR_SUCCESS) {
       error = Format("cannot reach the broker %s:%d: %s", host.c_str(), port,
                      rc == MOSQ_ERR_ERRNO ? std::strerror(errno) : mosquitto_strerror(rc));
       return false;
     }
-    mosquitto_loop_start(mosq_);
-    std::unique_lock lk(mu_);
-    if (!cv_.wait_for(lk, kConnectLimit, [&] { return connack_ >= 0; })) {
-      error = Format("the broker %s:%d did not answer", host.c_str(), port);
+    // Until the broker answers the network is run here, so that a connection that fails
+    // on the way (a TLS handshake with a certificate the authority did not sign) is seen
+    // at once instead of being tried again until the time is up.
+    const auto until = std::chrono::steady_clock::now() + kConnectLimit;
+    int loop_rc = MOSQ_ERR_SUCCESS;
+    auto answered = [&] {
+      std::lock_guard lk(mu_);
+      return connack_ >= 0;
+    };
+    while (!answered() && loop_rc == MOSQ_ERR_SUCCESS && std::chrono::steady_clock::now() < until)
+      loop_rc = mosquitto_loop(mosq_, 50, 1);
+    if (!answered()) {
+      std::string why = loop_rc == MOSQ_ERR_SUCCESS ? "no answer" : mosquitto_strerror(loop_rc);
+      if (!why.empty() && why.back() == '.') why.pop_back();
+      error = login.ca_file.empty()
+                  ? Format("the broker %s:%d did not answer (%s)", host.c_str(), port, why.c_str())
+                  : Format(
+                        "no TLS connection to the broker %s:%d (%s). Is its certificate "
+                        "signed by %s?",
+                        host.c_str(), port, why.c_str(), login.ca_file.c_str());
       return false;
     }
+    mosquitto_loop_start(mosq_);
+    std::unique_lock lk(mu_);
     if (connack_ != 0) {
       error =
           std::string("the broker refused the connection: ") + mosquitto_connack_string(connack_);
@@ -231,28 +272,41 @@ std::string SeenText(long long seen) {
   return buf;
 }
 
-bool OpenFleet(const Options& opt, FleetClient& c, const char* verb) {
-  if (opt.mqtt.empty()) {
-    UsageError(std::string(verb) + " needs --mqtt HOST[:PORT]");
-    return false;
+// Connects and collects the rooms: kExitOk, or the exit status of what went wrong.
+int OpenFleet(const Options& opt, FleetClient& c, const char* verb) {
+  if (opt.mqtt.empty()) return UsageError(std::string(verb) + " needs --mqtt HOST[:PORT]");
+  BrokerLogin login;
+  login.user = opt.mqtt_user;
+  login.ca_file = opt.mqtt_ca_file;
+  if (!opt.mqtt_password_file.empty()) {
+    if (opt.mqtt_user.empty()) return UsageError("a password needs --mqtt-user");
+    const std::string e = ReadPasswordFile(opt.mqtt_password_file, login.password);
+    if (!e.empty()) return UsageError(e);
   }
+  if (!login.ca_file.empty() && access(login.ca_file.c_str(), R_OK) != 0)
+    return UsageError("cannot read the CA file " + login.ca_file);
+  std::string host = opt.mqtt;
+  int port = 0;
+  SplitHostPort(opt.mqtt, host, port);
+  if (!login.password.empty() && login.ca_file.empty() && !IsLoopbackHost(host))
+    std::fprintf(stderr, "rb482ctl: warning: %s\n", kPasswordInTheClear);
   std::string error;
-  if (!c.Connect(opt.mqtt, error)) {
+  if (!c.Connect(opt.mqtt, login, error)) {
     std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
-    return false;
+    return kExitFailed;
   }
   if (!c.Collect({"rb482/+/status", "rb482/+/availability"})) {
     std::fprintf(stderr, "rb482ctl: the broker did not acknowledge the subscription\n");
-    return false;
+    return kExitFailed;
   }
-  return true;
+  return kExitOk;
 }
 
 int RunFleet(const Options& opt, std::span<const std::string> args) {
   if (!args.empty()) return UsageError("fleet takes no arguments (or: fleet diff MASTER.mode)");
   if (opt.mqtt.empty()) return UsageError("fleet needs --mqtt HOST[:PORT]");
   FleetClient c;
-  if (!OpenFleet(opt, c, "fleet")) return kExitFailed;
+  if (const int rc = OpenFleet(opt, c, "fleet"); rc != kExitOk) return rc;
   const std::vector<RoomRow> rooms = Rooms(c.Messages());
   if (opt.json) {
     std::vector<std::string> items;
@@ -300,7 +354,7 @@ int RunFleetDiff(const Options& opt, std::span<const std::string> args) {
     return kExitUsage;
   }
   FleetClient c;
-  if (!OpenFleet(opt, c, "fleet diff")) return kExitFailed;
+  if (const int rc = OpenFleet(opt, c, "fleet diff"); rc != kExitOk) return rc;
   const std::string me = "rb482ctl-" + std::to_string(getpid());
   int differ = 0, unanswered = 0, online = 0;
   std::vector<std::string> items;
@@ -345,11 +399,13 @@ int RunFleetDiff(const Options& opt, std::span<const std::string> args) {
 }
 
 const Verb kVerbs[] = {
-    {"fleet", "--mqtt HOST[:PORT] fleet",
+    {"fleet",
+     "--mqtt HOST[:PORT] [--mqtt-user USER --mqtt-password-file FILE] [--mqtt-tls CAFILE] fleet",
      "Every room the MQTT broker knows, from the messages the rooms' services keep there:\n"
-     "availability, model, versions, mode and when each was last seen.",
+     "availability, model, versions, mode and when each was last seen. A broker that wants\n"
+     "a login or TLS takes the room service's options for it.",
      RunFleet},
-    {"fleet diff", "--mqtt HOST[:PORT] fleet diff MASTER.mode",
+    {"fleet diff", "--mqtt HOST[:PORT] [login and TLS as for fleet] fleet diff MASTER.mode",
      "Asks each online room for its settings through its service and lists what differs from\n"
      "the master mode file. Exit status 1 when a room differs or does not answer.",
      RunFleetDiff},

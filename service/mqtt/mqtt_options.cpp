@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/mqtt/mqtt_options.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
+#include "core/link/broker_login.h"
 #include "core/link/net_target.h"
 #include "service/mqtt/room_adapter.h"
 #include "service/mqtt/topics.h"
@@ -21,14 +16,6 @@ const char* const kMqttUsage =
     "  --mqtt-password-file FILE  the broker password, the file's first line\n"
     "  --mqtt-tls CAFILE   TLS to the broker, whose certificate must chain to CAFILE\n"
     "  --no-discovery      no Home Assistant discovery messages\n";
-
-namespace {
-
-bool IsLoopbackHost(const std::string& h) {
-  return h == "localhost" || h == "::1" || h.rfind("127.", 0) == 0;
-}
-
-}  // namespace
 
 bool TakeMqttArgument(int argc, char** argv, int& i, MqttCommandLine& m, std::string& error) {
   const std::string a = argv[i];
@@ -69,19 +56,11 @@ std::string FinishMqttOptions(MqttCommandLine& m) {
   if (!SplitHostPort(m.broker, m.bridge.host, m.bridge.port)) return "--mqtt needs HOST[:PORT]";
   if (m.bridge.room.empty()) return "--mqtt needs --room NAME";
   if (!m.password_file.empty()) {
-    std::ifstream f(m.password_file);
-    if (!f) return "cannot read the password file " + m.password_file;
-    std::getline(f, m.bridge.password);
-    if (!m.bridge.password.empty() && m.bridge.password.back() == '\r')
-      m.bridge.password.pop_back();
-    if (m.bridge.password.empty()) return "the password file " + m.password_file + " is empty";
-    struct stat st {};
-    if (stat(m.password_file.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-      return "the password file " + m.password_file +
-             " may be read by others; make it private (chmod 600)";
+    const std::string error = ReadPasswordFile(m.password_file, m.bridge.password);
+    if (!error.empty()) return error;
   }
   if (!m.bridge.password.empty() && !m.bridge.tls && !IsLoopbackHost(m.bridge.host))
-    m.warning = "the broker password crosses the network unencrypted; --mqtt-tls CAFILE avoids it";
+    m.warning = kPasswordInTheClear;
   return CheckBridgeOptions(m.bridge);
 }
 

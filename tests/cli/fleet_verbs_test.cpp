@@ -2,7 +2,9 @@
 // rb482ctl fleet and fleet diff against a real mosquitto broker, with the rooms' retained
 // messages and their bridges' answers played by the test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -142,6 +144,82 @@ TEST_F(FleetVerbs, DiffAsksEachOnlineRoomThroughItsBridge) {
   const auto text = Ctl("fleet diff " + path);
   EXPECT_NE(text.out.find("same: equal to"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("1 of 2 online rooms differs"), std::string::npos) << text.out;
+}
+
+// The login and TLS options the room service takes, on brokers that want them.
+TEST(FleetLogin, APasswordBrokerListsTheRoomsOnlyForTheRightLogin) {
+  testing_support::TempDir dir;
+  const std::string pw = dir.File("passwd");
+  ASSERT_TRUE(testing_support::MakePasswordFile(pw, {{"room", "r00m"}, {"installer", "s3cret"}}));
+  MosquittoBroker broker("password_file " + pw + "\n", false);
+  ASSERT_TRUE(broker.Start());
+  MqttProbe room(broker.port(), "room", "room", "r00m");
+  ASSERT_TRUE(room.connected());
+  room.Publish("rb482/bar1/availability", "online", true);
+  ASSERT_TRUE(room.Subscribe("rb482/#"));
+  ASSERT_TRUE(room.WaitForPayload("rb482/bar1/availability", "online"));
+
+  const std::string good = dir.File("good"), wrong = dir.File("wrong"), open = dir.File("open");
+  std::ofstream(good) << "s3cret\r\n";
+  std::ofstream(wrong) << "guess\n";
+  std::ofstream(open) << "s3cret\n";
+  chmod(good.c_str(), 0600);
+  chmod(wrong.c_str(), 0600);
+  chmod(open.c_str(), 0644);
+  const std::string mqtt = "--mqtt 127.0.0.1:" + std::to_string(broker.port()) + " ";
+  struct {
+    std::string args;
+    int status;
+    const char* says;
+  } const kCases[] = {
+      {"", 1, "refused"},
+      {"--mqtt-user installer --mqtt-password-file " + wrong, 1, "refused"},
+      {"--mqtt-user installer --mqtt-password-file " + good, 0, "bar1"},
+      {"--mqtt-password-file " + good, 2, "a password needs --mqtt-user"},
+      {"--mqtt-user installer --mqtt-password-file " + open, 2, "may be read by others"},
+      {"--mqtt-user installer --mqtt-password-file " + dir.File("none"), 2, "cannot read"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args);
+    const auto r = testing_support::RunCtl(mqtt + c.args + " fleet");
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("s3cret"), std::string::npos) << r.out;  // the password is never said
+  }
+}
+
+TEST(FleetLogin, TlsListsTheRoomsOnlyWithTheBrokersAuthority) {
+  testing_support::TempDir dir;
+  const std::string d = dir.path();
+  ASSERT_TRUE(testing_support::MakeTestCertificates(d));
+  const int tls_port = testing_support::FreeLoopbackPort();
+  MosquittoBroker broker(testing_support::TlsListener(tls_port, d));
+  ASSERT_TRUE(broker.Start());
+  MqttProbe room(broker.port(), "room");  // on the plain listener
+  ASSERT_TRUE(room.connected());
+  room.Publish("rb482/bar1/availability", "online", true);
+  ASSERT_TRUE(room.Subscribe("rb482/#"));
+  ASSERT_TRUE(room.WaitForPayload("rb482/bar1/availability", "online"));
+  for (int i = 0; i < 500 && !testing_support::PortAccepts(tls_port); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  const std::string mqtt = "--mqtt 127.0.0.1:" + std::to_string(tls_port) + " --mqtt-tls ";
+  struct {
+    std::string ca;
+    int status;
+    const char* says;
+  } const kCases[] = {
+      {d + "/ca.crt", 0, "bar1"},
+      {d + "/other.crt", 1, "TLS"},
+      {d + "/none.crt", 2, "cannot read the CA file"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.ca);
+    const auto r = testing_support::RunCtl(mqtt + c.ca + " fleet");
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -48,6 +50,47 @@ inline bool PortAccepts(int port) {
   const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   close(fd);
   return ok;
+}
+
+// A private mosquitto password file at `path` with these users and passwords; false when
+// mosquitto_passwd failed.
+inline bool MakePasswordFile(const std::string& path,
+                             const std::vector<std::pair<std::string, std::string>>& users) {
+  bool first = true;
+  for (const auto& [user, password] : users) {
+    const std::string cmd = "mosquitto_passwd -b " + std::string(first ? "-c " : "") + path + " " +
+                            user + " " + password + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    first = false;
+  }
+  return chmod(path.c_str(), 0600) == 0;
+}
+
+// A test authority (ca.crt), a second one the broker's certificate does not chain to
+// (other.crt), and the broker's certificate and key for 127.0.0.1 (srv.crt, srv.key), made
+// with openssl in `dir`. False when openssl failed.
+inline bool MakeTestCertificates(const std::string& dir) {
+  auto sh = [](const std::string& cmd) {
+    return std::system(("(" + cmd + ") >/dev/null 2>&1").c_str()) == 0;
+  };
+  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  std::ofstream(dir + "/san.ext") << "subjectAltName=IP:127.0.0.1\n";
+  const bool ok =
+      sh("cd " + dir + " && openssl req -x509" + ec +
+         " -keyout ca.key -out ca.crt -subj /CN=rb482-test-ca -days 1") &&
+      sh("cd " + dir + " && openssl req -x509" + ec +
+         " -keyout other.key -out other.crt -subj /CN=other-ca -days 1") &&
+      sh("cd " + dir + " && openssl req" + ec +
+         " -keyout srv.key -out srv.csr -subj /CN=127.0.0.1 && openssl x509 -req -in srv.csr -CA "
+         "ca.crt -CAkey ca.key -CAcreateserial -out srv.crt -days 1 -extfile san.ext");
+  // The broker may run as another user.
+  return ok && chmod((dir + "/srv.key").c_str(), 0644) == 0;
+}
+
+// The configuration lines of a TLS listener on `port` with the certificates above.
+inline std::string TlsListener(int port, const std::string& dir) {
+  return "listener " + std::to_string(port) + " 127.0.0.1\ncafile " + dir + "/ca.crt\ncertfile " +
+         dir + "/srv.crt\nkeyfile " + dir + "/srv.key\n";
 }
 
 class MosquittoBroker {

@@ -2,10 +2,6 @@
 // The bridge on brokers that want a password or TLS: the right credentials and authority
 // bring the room online, wrong ones never do.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
 
 #include "service/mqtt/bridge.h"
 #include "service/mqtt/fake_room.h"
@@ -30,10 +26,6 @@ bool Eventually(F f) {
   return false;
 }
 
-bool Sh(const std::string& cmd) {
-  return std::system(("(" + cmd + ") >/dev/null 2>&1").c_str()) == 0;
-}
-
 BridgeOptions Options(int port, std::vector<std::string>* log = nullptr) {
   BridgeOptions o;
   o.port = port;
@@ -49,9 +41,7 @@ BridgeOptions Options(int port, std::vector<std::string>* log = nullptr) {
 TEST(BrokerAuth, PasswordDecidesWhetherTheRoomComesOnline) {
   TempDir dir;
   const std::string pw = dir.File("passwd");
-  ASSERT_TRUE(Sh("mosquitto_passwd -b -c " + pw + " room s3cret && mosquitto_passwd -b " + pw +
-                 " probe p"));
-  chmod(pw.c_str(), 0600);
+  ASSERT_TRUE(testing_support::MakePasswordFile(pw, {{"room", "s3cret"}, {"probe", "p"}}));
   MosquittoBroker broker("password_file " + pw + "\n", false);
   ASSERT_TRUE(broker.Start());
   MqttProbe p(broker.port(), "probe", "probe", "p");
@@ -79,22 +69,9 @@ TEST(BrokerAuth, PasswordDecidesWhetherTheRoomComesOnline) {
 TEST(BrokerAuth, TlsNeedsTheRightAuthority) {
   TempDir dir;
   const std::string d = dir.path();
-  // A test authority, a second one the broker's certificate does not chain to, and the
-  // broker's certificate for 127.0.0.1.
-  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-  std::ofstream(d + "/san.ext") << "subjectAltName=IP:127.0.0.1\n";
-  ASSERT_TRUE(Sh("cd " + d + " && openssl req -x509" + ec +
-                 " -keyout ca.key -out ca.crt -subj /CN=rb482-test-ca -days 1"));
-  ASSERT_TRUE(Sh("cd " + d + " && openssl req -x509" + ec +
-                 " -keyout other.key -out other.crt -subj /CN=other-ca -days 1"));
-  ASSERT_TRUE(Sh("cd " + d + " && openssl req" + ec +
-                 " -keyout srv.key -out srv.csr -subj /CN=127.0.0.1 && openssl x509 -req -in "
-                 "srv.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out srv.crt -days 1 "
-                 "-extfile san.ext"));
-  chmod((d + "/srv.key").c_str(), 0644);  // the broker may run as another user
+  ASSERT_TRUE(testing_support::MakeTestCertificates(d));
   const int tls_port = testing_support::FreeLoopbackPort();
-  MosquittoBroker broker("listener " + std::to_string(tls_port) + " 127.0.0.1\ncafile " + d +
-                         "/ca.crt\ncertfile " + d + "/srv.crt\nkeyfile " + d + "/srv.key\n");
+  MosquittoBroker broker(testing_support::TlsListener(tls_port, d));
   ASSERT_TRUE(broker.Start());
   ASSERT_TRUE(Eventually([&] { return testing_support::PortAccepts(tls_port); }));
   MqttProbe p(broker.port());  // on the plain listener
