@@ -57,8 +57,11 @@ TEST(Completion, OffersWhatTheProgramAccepts) {
   } cases[] = {
       {"e", {"encode", "eq", "eq-reset", "eq-copy"}},
       {"--",
-       {"--device", "--dry-run", "--help", "--host", "--json", "--port", "--timeout", "--usb",
-        "--version"}},
+       {"--device", "--dry-run", "--help", "--host", "--json", "--mqtt", "--mqtt-password-file",
+        "--mqtt-tls", "--mqtt-user", "--port", "--timeout", "--usb", "--version"}},
+      // The broker's options take their values; the verb comes after them.
+      {"--mqtt broker.lan --mqtt-user u --mqtt-tls a.mode fl", {"fleet"}},
+      {"--mqtt-password-file ''", {"a.mode", "M3 party.mode", "keys.remo", "notes.txt", "sub"}},
       // The verbs' own words.
       {"eq ''", {"export", "import"}},
       {"eq export ch", {"ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7", "ch8"}},
