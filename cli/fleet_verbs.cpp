@@ -140,12 +140,16 @@ class FleetClient {
     if (!answered()) {
       std::string why = loop_rc == MOSQ_ERR_SUCCESS ? "no answer" : mosquitto_strerror(loop_rc);
       if (!why.empty() && why.back() == '.') why.pop_back();
-      error = login.ca_file.empty()
-                  ? Format("the broker %s:%d did not answer (%s)", host.c_str(), port, why.c_str())
-                  : Format(
-                        "no TLS connection to the broker %s:%d (%s). Is its certificate "
-                        "signed by %s?",
-                        host.c_str(), port, why.c_str(), login.ca_file.c_str());
+      if (!login.ca_file.empty()) {
+        error =
+            Format("no TLS connection to the broker %s:%d (%s). Is its certificate signed by %s?",
+                   host.c_str(), port, why.c_str(), login.ca_file.c_str());
+      } else if (loop_rc == MOSQ_ERR_SUCCESS) {
+        error = Format("the broker %s:%d did not answer", host.c_str(), port);
+      } else {
+        error = Format("the connection to the broker %s:%d failed (%s)", host.c_str(), port,
+                       why.c_str());
+      }
       return false;
     }
     mosquitto_loop_start(mosq_);
