@@ -122,17 +122,23 @@ MusicPage::MusicPage(AppContext& ctx, int mode, QWidget* parent)
   top->addWidget(format_);
   root->addLayout(top);
 
-  // Left: the microphones beside the effect list, the two overviews under both; right: the
-  // equaliser with its band table.
+  // Left: the microphones with the reverb overview under them, beside the effect list with
+  // the echo overview under it; right: the equaliser with its band table. Each overview takes
+  // the height its column leaves, so that neither column ends in an empty strip, whether the
+  // model has two microphones or four.
   auto* body = new QHBoxLayout;
   body->setSpacing(10);
-  auto* left = new QGridLayout;
-  left->setHorizontalSpacing(10);
-  left->setVerticalSpacing(6);
-  left->addWidget(BuildMics(), 0, 0);
-  left->addWidget(BuildEffects(), 0, 1);
-  BuildOverviews(left);
-  left->setRowStretch(1, 1);
+  auto* left = new QHBoxLayout;
+  left->setSpacing(10);
+  auto* mics_col = new QVBoxLayout;
+  mics_col->setSpacing(6);
+  mics_col->addWidget(BuildMics(), 0);
+  auto* effects_col = new QVBoxLayout;
+  effects_col->setSpacing(6);
+  effects_col->addWidget(BuildEffects(), 0);
+  left->addLayout(mics_col);
+  left->addLayout(effects_col);
+  BuildOverviews(mics_col, effects_col);
   body->addLayout(left, 0);
   body->addWidget(BuildEq(), 1);
   root->addLayout(body, 1);
@@ -325,7 +331,7 @@ QWidget* MusicPage::BuildEq() {
   return eq_;
 }
 
-void MusicPage::BuildOverviews(QGridLayout* grid) {
+void MusicPage::BuildOverviews(QVBoxLayout* reverb_col, QVBoxLayout* echo_col) {
   QWidget* box = this;
   for (int k = 0; k < 2; ++k) {
     const bool reverb = k == 0;
@@ -361,7 +367,7 @@ void MusicPage::BuildOverviews(QGridLayout* grid) {
     views->addWidget(caption);
     views->addWidget(hint);
     views->addWidget(view, 1);
-    grid->addLayout(views, 1, k);
+    (reverb ? reverb_col : echo_col)->addLayout(views, 1);
   }
 }
 

@@ -8,12 +8,12 @@
 
 #include <QButtonGroup>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <array>
 
 #include "core/inputs/effect_rows.h"
@@ -135,7 +135,7 @@ class MusicPage : public EditorPage {
   QWidget* BuildMics();
   QWidget* BuildEffects();
   QWidget* BuildEq();
-  void BuildOverviews(QGridLayout* grid);
+  void BuildOverviews(QVBoxLayout* reverb_col, QVBoxLayout* echo_col);
   void RefreshEffectList();
   void RefreshOverviews();
   void SetRowValueText(int row, int value);
