@@ -7,6 +7,13 @@
 //   taskset -c 3 xvfb-run -a -s "-screen 0 1600x1000x24" build-rel/bench/first_paint_bench
 //       build-rel/rb482-editor
 //
+// `first_paint_bench --mix "label:30 table:2 ..."` only shows a window of a line of text and
+// the stock widgets named (kind[:count]; kinds: label tool push check radio slider table
+// tabbar edit scroll status menu), for counting what each kind costs a first paint:
+//
+//   valgrind --tool=callgrind --dump-before='QBackingStore::flush*'
+//   build-rel/bench/first_paint_bench --mix "table:2"
+//
 // Reports per kind the median and the best of the runs, and the ratio of the medians; a third
 // window, the bare one with a line of text, shows what fonts cost any window that has text.
 // Beside the time, the processor time the started program's threads used until that paint
@@ -19,13 +26,27 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +101,68 @@ struct Start {
   double ms = -1;  // exec to the first damage; negative when none came within the limit
   double cpu = 0;  // processor time of the program's threads until then
 };
+
+// A window of one line of text and the stock widgets `spec` names ("label:30 table:2 ...").
+int ShowMix(int argc, char** argv, const std::string& spec) {
+  QApplication app(argc, argv);
+  QWidget w;
+  auto* lay = new QVBoxLayout(&w);
+  lay->addWidget(new QLabel(QString::fromUtf8("Mic Vol 100  话筒音量")));
+  std::istringstream words(spec);
+  for (std::string word; words >> word;) {
+    const size_t colon = word.find(':');
+    const std::string kind = word.substr(0, colon);
+    const int count = colon == std::string::npos ? 1 : std::atoi(word.c_str() + colon + 1);
+    for (int i = 0; i < count; ++i) {
+      if (kind == "label") {
+        lay->addWidget(new QLabel(QStringLiteral("Label %1").arg(i)));
+      } else if (kind == "tool") {
+        auto* b = new QToolButton;
+        b->setText(QStringLiteral("Tool"));
+        lay->addWidget(b);
+      } else if (kind == "push") {
+        lay->addWidget(new QPushButton(QStringLiteral("Push")));
+      } else if (kind == "check") {
+        lay->addWidget(new QCheckBox(QStringLiteral("Mute")));
+      } else if (kind == "radio") {
+        lay->addWidget(new QRadioButton(QStringLiteral("Peak")));
+      } else if (kind == "slider") {
+        lay->addWidget(new QSlider(Qt::Horizontal));
+      } else if (kind == "table") {
+        auto* t = new QTableWidget(7, 5);
+        for (int r = 0; r < 7; ++r) {
+          for (int c = 0; c < 5; ++c)
+            t->setItem(r, c, new QTableWidgetItem(QString::number(r + c)));
+        }
+        lay->addWidget(t);
+      } else if (kind == "tabbar") {
+        auto* t = new QTabBar;
+        t->addTab(QStringLiteral("Input"));
+        t->addTab(QStringLiteral("Output"));
+        lay->addWidget(t);
+      } else if (kind == "edit") {
+        lay->addWidget(new QLineEdit(QStringLiteral("12.5")));
+      } else if (kind == "scroll") {
+        auto* a = new QScrollArea;
+        a->setWidget(new QLabel(QStringLiteral("in a scroll area")));
+        lay->addWidget(a);
+      } else if (kind == "status") {
+        auto* bar = new QStatusBar;
+        bar->addWidget(new QLabel(QStringLiteral("IP: connected")));
+        lay->addWidget(bar);
+      } else if (kind == "menu") {
+        auto* m = new QMenu(&w);
+        for (int a = 0; a < 8; ++a) m->addAction(QStringLiteral("Action %1").arg(a));
+      } else {
+        std::fprintf(stderr, "first_paint_bench: no widget kind %s\n", kind.c_str());
+        return 2;
+      }
+    }
+  }
+  w.resize(kWidth, kHeight);
+  w.show();
+  return app.exec();
+}
 
 // Starts `argv` and times it from exec to the first damage on a large new top-level window.
 Start TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
@@ -137,6 +220,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--bare") == 0) return ShowAlone<QWidget>(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "--mix") == 0) return ShowMix(argc, argv, argv[2]);
   if (argc >= 2 && std::strcmp(argv[1], "--bare-text") == 0) {
     return ShowAlone<TextWindow>(argc, argv);
   }
