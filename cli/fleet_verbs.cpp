@@ -66,19 +66,7 @@ class FleetClient {
     mosquitto_destroy(mosq_);
   }
 
-  bool Connect(const std::string& broker, const BrokerLogin& login, std::string& error) {
-    std::string host = broker;
-    int port = login.ca_file.empty() ? 1883 : 8883;
-    const size_t colon = broker.rfind(':');
-    if (colon != std::string::npos && broker.find(':') == colon) {
-      long p = 0;
-      if (!ParseInt(broker.substr(colon + 1), p) || p < 1 || p > 65535) {
-        error = "bad port in --mqtt " + broker;
-        return false;
-      }
-      host = broker.substr(0, colon);
-      port = int(p);
-    }
+  bool Connect(const std::string& host, int port, const BrokerLogin& login, std::string& error) {
     mosquitto_lib_init();
     const std::string id = "rb482ctl-" + std::to_string(getpid());
     mosq_ = mosquitto_new(id.c_str(), true, this);
@@ -289,13 +277,16 @@ int OpenFleet(const Options& opt, FleetClient& c, const char* verb) {
   }
   if (!login.ca_file.empty() && access(login.ca_file.c_str(), R_OK) != 0)
     return UsageError("cannot read the CA file " + login.ca_file);
-  std::string host = opt.mqtt;
-  int port = 0;
-  SplitHostPort(opt.mqtt, host, port);
+  std::string host;
+  int port = login.ca_file.empty() ? 1883 : 8883;
+  std::string error;
+  if (!SplitHostPort(opt.mqtt, host, port)) {
+    std::fprintf(stderr, "rb482ctl: bad port in --mqtt %s\n", opt.mqtt.c_str());
+    return kExitFailed;
+  }
   if (!login.password.empty() && login.ca_file.empty() && !IsLoopbackHost(host))
     std::fprintf(stderr, "rb482ctl: warning: %s\n", kPasswordInTheClear);
-  std::string error;
-  if (!c.Connect(opt.mqtt, login, error)) {
+  if (!c.Connect(host, port, login, error)) {
     std::fprintf(stderr, "rb482ctl: %s\n", error.c_str());
     return kExitFailed;
   }

@@ -69,14 +69,18 @@ class TextWindow : public QWidget {
   }
 };
 
-// A window of the main window's size, shown, until the bench ends it.
+// `w` at the main window's size, shown, until the bench ends it.
+int ShowUntilEnded(QApplication& app, QWidget& w) {
+  w.resize(kWidth, kHeight);
+  w.show();
+  return app.exec();
+}
+
 template <class Window>
 int ShowAlone(int argc, char** argv) {
   QApplication app(argc, argv);
   Window w;
-  w.resize(kWidth, kHeight);
-  w.show();
-  return app.exec();
+  return ShowUntilEnded(app, w);
 }
 
 // Milliseconds of processor time every thread of `pid` has used so far.
@@ -102,66 +106,71 @@ struct Start {
   double cpu = 0;  // processor time of the program's threads until then
 };
 
-// A window of one line of text and the stock widgets `spec` names ("label:30 table:2 ...").
-int ShowMix(int argc, char** argv, const std::string& spec) {
+// The stock widgets --mix knows, each made as the main window's own are, roughly.
+QWidget* MakeStockWidget(const std::string& kind, int i, QWidget* window) {
+  if (kind == "label") return new QLabel(QStringLiteral("Label %1").arg(i));
+  if (kind == "push") return new QPushButton(QStringLiteral("Push"));
+  if (kind == "check") return new QCheckBox(QStringLiteral("Mute"));
+  if (kind == "radio") return new QRadioButton(QStringLiteral("Peak"));
+  if (kind == "slider") return new QSlider(Qt::Horizontal);
+  if (kind == "edit") return new QLineEdit(QStringLiteral("12.5"));
+  if (kind == "tool") {
+    auto* b = new QToolButton;
+    b->setText(QStringLiteral("Tool"));
+    return b;
+  }
+  if (kind == "table") {
+    auto* t = new QTableWidget(7, 5);
+    for (int r = 0; r < 7; ++r) {
+      for (int c = 0; c < 5; ++c) t->setItem(r, c, new QTableWidgetItem(QString::number(r + c)));
+    }
+    return t;
+  }
+  if (kind == "tabbar") {
+    auto* t = new QTabBar;
+    t->addTab(QStringLiteral("Input"));
+    t->addTab(QStringLiteral("Output"));
+    return t;
+  }
+  if (kind == "scroll") {
+    auto* a = new QScrollArea;
+    a->setWidget(new QLabel(QStringLiteral("in a scroll area")));
+    return a;
+  }
+  if (kind == "status") {
+    auto* bar = new QStatusBar;
+    bar->addWidget(new QLabel(QStringLiteral("IP: connected")));
+    return bar;
+  }
+  if (kind == "menu") {  // built, as the ribbon's are, but not shown
+    auto* m = new QMenu(window);
+    for (int a = 0; a < 8; ++a) m->addAction(QStringLiteral("Action %1").arg(a));
+    return m;
+  }
+  return nullptr;
+}
+
+// A window of one line of text and the stock widgets of `mix` ("label:30 table:2 ...").
+int ShowMix(int argc, char** argv, const std::string& mix) {
   QApplication app(argc, argv);
   QWidget w;
   auto* lay = new QVBoxLayout(&w);
   lay->addWidget(new QLabel(QString::fromUtf8("Mic Vol 100  话筒音量")));
-  std::istringstream words(spec);
+  std::istringstream words(mix);
   for (std::string word; words >> word;) {
     const size_t colon = word.find(':');
     const std::string kind = word.substr(0, colon);
     const int count = colon == std::string::npos ? 1 : std::atoi(word.c_str() + colon + 1);
     for (int i = 0; i < count; ++i) {
-      if (kind == "label") {
-        lay->addWidget(new QLabel(QStringLiteral("Label %1").arg(i)));
-      } else if (kind == "tool") {
-        auto* b = new QToolButton;
-        b->setText(QStringLiteral("Tool"));
-        lay->addWidget(b);
-      } else if (kind == "push") {
-        lay->addWidget(new QPushButton(QStringLiteral("Push")));
-      } else if (kind == "check") {
-        lay->addWidget(new QCheckBox(QStringLiteral("Mute")));
-      } else if (kind == "radio") {
-        lay->addWidget(new QRadioButton(QStringLiteral("Peak")));
-      } else if (kind == "slider") {
-        lay->addWidget(new QSlider(Qt::Horizontal));
-      } else if (kind == "table") {
-        auto* t = new QTableWidget(7, 5);
-        for (int r = 0; r < 7; ++r) {
-          for (int c = 0; c < 5; ++c)
-            t->setItem(r, c, new QTableWidgetItem(QString::number(r + c)));
-        }
-        lay->addWidget(t);
-      } else if (kind == "tabbar") {
-        auto* t = new QTabBar;
-        t->addTab(QStringLiteral("Input"));
-        t->addTab(QStringLiteral("Output"));
-        lay->addWidget(t);
-      } else if (kind == "edit") {
-        lay->addWidget(new QLineEdit(QStringLiteral("12.5")));
-      } else if (kind == "scroll") {
-        auto* a = new QScrollArea;
-        a->setWidget(new QLabel(QStringLiteral("in a scroll area")));
-        lay->addWidget(a);
-      } else if (kind == "status") {
-        auto* bar = new QStatusBar;
-        bar->addWidget(new QLabel(QStringLiteral("IP: connected")));
-        lay->addWidget(bar);
-      } else if (kind == "menu") {
-        auto* m = new QMenu(&w);
-        for (int a = 0; a < 8; ++a) m->addAction(QStringLiteral("Action %1").arg(a));
-      } else {
+      QWidget* made = MakeStockWidget(kind, i, &w);
+      if (!made) {
         std::fprintf(stderr, "first_paint_bench: no widget kind %s\n", kind.c_str());
         return 2;
       }
+      if (!qobject_cast<QMenu*>(made)) lay->addWidget(made);
     }
   }
-  w.resize(kWidth, kHeight);
-  w.show();
-  return app.exec();
+  return ShowUntilEnded(app, w);
 }
 
 // Starts `argv` and times it from exec to the first damage on a large new top-level window.
@@ -254,43 +263,41 @@ int main(int argc, char** argv) {
   if (!mkdtemp(profile)) return 1;
   std::vector<std::string> editor(argv + 1, argv + argc);
   editor.insert(editor.begin() + 1, {"--settings", std::string(profile) + "/profile.ini"});
-  const std::vector<std::string> bare = {self, "--bare"};
-  const std::vector<std::string> bare_text = {self, "--bare-text"};
-
-  std::vector<double> real_ms, bare_ms, text_ms, real_cpu, bare_cpu, text_cpu;
+  struct Series {
+    const char* label;
+    std::vector<std::string> args;
+    std::vector<double> ms, cpu;
+  };
+  Series kinds[] = {{"bare Qt window ", {self, "--bare"}, {}, {}},
+                    {"with one text  ", {self, "--bare-text"}, {}, {}},
+                    {"editor window  ", editor, {}, {}}};
   for (int i = 0; i < kRuns; ++i) {
     // Interleaved, so that a change in the machine's load touches all alike.
-    const Start b = TimeOne(c, screen->root, damage_event, bare);
-    const Start t = TimeOne(c, screen->root, damage_event, bare_text);
-    const Start r = TimeOne(c, screen->root, damage_event, editor);
-    if (b.ms < 0 || t.ms < 0 || r.ms < 0) {
-      std::fprintf(stderr, "first_paint_bench: run %d saw no paint\n", i);
-      return 1;
+    for (Series& k : kinds) {
+      const Start s = TimeOne(c, screen->root, damage_event, k.args);
+      if (s.ms < 0) {
+        std::fprintf(stderr, "first_paint_bench: run %d saw no paint\n", i);
+        return 1;
+      }
+      k.ms.push_back(s.ms);
+      k.cpu.push_back(s.cpu);
     }
-    bare_ms.push_back(b.ms);
-    text_ms.push_back(t.ms);
-    real_ms.push_back(r.ms);
-    bare_cpu.push_back(b.cpu);
-    text_cpu.push_back(t.cpu);
-    real_cpu.push_back(r.cpu);
     if (std::getenv("RB482_FIRST_PAINT_EACH")) {
-      std::printf(
-          "run %2d  bare %6.1f ms (cpu %5.1f)  text %6.1f ms (cpu %5.1f)  editor %6.1f ms (cpu "
-          "%5.1f)\n",
-          i, b.ms, b.cpu, t.ms, t.cpu, r.ms, r.cpu);
+      std::printf("run %2d", i);
+      for (const Series& k : kinds)
+        std::printf("  %s%6.1f ms (cpu %5.1f)", k.label, k.ms.back(), k.cpu.back());
+      std::printf("\n");
     }
   }
-  const double mr = Median(real_ms), mb = Median(bare_ms), mt = Median(text_ms);
-  const double cr = Median(real_cpu), cb = Median(bare_cpu), ct = Median(text_cpu);
   std::printf("runs %d, window %dx%d\n", kRuns, kWidth, kHeight);
-  std::printf("bare Qt window  exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n",
-              mb, *std::min_element(bare_ms.begin(), bare_ms.end()), cb);
-  std::printf("with one text   exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n",
-              mt, *std::min_element(text_ms.begin(), text_ms.end()), ct);
-  std::printf("editor window   exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n",
-              mr, *std::min_element(real_ms.begin(), real_ms.end()), cr);
+  for (const Series& k : kinds) {
+    std::printf("%s exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n", k.label,
+                Median(k.ms), *std::min_element(k.ms.begin(), k.ms.end()), Median(k.cpu));
+  }
+  const Series &bare = kinds[0], &text = kinds[1], &real = kinds[2];
   std::printf("ratio (medians) %.2f (one line of text: %.2f); of the processor time %.2f (%.2f)\n",
-              mr / mb, mt / mb, cr / cb, ct / cb);
+              Median(real.ms) / Median(bare.ms), Median(text.ms) / Median(bare.ms),
+              Median(real.cpu) / Median(bare.cpu), Median(text.cpu) / Median(bare.cpu));
   xcb_disconnect(c);
   return 0;
 }
