@@ -12,6 +12,7 @@ QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
   if (class_name == QLatin1String("rb482::CEqPanel")) return MakeEqPanelAccessible(object);
   if (class_name == QLatin1String("rb482::CSmallEqPanel")) return MakeSmallEqAccessible(object);
   if (class_name == QLatin1String("rb482::CPeakMeterCtrl")) return MakeMeterAccessible(object);
+  if (class_name == QLatin1String("rb482::FixedTable")) return MakeFixedTableAccessible(object);
   return nullptr;
 }
 

@@ -14,5 +14,6 @@ QAccessibleInterface* MakeSliderAccessible(QObject* object);
 QAccessibleInterface* MakeEqPanelAccessible(QObject* object);
 QAccessibleInterface* MakeSmallEqAccessible(QObject* object);
 QAccessibleInterface* MakeMeterAccessible(QObject* object);
+QAccessibleInterface* MakeFixedTableAccessible(QObject* object);
 
 }  // namespace rb482

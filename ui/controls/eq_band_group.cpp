@@ -124,6 +124,15 @@ class BandCellDelegate : public QStyledItemDelegate {
   mutable QHash<QString, QStaticText> texts_;
 };
 
+// The band number of the editor: large, bold and digits only.
+QFont BandNumberFont() {
+  QFont big = NamedFont(QStringLiteral("Arial"));
+  big.setPixelSize(24);
+  big.setBold(true);
+  big.setStyleStrategy(QFont::NoFontMerging);
+  return big;
+}
+
 }  // namespace
 
 double LeadingNumber(const QString& text) { return LeadingNumberC(text.toStdString()); }
@@ -154,11 +163,10 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   row->setContentsMargins(2, 2, 2, 2);
   number_ = new TextLabel(editor_);
   SetControlId(number_, kIdBandNumber);
-  QFont big = NamedFont(QStringLiteral("Arial"));
-  big.setPixelSize(24);
-  big.setBold(true);
-  big.setStyleStrategy(QFont::NoFontMerging);  // a band number: digits only
-  number_->setFont(big);
+  // The number's large font is set with its first number (RefreshBandEditor): the editor
+  // starts hidden, and loading a font only to measure an empty label costs the start as
+  // much as drawing a page's worth of text. Its minimum width below is what the editor's
+  // layout takes from it either way.
   SetRoleColour(number_, QPalette::WindowText, QColor(20, 200, 20));
   number_->setMinimumWidth(34);
   number_->setAlignment(Qt::AlignCenter);
@@ -245,9 +253,13 @@ QLineEdit* CEqBandGroup::Edit(int id) const {
 }
 
 void CEqBandGroup::SetLanguage(int lang) {
+  // The texts are in the group's language from the start: a page telling it the language it
+  // has already changes nothing.
+  if (lang == lang_) return;
   lang_ = lang;
   Retranslate();
-  RebuildTable();
+  // Of the table only the type names are in a language.
+  for (int r = 0; r < table_->rowCount(); ++r) RefreshBandRow(r);
   if (band_ >= 0) RefreshBandEditor(band_);
 }
 
@@ -299,7 +311,6 @@ void CEqBandGroup::RebuildTable() {
         if (c == kColNumber) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
         table_->setItem(r, c, it);
       }
-      table_->item(r, c)->setForeground(text_color_);
     }
     table_->item(r, kColNumber)->setText(Q(Format("%d", r + 1)));
     RefreshBandRow(r);
@@ -325,6 +336,7 @@ void CEqBandGroup::RefreshBandEditor(int band) {
   if (band < 0 || band >= panel_.BandCount()) return;
   refreshing_ = true;
   const EqBandSlot& b = panel_.Band(band);
+  number_->setFont(BandNumberFont());
   number_->setText(Q(Format("%d", band + 1)));
   edits_[0]->setText(GainText(b.gain));
   sliders_[0]->SetPos(int(std::trunc(b.gain * 10.0f)));

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -246,20 +245,8 @@ QWidget* MusicPage::BuildEffects() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(4);
 
-  list_ = new QTableWidget(kEffectRowCount, 3, box);
+  list_ = new FixedTable(kEffectRowCount, {kListNumberW, kListNameW, kListValueW}, kListRowH, box);
   SetCtrlId(list_, kEffectList);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->verticalHeader()->setDefaultSectionSize(kListRowH);
-  list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->setColumnWidth(0, kListNumberW);
-  list_->setColumnWidth(1, kListNameW);
-  list_->setColumnWidth(2, kListValueW);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   {
     // Dark like the band table beside it; the chosen row a little lighter.
     QPalette pal = list_->palette();
@@ -268,22 +255,12 @@ QWidget* MusicPage::BuildEffects() {
       pal.setColor(g, QPalette::Highlight, QColor(70, 70, 90));
     list_->setPalette(pal);
   }
-  for (int r = 0; r < kEffectRowCount; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      auto* item = new QTableWidgetItem;
-      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-      if (c == 0) item->setText(QString::number(r + 1));
-      item->setTextAlignment(c == 1 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
-      list_->setItem(r, c, item);
-    }
-  }
-  const int list_h = list_->horizontalHeader()->sizeHint().height() + kEffectRowCount * kListRowH +
-                     2 * list_->frameWidth();
-  list_->setFixedSize(kListNumberW + kListNameW + kListValueW + 2 * list_->frameWidth(), list_h);
-  connect(list_, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int, int) { ChooseRow(row); });
+  list_->SetColumnAlignment(0, Qt::AlignCenter);
+  list_->SetColumnAlignment(2, Qt::AlignCenter);
+  for (int r = 0; r < kEffectRowCount; ++r) list_->SetText(r, 0, QString::number(r + 1));
+  list_->setFixedSize(list_->sizeHint());
+  connect(list_, &FixedTable::currentRowChanged, this, [this](int row) { ChooseRow(row); });
   list_->installEventFilter(this);
-  list_->viewport()->installEventFilter(this);
   col->addWidget(list_);
 
   row_name_ = Label("", kRowName, box);
@@ -393,16 +370,9 @@ void MusicPage::RetranslateCode() {
   const int lang = ctx_.Lang();
   static constexpr const char* kHeaders[3][2] = {
       {"", ""}, {"参数名", "Parameter name"}, {"参数值", "Value"}};
-  for (int c = 0; c < 3; ++c) {
-    auto* h = list_->horizontalHeaderItem(c);
-    if (!h) {
-      h = new QTableWidgetItem;
-      list_->setHorizontalHeaderItem(c, h);
-    }
-    h->setText(Tq(lang, kHeaders[c][0], kHeaders[c][1]));
-  }
+  for (int c = 0; c < 3; ++c) list_->SetHeaderText(c, Tq(lang, kHeaders[c][0], kHeaders[c][1]));
   for (int r = 0; r < kEffectRowCount; ++r) {
-    list_->item(r, 1)->setText(QString::fromUtf8(EffectRowName(r, lang)));
+    list_->SetText(r, 1, QString::fromUtf8(EffectRowName(r, lang)));
   }
   list_->setAccessibleName(Tq(lang, "效果参数", "Effect parameters"));
   value_slider_->setAccessibleName(QString::fromUtf8(EffectRowName(row_, lang)));
@@ -430,7 +400,7 @@ void MusicPage::RetranslateCode() {
   }
   UpdateOverviewHints();
   eq_->Retranslate();
-  if (!list_->item(0, 2)->text().isEmpty()) RefreshEffectList();
+  if (!list_->Text(0, 2).isEmpty()) RefreshEffectList();
 }
 
 void MusicPage::RefreshAll() {
@@ -498,11 +468,10 @@ void MusicPage::RefreshEffectList() {
   }
   const QColor colour = ListTextColour(sub_);
   for (int r = 0; r < kEffectRowCount; ++r) {
-    list_->item(r, 0)->setForeground(QColor(160, 160, 160));
-    list_->item(r, 1)->setForeground(colour);
-    list_->item(r, 2)->setForeground(colour);
-    list_->item(r, 2)->setText(
-        QString::fromStdString(EffectRowText(r, values[size_t(r)], ctx_.Lang())));
+    list_->SetForeground(r, 0, QColor(160, 160, 160));
+    list_->SetForeground(r, 1, colour);
+    list_->SetForeground(r, 2, colour);
+    list_->SetText(r, 2, QString::fromStdString(EffectRowText(r, values[size_t(r)], ctx_.Lang())));
   }
   {
     const QSignalBlocker bm(echo_mono_), bs(echo_stereo_);
@@ -514,9 +483,9 @@ void MusicPage::RefreshEffectList() {
 void MusicPage::ChooseRow(int row) {
   if (!IsEffectRow(row)) return;
   row_ = row;
-  if (list_->currentRow() != row) {
+  if (list_->CurrentRow() != row) {
     const QSignalBlocker b(list_);
-    list_->setCurrentCell(row, 1);
+    list_->SetCurrentRow(row);
   }
   const EffectRowDef& d = EffectRows()[size_t(row)];
   int value = 0;
@@ -535,7 +504,7 @@ void MusicPage::ChooseRow(int row) {
 
 void MusicPage::SetRowValueText(int row, int value) {
   const QString t = QString::fromStdString(EffectRowText(row, value, ctx_.Lang()));
-  list_->item(row, 2)->setText(t);
+  list_->SetText(row, 2, t);
   if (row == row_) value_text_->setText(t);
 }
 
@@ -654,7 +623,7 @@ bool MusicPage::eventFilter(QObject* obj, QEvent* ev) {
       return true;
     }
   }
-  if (obj == list_->viewport() && ev->type() == QEvent::Wheel) {
+  if (obj == list_ && ev->type() == QEvent::Wheel) {
     auto* we = static_cast<QWheelEvent*>(ev);
     if (we->angleDelta().y() != 0) StepValue(we->angleDelta().y() > 0 ? +1 : -1);
     return true;

@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
@@ -19,6 +18,7 @@
 #include "core/inputs/effect_rows.h"
 #include "core/inputs/mic_inputs.h"
 #include "ui/app/editor_page.h"
+#include "ui/controls/fixed_table.h"
 
 namespace rb482 {
 
@@ -102,7 +102,7 @@ class MusicPage : public EditorPage {
   CPeakMeterCtrl* MusicMeter(int i) const { return music_meters_[size_t(i)]; }
   QWidget* MicLabel(int mic) const { return mics_[size_t(mic)].label; }
   QLabel* FormatText() const { return format_; }
-  QTableWidget* EffectList() const { return list_; }
+  FixedTable* EffectList() const { return list_; }
   CXBmpSlider* ValueSlider() const { return value_slider_; }
   QLabel* ValueText() const { return value_text_; }
   QLabel* RowName() const { return row_name_; }
@@ -146,7 +146,7 @@ class MusicPage : public EditorPage {
   std::array<CPeakMeterCtrl*, 2> music_meters_{};
   QGroupBox* music_peak_ = nullptr;
   QLabel* format_ = nullptr;
-  QTableWidget* list_ = nullptr;
+  FixedTable* list_ = nullptr;
   CXBmpSlider* value_slider_ = nullptr;
   QLabel* value_text_ = nullptr;
   QLabel* row_name_ = nullptr;

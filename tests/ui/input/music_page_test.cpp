@@ -16,11 +16,11 @@ using MusicPageTest = InputFixture;
 TEST_F(MusicPageTest, ReverbTimeSliderShowsFortyAndFiveThousandMilliseconds) {
   MakeFrame();
   MusicPage* p = Music(0);
-  p->EffectList()->setCurrentCell(kRowReverbTime, 1);
+  p->EffectList()->SetCurrentRow(kRowReverbTime);
   EXPECT_EQ(p->RowName()->text(), "Reverb Time");
   p->ValueSlider()->UserSetPos(0);
   EXPECT_EQ(p->ValueText()->text(), "40ms");
-  EXPECT_EQ(p->EffectList()->item(kRowReverbTime, 2)->text(), "40ms");
+  EXPECT_EQ(p->EffectList()->Text(kRowReverbTime, 2), "40ms");
   p->ValueSlider()->UserSetPos(100);
   EXPECT_EQ(p->ValueText()->text(), "5000ms");
   EXPECT_EQ(Sent(), (Strings{"09 00 03 0A 01 00 00 00 00", "09 00 03 0B 01 00 00 00 00",
@@ -46,15 +46,15 @@ TEST_F(MusicPageTest, ShiftFrequencyOffWritesOnlyTheOffFlag) {
 TEST_F(MusicPageTest, ListKeysAndWheelStepTheCurrentRow) {
   MakeFrame();
   MusicPage* p = Music(1);
-  QTableWidget* list = p->EffectList();
+  FixedTable* list = p->EffectList();
   list->setFocus();
   p->ChooseRow(kRowEchoLevel);
   QTest::keyClick(list, Qt::Key_Right);
-  EXPECT_EQ(list->item(kRowEchoLevel, 2)->text(), "66%");
+  EXPECT_EQ(list->Text(kRowEchoLevel, 2), "66%");
   QTest::keyClick(list, Qt::Key_Left);
   QTest::keyClick(list, Qt::Key_Left);
   EXPECT_EQ(p->ValueText()->text(), "64%");
-  Wheel(list->viewport(), 120);
+  Wheel(list, 120);
   EXPECT_EQ(p->ValueSlider()->GetPos(), 65);
   // Channel B's echo level, module 2 parameter 23.
   EXPECT_EQ(Sent().size(), 4u);
@@ -69,8 +69,8 @@ TEST_F(MusicPageTest, ModeBReadsChannelBAndRecolours) {
   MakeFrame();
   SetDecoded(kModuleReverb, 20, 33);  // reverb level of channel B
   MusicPage* p = Music(0);
-  EXPECT_EQ(p->EffectList()->item(0, 2)->text(), "12%");
-  EXPECT_EQ(p->EffectList()->item(0, 1)->foreground().color(), QColor(0, 200, 255));
+  EXPECT_EQ(p->EffectList()->Text(0, 2), "12%");
+  EXPECT_EQ(p->EffectList()->Foreground(0, 1), QColor(0, 200, 255));
   EXPECT_TRUE(p->ModeButton(0)->Selected());
   EXPECT_EQ(p->Eq()->Graph()->BankType(), 0);
   EXPECT_EQ(p->Eq()->Graph()->BandCount(), 32);
@@ -80,8 +80,8 @@ TEST_F(MusicPageTest, ModeBReadsChannelBAndRecolours) {
   EXPECT_EQ(p->Mode(), 1);
   EXPECT_TRUE(p->ModeButton(1)->Selected());
   EXPECT_FALSE(p->ModeButton(0)->Selected());
-  EXPECT_EQ(p->EffectList()->item(0, 2)->text(), "33%");
-  EXPECT_EQ(p->EffectList()->item(0, 1)->foreground().color(), QColor(0, 255, 0));
+  EXPECT_EQ(p->EffectList()->Text(0, 2), "33%");
+  EXPECT_EQ(p->EffectList()->Foreground(0, 1), QColor(0, 255, 0));
   EXPECT_EQ(p->Eq()->Graph()->BankType(), 1);  // "Mic B EQ"
   EXPECT_TRUE(Sent().empty());                 // showing writes nothing
 }
@@ -226,8 +226,8 @@ TEST_F(MusicPageTest, ChineseTexts) {
   dev_.language = kChinese;
   MakeFrame();
   MusicPage* p = Music(0);
-  EXPECT_EQ(p->EffectList()->item(kRowEchoVolDecay, 1)->text(), "回声衰减比例");
-  EXPECT_EQ(p->EffectList()->horizontalHeaderItem(1)->text(), "参数名");
+  EXPECT_EQ(p->EffectList()->Text(kRowEchoVolDecay, 1), "回声衰减比例");
+  EXPECT_EQ(p->EffectList()->HeaderText(1), "参数名");
   EXPECT_EQ(p->ModeButton(1)->text(), "话筒通道B");
   p->ChooseRow(kRowShiftFrequency);
   p->ValueSlider()->UserSetPos(1);
@@ -242,7 +242,7 @@ TEST_F(MusicPageTest, ARefreshShowsTheProcessorsValues) {
   SetDecoded(kModuleMic, 51, 0);
   p->RefreshFromDevice();
   EXPECT_EQ(p->VolumeText(0)->text(), "42");
-  EXPECT_EQ(p->EffectList()->item(0, 2)->text(), "77%");
+  EXPECT_EQ(p->EffectList()->Text(0, 2), "77%");
   EXPECT_EQ(p->ValueSlider()->GetPos(), 77);
   EXPECT_TRUE(p->RouteRadio(0, false)->isChecked());
   EXPECT_TRUE(Sent().empty());
@@ -259,7 +259,7 @@ TEST_F(MusicPageTest, EveryControlHasAnAccessibleName) {
   EXPECT_EQ(Unnamed(p), QStringList());
   EXPECT_EQ(AccessibleName(p->Overview(true)), "混响均衡");
   EXPECT_EQ(AccessibleName(p->GateSlider(1)), "话筒口2 噪声门");
-  EXPECT_EQ(p->EffectList()->item(0, 1)->text(), "混响电平");
+  EXPECT_EQ(p->EffectList()->Text(0, 1), "混响电平");
 }
 
 }  // namespace
