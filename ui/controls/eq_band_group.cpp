@@ -156,6 +156,7 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   for (int c = 0; c < 5; ++c) table_->setColumnWidth(c, kColumnWidths[c]);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->setDefaultSectionSize(20);
+  SetTextColor(text_color_);
   stack_->addWidget(table_);
 
   editor_ = new QWidget(this);
@@ -284,16 +285,12 @@ void CEqBandGroup::Retranslate() {
 }
 
 void CEqBandGroup::SetTextColor(QColor c) {
+  // Every cell is drawn in the table's text colour; the cells have none of their own.
   text_color_ = c;
   QPalette pal = table_->palette();
   pal.setColor(QPalette::Base, QColor(20, 20, 20));
   pal.setColor(QPalette::Text, c);
   table_->setPalette(pal);
-  for (int r = 0; r < table_->rowCount(); ++r) {
-    for (int col = 0; col < 5; ++col) {
-      if (QTableWidgetItem* it = table_->item(r, col)) it->setForeground(c);
-    }
-  }
 }
 
 void CEqBandGroup::SetRowCount(int rows) { rows_ = rows; }
@@ -315,7 +312,6 @@ void CEqBandGroup::RebuildTable() {
     table_->item(r, kColNumber)->setText(Q(Format("%d", r + 1)));
     RefreshBandRow(r);
   }
-  SetTextColor(text_color_);
 }
 
 void CEqBandGroup::RefreshBandRow(int band) {

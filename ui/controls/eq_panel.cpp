@@ -698,6 +698,12 @@ void CEqPanel::DrawSumCurve(QPainter& p) {
     }
     return true;
   };
+  // True when segment k and both of its controls lie at the height of its ends: the points
+  // around it are all at one height (the controls are made of their differences).
+  auto level = [&](int k) {
+    const double y = at(k).y();
+    return at(k - 1).y() == y && at(k + 1).y() == y && at(k + 2).y() == y;
+  };
   // Outside the clip by a margin: above (-1), below (+1), or 0.
   auto side = [&](int k) {
     const double y = at(k).y();
@@ -713,6 +719,16 @@ void CEqPanel::DrawSumCurve(QPainter& p) {
     if (const int s = side(k); s != 0 && side(k + 1) == s) {
       int j = k + 1;
       while (j + 1 < kCurvePoints && side(j + 1) == s) ++j;
+      path_.lineTo(at(j));
+      k = j;
+      continue;
+    }
+    if (level(k)) {
+      // A level stretch (a flat bank draws one) is straight without measuring a distance;
+      // where it ends the run goes on as any straight run does, so the lines are the same.
+      int j = k + 1;
+      while (j + 1 < kCurvePoints && j + 1 - k <= kMaxRun && level(j)) ++j;
+      while (j + 1 < kCurvePoints && j + 1 - k <= kMaxRun && straight(k, j + 1)) ++j;
       path_.lineTo(at(j));
       k = j;
       continue;
