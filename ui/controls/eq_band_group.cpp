@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/controls/eq_band_group.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "ui/base/palette_colour.h"
 #include "ui/base/text_label.h"
 #include "ui/controls/control_common.h"
+#include "ui/controls/fixed_table.h"
 
 namespace rb482 {
 
@@ -104,15 +106,20 @@ class BandCellDelegate : public QStyledItemDelegate {
     const QVariant fg = index.data(Qt::ForegroundRole);
     const QColor colour =
         fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : option.palette.color(QPalette::Text);
-    const QSizeF size = it->size();
-    const QRect r = option.rect;
-    const QPointF at(r.left() + (r.width() - size.width()) / 2.0,
-                     r.top() + (r.height() - size.height()) / 2.0);
+    const QWidget* view = option.widget;
+    const QStyle& style = view ? *view->style() : *QApplication::style();
+    QStyleOptionViewItem o = option;
+    o.displayAlignment = Qt::AlignCenter;
+    const std::optional<QPointF> at = PlainCellTextAt(o, it->size(), style, view);
+    if (!at) {
+      QStyledItemDelegate::paint(p, option, index);
+      return;
+    }
     p->save();
     p->setFont(font_);
     p->setPen(colour);
-    p->setClipRect(r);
-    p->drawStaticText(at, *it);
+    p->setClipRect(option.rect);
+    p->drawStaticText(*at, *it);
     p->restore();
   }
 

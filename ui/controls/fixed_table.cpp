@@ -19,6 +19,23 @@
 
 namespace rb482 {
 
+std::optional<QPointF> PlainCellTextAt(const QStyleOptionViewItem& o, QSizeF size,
+                                       const QStyle& style, const QWidget* widget) {
+  // The style's text margin at each side; the line aligned in what is left, and centred
+  // upright on whole pixels as the style centres its text layout.
+  const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect text_rect = o.rect.adjusted(margin, 0, -margin, 0);
+  if (size.width() > text_rect.width()) return std::nullopt;  // the style elides it
+  qreal x = text_rect.left();
+  if (o.displayAlignment & Qt::AlignHCenter) {
+    x += (text_rect.width() - size.width()) / 2.0;
+  } else if (o.displayAlignment & Qt::AlignRight) {
+    x += text_rect.width() - size.width();
+  }
+  const int y = o.rect.top() + (o.rect.height() - int(size.height())) / 2;
+  return QPointF(x, y);
+}
+
 FixedTable::FixedTable(int rows, std::vector<int> column_widths, int row_height, QWidget* parent)
     : QFrame(parent),
       rows_(std::max(rows, 0)),
@@ -304,27 +321,17 @@ void FixedTable::DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell&
     c.laid_out.prepare(QTransform(), laid_out_font_);
     c.prepared = true;
   }
-  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const QRect text_rect = o.rect.adjusted(margin, 0, -margin, 0);
-  const QSizeF size = c.laid_out.size();
-  if (size.width() > text_rect.width()) {
-    // Too wide: the style elides it.
+  const std::optional<QPointF> at = PlainCellTextAt(o, c.laid_out.size(), *style(), this);
+  if (!at) {
     style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, this);
     style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, this);
     return;
   }
-  qreal x = text_rect.left();
-  if (o.displayAlignment & Qt::AlignHCenter) {
-    x += (text_rect.width() - size.width()) / 2.0;
-  } else if (o.displayAlignment & Qt::AlignRight) {
-    x += text_rect.width() - size.width();
-  }
-  const qreal y = o.rect.top() + (o.rect.height() - int(size.height())) / 2;
   p.save();
   p.setFont(laid_out_font_);
   p.setPen(o.palette.color(QPalette::Text));
   p.setClipRect(o.rect);
-  p.drawStaticText(QPointF(x, y), c.laid_out);
+  p.drawStaticText(*at, c.laid_out);
   p.restore();
 }
 

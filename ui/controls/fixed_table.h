@@ -12,11 +12,19 @@
 #include <QFrame>
 #include <QStaticText>
 #include <QString>
+#include <optional>
 #include <vector>
 
+class QStyle;
 class QStyleOptionViewItem;
 
 namespace rb482 {
+
+// Where the style draws a cell's one line of plain text of `size` (its top left), or nothing
+// when the line does not fit and the style would elide it. A cell drawn from a laid-out text
+// at that point looks as the style draws it.
+std::optional<QPointF> PlainCellTextAt(const QStyleOptionViewItem& o, QSizeF size,
+                                       const QStyle& style, const QWidget* widget);
 
 class FixedTable : public QFrame {
   Q_OBJECT

@@ -267,10 +267,8 @@ TEST_F(BandGroupTest, PlainCellsShowTheirTextWhereTheStyleWouldDrawIt) {
       const QRect want = TextBox(styled, cell);
       const QRect got = TextBox(fast, cell);
       ASSERT_FALSE(want.isEmpty());
-      EXPECT_LE(std::abs(got.left() - want.left()), 1);
-      EXPECT_LE(std::abs(got.right() - want.right()), 1);
-      EXPECT_LE(std::abs(got.top() - want.top()), 1);
-      EXPECT_LE(std::abs(got.bottom() - want.bottom()), 1);
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(fast.copy(cell), styled.copy(cell));  // to the pixel
     }
   }
 }
