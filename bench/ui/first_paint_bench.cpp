@@ -14,8 +14,9 @@
 //   valgrind --tool=callgrind --dump-before='QBackingStore::flush*'
 //   build-rel/bench/first_paint_bench --mix "table:2"
 //
-// Reports per kind the median and the best of the runs, and the ratio of the medians; a third
-// window, the bare one with a line of text, shows what fonts cost any window that has text.
+// Reports per kind the median and the best of the runs, the ratio of the medians and the
+// median of each run's own ratio; a third window, the bare one with a line of text, shows
+// what fonts cost any window that has text.
 // Beside the time, the processor time the started program's threads used until that paint
 // (from /proc): on a machine whose speed swings, the steadier of the two figures.
 #include <dirent.h>
@@ -298,6 +299,15 @@ int main(int argc, char** argv) {
   std::printf("ratio (medians) %.2f (one line of text: %.2f); of the processor time %.2f (%.2f)\n",
               Median(real.ms) / Median(bare.ms), Median(text.ms) / Median(bare.ms),
               Median(real.cpu) / Median(bare.cpu), Median(text.cpu) / Median(bare.cpu));
+  // Each start against the bare one just before it: a slow spell of the machine that lasts a
+  // few starts touches both sides of a pair, where it moves one median and not the other.
+  auto per_run = [](const Series& a, const Series& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.ms.size(); ++i) r.push_back(a.ms[i] / b.ms[i]);
+    return Median(r);
+  };
+  std::printf("ratio (median of the runs' own ratios) %.2f (one line of text: %.2f)\n",
+              per_run(real, bare), per_run(text, bare));
   xcb_disconnect(c);
   return 0;
 }
