@@ -369,9 +369,11 @@ void FixedTable::keyPressEvent(QKeyEvent* ev) {
 }
 
 void FixedTable::focusInEvent(QFocusEvent* ev) {
-  // Focused, the chosen row is drawn active and its cell with the focus frame.
+  // Focused, the chosen row is drawn active and its cell with the focus frame; a screen
+  // reader is told which cell has the focus, as an item view tells it.
   update();
   QFrame::focusInEvent(ev);
+  if (current_ >= 0) NotifyCell(current_, 1 < ColumnCount() ? 1 : 0, QAccessible::Focus);
 }
 
 void FixedTable::focusOutEvent(QFocusEvent* ev) {
