@@ -5,6 +5,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -360,12 +361,49 @@ void FixedTable::keyPressEvent(QKeyEvent* ev) {
     case Qt::Key_PageDown:
       row = rows_ - 1;
       break;
-    default:
+    default: {
+      const QString typed = ev->text();
+      const bool plain = !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+      if (plain && !typed.isEmpty() && typed.at(0).isPrint() && typed.at(0) != u' ') {
+        Search(typed);
+        ev->accept();
+        return;
+      }
       QFrame::keyPressEvent(ev);
       return;
+    }
   }
   if (rows_ > 0) SetCurrentRow(row);
   ev->accept();
+}
+
+// Typing the start of a row's name chooses it, as in a stock list: keys typed in quick
+// succession make one word; the same letter twice goes on to the next row with it.
+void FixedTable::Search(const QString& typed) {
+  if (rows_ == 0) return;
+  bool skip_current = false;
+  if (search_.isEmpty() || !search_clock_.isValid() ||
+      search_clock_.elapsed() > QApplication::keyboardInputInterval()) {
+    search_ = typed;
+    skip_current = current_ >= 0;
+  } else {
+    search_ += typed;
+  }
+  search_clock_.start();
+  QString key = search_;
+  if (search_.size() == 2 && search_.at(0) == search_.at(1)) {
+    key = search_.left(1);
+    skip_current = true;
+  }
+  const int col = std::min(1, ColumnCount() - 1);
+  const int start = current_ < 0 ? 0 : current_ + (skip_current ? 1 : 0);
+  for (int i = 0; i < rows_; ++i) {
+    const int r = (start + i) % rows_;
+    if (Text(r, col).startsWith(key, Qt::CaseInsensitive)) {
+      SetCurrentRow(r);
+      return;
+    }
+  }
 }
 
 void FixedTable::focusInEvent(QFocusEvent* ev) {

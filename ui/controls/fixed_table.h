@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QStaticText>
 #include <QString>
@@ -86,6 +87,7 @@ class FixedTable : public QFrame {
   void PaintCells(QPainter& p, const QRect& dirty);
   void DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell& c);
   void NotifyCell(int row, int col, int event) const;
+  void Search(const QString& typed);
 
   int rows_;
   std::vector<int> widths_;
@@ -96,6 +98,8 @@ class FixedTable : public QFrame {
   int current_ = -1;
   mutable int header_h_ = -1;  // worked out from the font on first use
   QFont laid_out_font_;
+  QString search_;  // what was typed to find a row, and when
+  QElapsedTimer search_clock_;
 };
 
 }  // namespace rb482

@@ -222,6 +222,36 @@ TEST(FixedTable, MouseKeysAndTabMoveAsInAList) {
   EXPECT_EQ(t->CurrentRow(), 2);
 }
 
+TEST(FixedTable, TypingTheStartOfANameChoosesItsRow) {
+  Rig rig(kEnglish, "Fusion");
+  FixedTable* t = rig.ours;
+  t->SetCurrentRow(0);
+  t->setFocus();
+  const int interval = QApplication::keyboardInputInterval();
+  const struct {
+    int interval;  // 1: the key starts a new search (typed after a pause)
+    char key;
+    int want;
+  } keys[] = {
+      {1, 'e', 3},      // the next row from the current one: "Echo Level"
+      {10000, 'c', 3},  // "ec": still "Echo Level"
+      {1, 's', 8},      // a new word: "Shift Frequency"
+      {1, 'e', 3},      // from the last row round to the first "E"
+      {10000, 'e', 4},  // the same letter again: the next row with it
+      {10000, 'x', 4},  // "eex": nothing, the row stays
+      {1, 'R', 0},      // either case: "Reverb Level"
+  };
+  for (const auto& k : keys) {
+    QApplication::setKeyboardInputInterval(k.interval);
+    if (k.interval == 1) QTest::qWait(3);
+    QTest::keyClick(t, k.key);
+    EXPECT_EQ(t->CurrentRow(), k.want) << k.key;
+  }
+  QTest::keyClick(t, Qt::Key_Space);  // not a search
+  EXPECT_EQ(t->CurrentRow(), 0);
+  QApplication::setKeyboardInputInterval(interval);
+}
+
 TEST(FixedTable, IsATableOfNamedCellsToAssistiveTechnology) {
   Rig rig(kEnglish, "Fusion");
   FixedTable* t = rig.ours;
