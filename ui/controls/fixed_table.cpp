@@ -101,6 +101,12 @@ void FixedTable::SetColumnAlignment(int col, Qt::Alignment a) {
   update();
 }
 
+void FixedTable::SetKeyColumn(int col) {
+  if (col < 0 || col >= ColumnCount() || col == key_col_) return;
+  key_col_ = col;
+  update();
+}
+
 void FixedTable::SetCurrentRow(int row) {
   if (row < -1 || row >= rows_) row = -1;
   if (row == current_) return;
@@ -109,8 +115,8 @@ void FixedTable::SetCurrentRow(int row) {
   // The chosen row and the header, whose sections are drawn bold while a row is chosen.
   update();
   if (row >= 0 && QAccessible::isActive()) {
-    NotifyCell(row, 1 < ColumnCount() ? 1 : 0, QAccessible::SelectionAdd);
-    if (hasFocus()) NotifyCell(row, 1 < ColumnCount() ? 1 : 0, QAccessible::Focus);
+    NotifyCell(row, key_col_, QAccessible::SelectionAdd);
+    if (hasFocus()) NotifyCell(row, key_col_, QAccessible::Focus);
   }
   if (old != row) Q_EMIT currentRowChanged(row);
 }
@@ -257,7 +263,7 @@ void FixedTable::InitCellOption(QStyleOptionViewItem& o, int row, int col) const
   o.widget = this;
   if (row == current_) o.state |= QStyle::State_Selected;
   if (o.state & QStyle::State_Enabled) o.palette.setCurrentColorGroup(QPalette::Normal);
-  if (row == current_ && col == (1 < ColumnCount() ? 1 : 0) && hasFocus()) {
+  if (row == current_ && col == key_col_ && hasFocus()) {
     o.state |= QStyle::State_HasFocus;
   }
   const Cell& c = At(row, col);
@@ -395,7 +401,7 @@ void FixedTable::Search(const QString& typed) {
     key = search_.left(1);
     skip_current = true;
   }
-  const int col = std::min(1, ColumnCount() - 1);
+  const int col = key_col_;
   const int start = current_ < 0 ? 0 : current_ + (skip_current ? 1 : 0);
   for (int i = 0; i < rows_; ++i) {
     const int r = (start + i) % rows_;
@@ -411,7 +417,7 @@ void FixedTable::focusInEvent(QFocusEvent* ev) {
   // reader is told which cell has the focus, as an item view tells it.
   update();
   QFrame::focusInEvent(ev);
-  if (current_ >= 0) NotifyCell(current_, 1 < ColumnCount() ? 1 : 0, QAccessible::Focus);
+  if (current_ >= 0) NotifyCell(current_, key_col_, QAccessible::Focus);
 }
 
 void FixedTable::focusOutEvent(QFocusEvent* ev) {
@@ -475,8 +481,7 @@ class CellAccessible : public QAccessibleInterface,
       s.selectable = true;
       s.focusable = true;
       s.selected = table_->CurrentRow() == row_;
-      s.focused =
-          s.selected && table_->hasFocus() && col_ == std::min(1, table_->ColumnCount() - 1);
+      s.focused = s.selected && table_->hasFocus() && col_ == table_->KeyColumn();
     }
     return s;
   }

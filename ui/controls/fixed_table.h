@@ -47,6 +47,11 @@ class FixedTable : public QFrame {
   // Every cell of the column: Qt::AlignLeft | Qt::AlignVCenter unless set.
   void SetColumnAlignment(int col, Qt::Alignment a);
 
+  // The column whose cell of the chosen row takes the focus frame and whose texts a typed
+  // word is looked for in (0 unless set): the one that names the row.
+  void SetKeyColumn(int col);
+  int KeyColumn() const { return key_col_; }
+
   // -1 when no row is chosen. Setting it emits currentRowChanged unless signals are blocked.
   int CurrentRow() const { return current_; }
   void SetCurrentRow(int row);
@@ -96,6 +101,7 @@ class FixedTable : public QFrame {
   std::vector<Qt::Alignment> align_;
   std::vector<Cell> cells_;
   int current_ = -1;
+  int key_col_ = 0;
   mutable int header_h_ = -1;  // worked out from the font on first use
   QFont laid_out_font_;
   QString search_;  // what was typed to find a row, and when

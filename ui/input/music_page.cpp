@@ -255,6 +255,7 @@ QWidget* MusicPage::BuildEffects() {
       pal.setColor(g, QPalette::Highlight, QColor(70, 70, 90));
     list_->setPalette(pal);
   }
+  list_->SetKeyColumn(1);  // the parameter's name
   list_->SetColumnAlignment(0, Qt::AlignCenter);
   list_->SetColumnAlignment(2, Qt::AlignCenter);
   for (int r = 0; r < kEffectRowCount; ++r) list_->SetText(r, 0, QString::number(r + 1));

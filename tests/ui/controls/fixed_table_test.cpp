@@ -85,6 +85,7 @@ QTableWidget* MakeStock(const Content& text, QWidget* parent) {
 
 FixedTable* MakeOurs(const Content& text, QWidget* parent) {
   auto* t = new FixedTable(kRows, kWidths, kRowH, parent);
+  t->SetKeyColumn(1);  // the stock table's current cell is in the names' column
   t->setPalette(DarkPalette(t->palette()));
   t->SetColumnAlignment(0, Qt::AlignCenter);
   t->SetColumnAlignment(2, Qt::AlignCenter);
