@@ -63,6 +63,8 @@ class FixedTable : public QFrame {
   int RowAt(QPoint p) const;
   int HeaderHeight() const;
 
+  // Exactly what the header and the rows take (the table's size policy is fixed): it follows
+  // a change of font or style by itself.
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 

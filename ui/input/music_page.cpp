@@ -259,7 +259,6 @@ QWidget* MusicPage::BuildEffects() {
   list_->SetColumnAlignment(0, Qt::AlignCenter);
   list_->SetColumnAlignment(2, Qt::AlignCenter);
   for (int r = 0; r < kEffectRowCount; ++r) list_->SetText(r, 0, QString::number(r + 1));
-  list_->setFixedSize(list_->sizeHint());
   connect(list_, &FixedTable::currentRowChanged, this, [this](int row) { ChooseRow(row); });
   list_->installEventFilter(this);
   col->addWidget(list_);

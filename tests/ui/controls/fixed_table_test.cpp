@@ -187,6 +187,31 @@ TEST(FixedTable, LooksAsTheStockTableInEveryStateAndStyle) {
   }
 }
 
+TEST(FixedTable, EveryRowStaysInSightWhenTheStyleOrTheHeaderChanges) {
+  Rig rig(kEnglish, "Fusion");
+  FixedTable* t = rig.ours;
+  t->setMinimumSize(0, 0);  // as a page lays it out: by its fixed size policy alone
+  t->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  for (const char* style : {"Windows", "Fusion"}) {
+    QApplication::setStyle(QString::fromLatin1(style));
+    QApplication::processEvents();
+    rig.window.adjustSize();
+    QApplication::processEvents();
+    SCOPED_TRACE(style);
+    EXPECT_EQ(t->size(), t->sizeHint());
+    EXPECT_EQ(t->CellRect(kRows - 1, 2).bottom() + 1 + 1 + t->frameWidth(), t->height());
+  }
+  // Chinese headers are drawn with a taller font than the Latin ones: the table grows, and
+  // its last row keeps its grid line.
+  const int latin = t->height();
+  for (int c = 0; c < 3; ++c) t->SetHeaderText(c, kChinese.headers[c]);
+  QApplication::processEvents();
+  rig.window.adjustSize();
+  QApplication::processEvents();
+  EXPECT_GT(t->height(), latin);
+  EXPECT_EQ(t->CellRect(kRows - 1, 2).bottom() + 1 + 1 + t->frameWidth(), t->height());
+}
+
 TEST(FixedTable, MouseKeysAndTabMoveAsInAList) {
   Rig rig(kEnglish, "Fusion");
   FixedTable* t = rig.ours;
