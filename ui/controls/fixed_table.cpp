@@ -110,7 +110,6 @@ void FixedTable::SetKeyColumn(int col) {
 void FixedTable::SetCurrentRow(int row) {
   if (row < -1 || row >= rows_) row = -1;
   if (row == current_) return;
-  const int old = current_;
   current_ = row;
   // The chosen row and the header, whose sections are drawn bold while a row is chosen.
   update();
@@ -118,7 +117,7 @@ void FixedTable::SetCurrentRow(int row) {
     NotifyCell(row, key_col_, QAccessible::SelectionAdd);
     if (hasFocus()) NotifyCell(row, key_col_, QAccessible::Focus);
   }
-  if (old != row) Q_EMIT currentRowChanged(row);
+  Q_EMIT currentRowChanged(row);
 }
 
 int FixedTable::HeaderHeight() const {
@@ -158,6 +157,10 @@ QRect FixedTable::CellRect(int row, int col) const {
   if (row < 0) return QRect(x, frameWidth(), w, HeaderHeight());
   const int y = frameWidth() + HeaderHeight() + row * row_h_;
   return QRect(x, y, w - 1, row_h_ - 1);
+}
+
+QRect FixedTable::ViewCellRect(int row, int col) const {
+  return CellRect(row, col).translated(-frameWidth(), -frameWidth() - HeaderHeight());
 }
 
 int FixedTable::RowAt(QPoint p) const {
@@ -271,22 +274,21 @@ void FixedTable::InitCellOption(QStyleOptionViewItem& o, int row, int col) const
   if (c.colour.isValid()) o.palette.setBrush(QPalette::Text, c.colour);
   o.text = c.text;
   if (!c.text.isNull()) o.features |= QStyleOptionViewItem::HasDisplay;
-  o.rect = CellRect(row, col).translated(-frameWidth(), -frameWidth() - HeaderHeight());
+  o.rect = ViewCellRect(row, col);
 }
 
 void FixedTable::PaintCells(QPainter& p, const QRect& dirty) {
   const int n = ColumnCount();
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < n; ++c) {
+      if (!ViewCellRect(r, c).adjusted(0, 0, 1, 1).intersects(dirty)) continue;
       QStyleOptionViewItem o;
       InitCellOption(o, r, c);
-      if (!o.rect.adjusted(0, 0, 1, 1).intersects(dirty)) continue;
       const auto special = QStyle::State_Selected | QStyle::State_HasFocus;
       if ((o.state & QStyle::State_Enabled) && !(o.state & special)) {
         DrawPlainCell(p, o, At(r, c));
       } else {
-        style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, this);
-        style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, this);
+        DrawStyledCell(p, o);
       }
     }
   }
@@ -313,6 +315,12 @@ void FixedTable::PaintCells(QPainter& p, const QRect& dirty) {
   }
 }
 
+// Any cell as the style draws it in a table: the row's panel, then the item.
+void FixedTable::DrawStyledCell(QPainter& p, const QStyleOptionViewItem& o) const {
+  style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, this);
+  style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, this);
+}
+
 // A plain cell (enabled, neither chosen nor focused) is its text on the base, placed as the
 // style places it; laid out once per text and font, so a repaint lays out nothing.
 void FixedTable::DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell& c) {
@@ -330,8 +338,7 @@ void FixedTable::DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell&
   }
   const std::optional<QPointF> at = PlainCellTextAt(o, c.laid_out.size(), *style(), this);
   if (!at) {
-    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, this);
-    style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, this);
+    DrawStyledCell(p, o);
     return;
   }
   p.save();

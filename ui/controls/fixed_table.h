@@ -89,10 +89,13 @@ class FixedTable : public QFrame {
   Cell& At(int row, int col) { return cells_[size_t(row * ColumnCount() + col)]; }
   const Cell& At(int row, int col) const { return cells_[size_t(row * ColumnCount() + col)]; }
   int ColumnLeft(int col) const;
+  // CellRect where the cells are painted: from the corner under the header.
+  QRect ViewCellRect(int row, int col) const;
   void InitCellOption(QStyleOptionViewItem& o, int row, int col) const;
   void PaintHeader(QPainter& p) const;
   void PaintCells(QPainter& p, const QRect& dirty);
   void DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell& c);
+  void DrawStyledCell(QPainter& p, const QStyleOptionViewItem& o) const;
   void NotifyCell(int row, int col, int event) const;
   void Search(const QString& typed);
 
