@@ -17,7 +17,11 @@
 #include "ui/app/ids.h"
 #include "ui/app/language.h"
 #include "ui/base/palette_colour.h"
+#include "ui/base/png_picture.h"
 #include "ui/base/text_label.h"
+
+// Outside the namespace: the resource initialiser is a global function.
+static void InitRibbonResources() { Q_INIT_RESOURCE(rb482_ribbon); }
 
 namespace rb482 {
 
@@ -156,45 +160,18 @@ const LookStyle& FindLook(int id) {
   return kLooks[6];  // 215
 }
 
-// The application button's face, drawn in code: a small round badge.
-QIcon AppButtonIcon() {
-  QPixmap pm(28, 28);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient g(10, 8, 18);
-  g.setColorAt(0, QColor(120, 180, 255));
-  g.setColorAt(1, QColor(20, 70, 160));
-  p.setBrush(g);
-  p.setPen(QPen(QColor(15, 50, 120), 1));
-  p.drawEllipse(1, 1, 26, 26);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setPixelSize(10);
-  f.setBold(true);
-  f.setStyleStrategy(QFont::NoFontMerging);  // digits only: no stand-in font to look for
-  p.setFont(f);
-  p.drawText(QRect(0, 0, 28, 28), Qt::AlignCenter, QStringLiteral("482"));
-  return QIcon(pm);
+// The ribbon's two pictures are images (resources/ribbon): the application button's face, a
+// round blue badge with "482" in bold white (28 x 28), and the about button's "i" in a blue
+// circle (18 x 18). Drawn at start they cost the window two bold fonts before it could show.
+QIcon RibbonPicture(const char* name) {
+  InitRibbonResources();
+  return QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/ribbon/%1").arg(QLatin1String(name)))));
 }
 
-// Image 0 of the about button: an "i" in a circle.
-QIcon AboutIcon() {
-  QPixmap pm(18, 18);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(40, 110, 200));
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(1, 1, 16, 16);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setPixelSize(12);
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, QStringLiteral("i"));
-  return QIcon(pm);
-}
+QIcon AppButtonIcon() { return RibbonPicture("app-button.png"); }
+
+// Image 0 of the about button.
+QIcon AboutIcon() { return RibbonPicture("about.png"); }
 
 }  // namespace
 

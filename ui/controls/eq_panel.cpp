@@ -600,8 +600,13 @@ void CEqPanel::RebuildBackground() {
   const qreal dpr = devicePixelRatioF();
   background_ = QPixmap(size() * dpr);
   background_.setDevicePixelRatio(dpr);
-  background_.fill(QColor(20, 20, 20));
   QPainter p(&background_);
+  PaintBackground(p);
+  background_dirty_ = false;
+}
+
+void CEqPanel::PaintBackground(QPainter& p) {
+  p.fillRect(rect(), QColor(20, 20, 20));
   const GraphRect& g = model_.graph();
   p.setFont(grid_font_);
   const QFontMetrics fm(grid_font_);
@@ -634,7 +639,6 @@ void CEqPanel::RebuildBackground() {
     p.drawText(QRect(left - 1, g.bottom + 4, w + 2, fm.height()), Qt::AlignCenter, text);
     last_right = left + w;
   }
-  background_dirty_ = false;
 }
 
 void CEqPanel::DrawArea(QPainter& p) {
@@ -917,11 +921,19 @@ QString CEqPanel::Title() const {
 }
 
 void CEqPanel::paintEvent(QPaintEvent*) {
-  if (background_dirty_ || background_.size() != size() * devicePixelRatioF()) {
-    RebuildBackground();
-  }
   QPainter p(this);  // into the window's back buffer, copied to the screen afterwards
-  p.drawPixmap(0, 0, background_);  // the grid and its labels
+  // The grid and its labels. The first paint draws them straight away: the window shows
+  // sooner without filling and copying a picture of the whole graph, which pays only from
+  // the next paint on (a drag repaints the graph many times a second).
+  if (!background_dirty_ && background_.size() == size() * devicePixelRatioF()) {
+    p.drawPixmap(0, 0, background_);
+  } else if (!painted_) {
+    PaintBackground(p);
+  } else {
+    RebuildBackground();
+    p.drawPixmap(0, 0, background_);
+  }
+  painted_ = true;
   const bool sel = selected_ >= 0 && selected_ < model_.band_count;
   DrawBankName(p, sel);
   UpdateHandles();

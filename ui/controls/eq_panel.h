@@ -129,6 +129,7 @@ class CEqPanel : public QWidget {
   void ShowMenu(bool band_menu, QPoint global);
   void PickNeighbour(int dir);
   void RebuildBackground();
+  void PaintBackground(QPainter& p);
   void DrawArea(QPainter& p);
   void DrawSumCurve(QPainter& p);
   void DrawHandles(QPainter& p);
@@ -161,7 +162,8 @@ class CEqPanel : public QWidget {
   QFont bypass_font_;
   QPixmap background_;
   bool background_dirty_ = true;
-  QPainterPath path_;  // reused by every paint
+  bool painted_ = false;  // once painted, the grid is kept as a picture
+  QPainterPath path_;     // reused by every paint
   Curve area_{};
   std::array<QPointF, kCurvePoints> curve_points_{};
   std::array<QPixmap, kMaxEqBands * 6> sprites_;

@@ -254,19 +254,29 @@ void CSmallEqPanel::resizeEvent(QResizeEvent* ev) {
   Recompute();
 }
 
+QString CSmallEqPanel::GridKey() const {
+  // Overviews of one size share one grid (a page shows two side by side).
+  return QStringLiteral("rb482-overview-grid-%1x%2-%3-%4")
+      .arg(width())
+      .arg(height())
+      .arg(devicePixelRatioF())
+      .arg(margin_);
+}
+
 void CSmallEqPanel::RebuildGrid() {
   const qreal dpr = devicePixelRatioF();
-  // Overviews of one size share one grid (a page shows two side by side).
-  const QString key = QStringLiteral("rb482-overview-grid-%1x%2-%3-%4")
-                          .arg(width())
-                          .arg(height())
-                          .arg(dpr)
-                          .arg(margin_);
+  const QString key = GridKey();
   if (QPixmapCache::find(key, &grid_)) return;
   grid_ = QPixmap(size() * dpr);
   grid_.setDevicePixelRatio(dpr);
   grid_.fill(Qt::transparent);
   QPainter p(&grid_);
+  PaintGrid(p);
+  p.end();
+  QPixmapCache::insert(key, grid_);
+}
+
+void CSmallEqPanel::PaintGrid(QPainter& p) {
   const double h = PlotHeight(), w = PlotWidth();
   auto y_of = [&](int db) { return int(ZeroY() - db * h / kGainSpan); };
   auto line = [&](int x1, int y1, int x2, int y2, QColor c) {
@@ -283,16 +293,23 @@ void CSmallEqPanel::RebuildGrid() {
     const int x = int(margin_ + std::log10(f / 10.0) * w / kDecades);
     line(x, margin_, x, height() - margin_, QColor(64, 64, 64));
   }
-  p.end();
-  QPixmapCache::insert(key, grid_);
 }
 
 void CSmallEqPanel::paintEvent(QPaintEvent*) {
-  if (grid_.isNull() || grid_.size() != size() * devicePixelRatioF()) RebuildGrid();
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
   if (highlighted_) p.fillRect(rect(), QColor(96, 96, 96, 0x65));
-  p.drawPixmap(0, 0, grid_);
+  // The grid's lines are opaque: drawn straight away or from the kept picture, the same
+  // pixels. The first paint draws them (the window shows sooner without making a picture).
+  if (!grid_.isNull() && grid_.size() == size() * devicePixelRatioF()) {
+    p.drawPixmap(0, 0, grid_);
+  } else if (!painted_ && !QPixmapCache::find(GridKey(), &grid_)) {
+    PaintGrid(p);
+  } else {
+    RebuildGrid();
+    p.drawPixmap(0, 0, grid_);
+  }
+  painted_ = true;
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(curve_color_, 1.7));
   p.drawPolyline(TotalCurve().data(), kSmallPoints);

@@ -108,6 +108,8 @@ class CSmallEqPanel : public QWidget {
   void ComputeBand(Band& b) const;
   void EnsureCurves() const;
   void RebuildGrid();
+  void PaintGrid(QPainter& p);
+  QString GridKey() const;
   double PlotWidth() const;
 
   double fs_ = 48000.0;
@@ -121,6 +123,7 @@ class CSmallEqPanel : public QWidget {
   bool pass_ = false;
   bool highlighted_ = false;
   QPixmap grid_;
+  bool painted_ = false;  // once painted, the grid is kept as a picture
 };
 
 }  // namespace rb482

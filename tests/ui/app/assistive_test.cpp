@@ -93,6 +93,27 @@ TEST_F(AssistiveTest, RibbonSlidersCarryTheirPanelsNamesAndPageByATenth) {
   EXPECT_EQ(mic->value(), 0);
 }
 
+TEST_F(AssistiveTest, TheIconOnlyButtonsShowTheirPictures) {
+  // The application button and the about button carry no caption: without their pictures
+  // (images of the program's resources) they would be blank.
+  MakeFrame(false);
+  Ribbon* r = frame_->GetRibbon();
+  const struct {
+    QToolButton* button;
+    int size;
+  } buttons[] = {{r->findChild<QToolButton*>(QStringLiteral("appButton")), 28},
+                 {r->Button(kCmdAbout), 18}};
+  for (const auto& b : buttons) {
+    ASSERT_NE(b.button, nullptr);
+    const QImage face = b.button->icon().pixmap(b.size, b.size).toImage();
+    ASSERT_EQ(face.size(), QSize(b.size, b.size));
+    EXPECT_EQ(face.pixelColor(0, 0).alpha(), 0);  // round, on a clear ground
+    const QColor middle = face.pixelColor(b.size / 2 - 4, b.size / 2);
+    EXPECT_EQ(middle.alpha(), 255);
+    EXPECT_GT(middle.blue(), middle.red());  // the blue badge
+  }
+}
+
 // The contrast ratio of two colours as the web's accessibility guidelines define it.
 double Contrast(QColor a, QColor b) {
   auto lum = [](QColor c) {

@@ -269,6 +269,24 @@ TEST_F(EqPanelTest, ABandOutOfEveryRangeSitsOnTheEdgeAndCanBeDraggedBack) {
   EXPECT_LE(p_->Band(4).gain, 15.0f);
 }
 
+TEST(EqPanelPaintTest, TheFirstPaintDrawsTheGridAsTheKeptPictureDoes) {
+  // The first paint draws the grid straight into the window, later ones copy a kept picture
+  // of it: the same pixels, also at a place in the window other than its corner.
+  QWidget window;
+  window.resize(720, 340);
+  auto* panel = new CEqPanel(1040, &window);
+  panel->setGeometry(13, 7, 700, 320);
+  panel->SetLanguage(kEnglish);
+  panel->SetEqType(6);
+  const QImage first = window.grab().toImage();
+  const QImage second = window.grab().toImage();  // makes the picture
+  const QImage third = window.grab().toImage();   // copies it
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(second, third);
+  // The graph is there: its background and a grid line differ from the window around it.
+  EXPECT_NE(first.pixelColor(20, 20), first.pixelColor(5, 5));
+}
+
 TEST(EqPanelApplyTest, ACrossoverHeadGoesOutWithItsMembersAfterIt) {
   Device dev;
   RecordingTransport rec;

@@ -11,12 +11,14 @@
 namespace rb482 {
 namespace {
 
-// The picture of `lines` on a transparent image, drawn by `draw` under `scale`.
+// The picture of `lines` on a transparent image, drawn by `draw` under `scale` after a shift
+// of `shift` (a widget painting into its window is shifted by its place there).
 template <typename Draw>
-QImage Picture(qreal scale, Draw draw) {
+QImage Picture(qreal scale, QPointF shift, Draw draw) {
   QImage img(QSize(60, 40) * scale, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);
+  p.translate(shift);
   p.scale(scale, scale);
   const QPoint lines[][2] = {{{2, 3}, {57, 3}},    {{57, 9}, {2, 9}},  {{5, 1}, {5, 38}},
                              {{40, 38}, {40, 2}},  {{0, 0}, {59, 0}},  {{10, 20}, {10, 20}},
@@ -27,11 +29,15 @@ QImage Picture(qreal scale, Draw draw) {
 
 TEST(GridLine, DrawsThePixelsOfAOnePixelLine) {
   const QColor c(64, 64, 64);
-  for (const qreal scale : {1.0, 2.0, 1.5}) {
-    SCOPED_TRACE(scale);
-    const QImage fast =
-        Picture(scale, [&](QPainter& p, QPoint a, QPoint b) { DrawGridLine(p, a, b, c); });
-    const QImage line = Picture(scale, [&](QPainter& p, QPoint a, QPoint b) {
+  const struct {
+    qreal scale;
+    QPointF shift;
+  } cases[] = {{1.0, {}}, {2.0, {}}, {1.5, {}}, {1.0, {7, -3}}, {2.0, {4, 9}}, {1.0, {0.5, 0.25}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.scale << " shifted " << k.shift.x() << "," << k.shift.y());
+    const QImage fast = Picture(k.scale, k.shift,
+                                [&](QPainter& p, QPoint a, QPoint b) { DrawGridLine(p, a, b, c); });
+    const QImage line = Picture(k.scale, k.shift, [&](QPainter& p, QPoint a, QPoint b) {
       p.setPen(QPen(c, 1));
       p.drawLine(a, b);
     });

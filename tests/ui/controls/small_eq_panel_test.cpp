@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -94,6 +95,25 @@ TEST_F(SmallEqTest, ClickEnterAndTheAccessiblePressOpenTheEditor) {
   EXPECT_EQ(acc->role(), QAccessible::Button);
   acc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(spy.count(), 3);
+}
+
+TEST(SmallEqPaintTest, TheFirstPaintDrawsTheGridAsTheKeptPictureDoes) {
+  // The first paint draws the grid straight into the window, later ones copy a kept picture
+  // of it (shared by overviews of one size): the same pixels, highlighted or not.
+  QPixmapCache::clear();
+  for (const bool lit : {false, true}) {
+    SCOPED_TRACE(lit);
+    QWidget window;
+    window.resize(200, 100);
+    auto* panel = new CSmallEqPanel(&window);
+    panel->setGeometry(9, 5, 162, 84);
+    panel->SetHighlighted(lit);
+    const QImage first = window.grab().toImage();
+    const QImage second = window.grab().toImage();
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.pixelColor(9 + 2, 5 + 42), first.pixelColor(9 + 3, 5 + 3));  // 0 dB line
+    QPixmapCache::clear();
+  }
 }
 
 }  // namespace
