@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionSlider>
 #include <QStyleOptionToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -99,6 +100,42 @@ class RibbonPanelFrame : public QFrame {
     p.setPen(QColor(0, 0, 0, 60));
     p.setBrush(palette().color(QPalette::Window));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  }
+};
+
+// A ribbon slider, drawn as QSlider draws itself but for one thing: the style is handed a
+// palette shared by every slider whose palette holds the same colours. Each slider's palette
+// is its own copy (its panel has colours of its own), and the style keeps its pictures of a
+// groove and a handle under the palette's identity: five equal sliders side by side each drew
+// the same groove and handle again.
+class RibbonSlider : public QSlider {
+ public:
+  RibbonSlider(Qt::Orientation o, QWidget* parent) : QSlider(o, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks) opt.subControls |= QStyle::SC_SliderTickmarks;
+    opt.palette = SharedPalette(opt.palette);
+    style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+  }
+
+ private:
+  static QPalette SharedPalette(const QPalette& own) {
+    static std::vector<QPalette> kept;  // one per set of colours met; each look adds one
+    for (const QPalette& k : kept) {
+      if (k == own) {
+        QPalette shared = k;
+        shared.setCurrentColorGroup(own.currentColorGroup());
+        return shared;
+      }
+    }
+    if (kept.size() >= 16) kept.erase(kept.begin());
+    kept.push_back(own);
+    return own;
   }
 };
 
@@ -316,7 +353,7 @@ QString InitialRibbonCaption(int lang, int index) {
 }
 
 QSlider* Ribbon::MakeSlider(int id, int width, int min, int max, QWidget* parent) {
-  auto* s = new QSlider(Qt::Horizontal, parent);
+  auto* s = new RibbonSlider(Qt::Horizontal, parent);
   Remember(s, id);
   s->setRange(min, max);
   s->setSingleStep(1);

@@ -63,6 +63,32 @@ TEST_F(FrameTest, LanguageSwitchRelabelsAndComesBackAfterTwoSwitches) {
   EXPECT_EQ(settings_->Language(), kEnglish);
 }
 
+TEST_F(FrameTest, RibbonSlidersDrawAsStockSlidersDo) {
+  // The ribbon's sliders hand the style one palette for all equal ones (so that it draws
+  // their groove and handle once): they look as a stock slider in their place looks.
+  MakeFrame(false);
+  Ribbon* r = frame_->GetRibbon();
+  const CategoryIds& ids = RibbonIds(kCategoryInput);
+  for (const int look : {ApplicationLooks().front().id, ApplicationLooks().back().id})
+    for (const int id : {ids.slider[0], ids.slider[1], ids.pitch_slider}) {
+      SCOPED_TRACE(testing::Message() << "look " << look << " slider " << id);
+      r->SetLook(look);
+      QSlider* s = r->Slider(id);
+      ASSERT_NE(s, nullptr);
+      QSlider stock(s->orientation(), s->parentWidget());
+      stock.setRange(s->minimum(), s->maximum());
+      stock.setValue(s->value());
+      stock.setTickPosition(s->tickPosition());
+      stock.setTickInterval(s->tickInterval());
+      stock.setGeometry(s->geometry());
+      // The second picture of each: the style draws a slider's ticks in another colour the
+      // first time it makes its groove's picture.
+      s->grab();
+      stock.grab();
+      EXPECT_EQ(s->grab().toImage(), stock.grab().toImage());
+    }
+}
+
 TEST_F(FrameTest, TheLookIsStoredOnceAndALaterStartLeavesTheProfileAlone) {
   const QString path = dir_.path() + "/profile.ini";
   MakeFrame(false);
