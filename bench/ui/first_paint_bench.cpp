@@ -102,9 +102,25 @@ double ThreadsCpuMs(pid_t pid) {
   return ms;
 }
 
+// The page faults of the whole process so far (/proc/PID/stat: minor and major, all threads).
+double PageFaults(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return 0;
+  char buf[1024] = {};
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = 0;
+  const char* p = std::strrchr(buf, ')');  // the name may hold spaces and brackets
+  unsigned long long minflt = 0, majflt = 0;
+  if (!p || std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %llu %*u %llu", &minflt, &majflt) != 2)
+    return 0;
+  return double(minflt + majflt);
+}
+
 struct Start {
-  double ms = -1;  // exec to the first damage; negative when none came within the limit
-  double cpu = 0;  // processor time of the program's threads until then
+  double ms = -1;     // exec to the first damage; negative when none came within the limit
+  double cpu = 0;     // processor time of the program's threads until then
+  double faults = 0;  // page faults until then: each costs the kernel a page's mapping
 };
 
 // The stock widgets --mix knows, each made as the main window's own are, roughly.
@@ -207,6 +223,7 @@ Start TimeOne(xcb_connection_t* c, xcb_window_t root, uint8_t damage_event,
     } else if (type == damage_event) {
       out.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       out.cpu = ThreadsCpuMs(pid);
+      out.faults = PageFaults(pid);
     }
     free(ev);
   }
@@ -267,11 +284,11 @@ int main(int argc, char** argv) {
   struct Series {
     const char* label;
     std::vector<std::string> args;
-    std::vector<double> ms, cpu;
+    std::vector<double> ms, cpu, faults;
   };
-  Series kinds[] = {{"bare Qt window ", {self, "--bare"}, {}, {}},
-                    {"with one text  ", {self, "--bare-text"}, {}, {}},
-                    {"editor window  ", editor, {}, {}}};
+  Series kinds[] = {{"bare Qt window ", {self, "--bare"}, {}, {}, {}},
+                    {"with one text  ", {self, "--bare-text"}, {}, {}, {}},
+                    {"editor window  ", editor, {}, {}, {}}};
   for (int i = 0; i < kRuns; ++i) {
     // Interleaved, so that a change in the machine's load touches all alike.
     for (Series& k : kinds) {
@@ -282,6 +299,7 @@ int main(int argc, char** argv) {
       }
       k.ms.push_back(s.ms);
       k.cpu.push_back(s.cpu);
+      k.faults.push_back(s.faults);
     }
     if (std::getenv("RB482_FIRST_PAINT_EACH")) {
       std::printf("run %2d", i);
@@ -292,8 +310,10 @@ int main(int argc, char** argv) {
   }
   std::printf("runs %d, window %dx%d\n", kRuns, kWidth, kHeight);
   for (const Series& k : kinds) {
-    std::printf("%s exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms\n", k.label,
-                Median(k.ms), *std::min_element(k.ms.begin(), k.ms.end()), Median(k.cpu));
+    std::printf(
+        "%s exec-to-first-paint  median %7.1f ms  best %7.1f ms  cpu %6.1f ms  page faults %5.0f\n",
+        k.label, Median(k.ms), *std::min_element(k.ms.begin(), k.ms.end()), Median(k.cpu),
+        Median(k.faults));
   }
   const Series &bare = kinds[0], &text = kinds[1], &real = kinds[2];
   std::printf("ratio (medians) %.2f (one line of text: %.2f); of the processor time %.2f (%.2f)\n",
