@@ -299,7 +299,6 @@ int OpenFleet(const Options& opt, FleetClient& c, const char* verb) {
 
 int RunFleet(const Options& opt, std::span<const std::string> args) {
   if (!args.empty()) return UsageError("fleet takes no arguments (or: fleet diff MASTER.mode)");
-  if (opt.mqtt.empty()) return UsageError("fleet needs --mqtt HOST[:PORT]");
   FleetClient c;
   if (const int rc = OpenFleet(opt, c, "fleet"); rc != kExitOk) return rc;
   const std::vector<RoomRow> rooms = Rooms(c.Messages());

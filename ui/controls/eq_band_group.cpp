@@ -339,7 +339,7 @@ void CEqBandGroup::RefreshBandEditor(int band) {
   if (band < 0 || band >= panel_.BandCount()) return;
   refreshing_ = true;
   const EqBandSlot& b = panel_.Band(band);
-  number_->setFont(BandNumberFont());
+  if (number_->text().isEmpty()) number_->setFont(BandNumberFont());  // its first number
   number_->setText(Q(Format("%d", band + 1)));
   edits_[0]->setText(GainText(b.gain));
   sliders_[0]->SetPos(int(std::trunc(b.gain * 10.0f)));
