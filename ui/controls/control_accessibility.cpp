@@ -13,6 +13,7 @@ QAccessibleInterface* Factory(const QString& class_name, QObject* object) {
   if (class_name == QLatin1String("rb482::CSmallEqPanel")) return MakeSmallEqAccessible(object);
   if (class_name == QLatin1String("rb482::CPeakMeterCtrl")) return MakeMeterAccessible(object);
   if (class_name == QLatin1String("rb482::FixedTable")) return MakeFixedTableAccessible(object);
+  if (class_name == QLatin1String("rb482::BandTable")) return MakeBandTableAccessible(object);
   return nullptr;
 }
 

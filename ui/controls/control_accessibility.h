@@ -15,5 +15,6 @@ QAccessibleInterface* MakeEqPanelAccessible(QObject* object);
 QAccessibleInterface* MakeSmallEqAccessible(QObject* object);
 QAccessibleInterface* MakeMeterAccessible(QObject* object);
 QAccessibleInterface* MakeFixedTableAccessible(QObject* object);
+QAccessibleInterface* MakeBandTableAccessible(QObject* object);
 
 }  // namespace rb482

@@ -5,11 +5,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QHeaderView>
-#include <QPainter>
-#include <QStaticText>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -19,7 +14,6 @@
 #include "ui/base/palette_colour.h"
 #include "ui/base/text_label.h"
 #include "ui/controls/control_common.h"
-#include "ui/controls/fixed_table.h"
 
 namespace rb482 {
 
@@ -37,99 +31,6 @@ QString QText(float q) { return Q(Format("%.2f", double(q))); }
 bool GainEntry(int entry) { return entry == 1 || entry == 4 || entry == 5; }
 
 constexpr const char* kPropChosen = "chosen";
-
-// In-place editors of the table: a fixed list for the type, a line edit for the numbers.
-// What the user typed never becomes the cell's text: the group applies it and rewrites the
-// row from the band.
-class BandCellDelegate : public QStyledItemDelegate {
- public:
-  BandCellDelegate(CEqBandGroup* group, int* lang)
-      : QStyledItemDelegate(group), group_(group), lang_(lang) {}
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                        const QModelIndex& index) const override {
-    if (index.column() == kColType) {
-      auto* box = new QComboBox(parent);
-      for (int e = 1; e <= 5; ++e) box->addItem(QString::fromUtf8(BandTypeName(*lang_, e)));
-      // Only a choice the user made counts: leaving the list as it opened changes nothing.
-      connect(box, &QComboBox::activated, box, [box] { box->setProperty(kPropChosen, true); });
-      return box;
-    }
-    if (index.column() == kColNumber) return nullptr;
-    return new QLineEdit(parent);
-  }
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    const QString text = index.data().toString();
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
-      box->setCurrentIndex(box->findText(text));  // none for "OFF"
-    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-      edit->setText(text);
-      edit->selectAll();
-    }
-  }
-  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    QString text;
-    if (auto* box = qobject_cast<QComboBox*>(editor)) {
-      if (!box->property(kPropChosen).toBool()) return;
-      text = box->currentText();
-    }
-    if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
-    group_->EditCell(index.row(), index.column(), text);
-  }
-
-  // A plain cell (not selected, not current, enabled) is its centred text on the table's
-  // base: drawn from a laid-out text kept per text and font, so a repaint of unchanged
-  // cells lays out nothing. Any other cell is drawn by the style as before.
-  void paint(QPainter* p, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    constexpr auto kPlain = QStyle::State_Enabled;
-    const auto special = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
-    if (!(option.state & kPlain) || (option.state & special)) {
-      QStyledItemDelegate::paint(p, option, index);
-      return;
-    }
-    const QString text = index.data(Qt::DisplayRole).toString();
-    if (text.isEmpty()) return;
-    if (option.font != font_) {
-      font_ = option.font;
-      texts_.clear();
-    }
-    auto it = texts_.find(text);
-    if (it == texts_.end()) {
-      if (texts_.size() > kMaxKeptTexts) texts_.clear();
-      QStaticText st(text);
-      st.setTextFormat(Qt::PlainText);
-      st.setPerformanceHint(QStaticText::AggressiveCaching);
-      st.prepare(QTransform(), font_);
-      it = texts_.insert(text, st);
-    }
-    const QVariant fg = index.data(Qt::ForegroundRole);
-    const QColor colour =
-        fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : option.palette.color(QPalette::Text);
-    const QWidget* view = option.widget;
-    const QStyle& style = view ? *view->style() : *QApplication::style();
-    QStyleOptionViewItem o = option;
-    o.displayAlignment = Qt::AlignCenter;
-    const std::optional<QPointF> at = PlainCellTextAt(o, it->size(), style, view);
-    if (!at) {
-      QStyledItemDelegate::paint(p, option, index);
-      return;
-    }
-    p->save();
-    p->setFont(font_);
-    p->setPen(colour);
-    p->setClipRect(option.rect);
-    p->drawStaticText(*at, *it);
-    p->restore();
-  }
-
- private:
-  static constexpr int kMaxKeptTexts = 512;
-  CEqBandGroup* group_;
-  int* lang_;
-  mutable QFont font_;
-  mutable QHash<QString, QStaticText> texts_;
-};
 
 // The band number of the editor: large, bold and digits only.
 QFont BandNumberFont() {
@@ -150,19 +51,41 @@ CEqBandGroup::CEqBandGroup(Device& dev, CEqPanel& panel, QWidget* parent)
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
 
-  table_ = new QTableWidget(0, 5, this);
+  table_ = new BandTable({std::begin(kColumnWidths), std::end(kColumnWidths)}, 20, this);
   SetControlId(table_, kIdBandTable);
-  table_->verticalHeader()->hide();
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                          QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  table_->setItemDelegate(new BandCellDelegate(this, &lang_));
-  // One tab stop: the arrows move inside the table, Tab goes on to the next control.
-  table_->setTabKeyNavigation(false);
-  for (int c = 0; c < 5; ++c) table_->setColumnWidth(c, kColumnWidths[c]);
-  table_->horizontalHeader()->setStretchLastSection(true);
-  table_->verticalHeader()->setDefaultSectionSize(20);
+  // In-place editors: a fixed list for the type, a line edit for the numbers. What the user
+  // typed never becomes the cell's text: the group applies it and rewrites the row from the
+  // band.
+  table_->SetColumnEditable(kColNumber, false);
+  table_->SetEditing(
+      [this](int row, int col, QWidget* parent) -> QWidget* {
+        const QString text = table_->Text(row, col);
+        if (col == kColType) {
+          auto* box = new QComboBox(parent);
+          for (int e = 1; e <= 5; ++e) box->addItem(QString::fromUtf8(BandTypeName(lang_, e)));
+          box->setCurrentIndex(box->findText(text));  // none for "OFF"
+          // Only a choice the user made counts: leaving the list as it opened changes nothing.
+          connect(box, &QComboBox::activated, box, [box] { box->setProperty(kPropChosen, true); });
+          return box;
+        }
+        auto* edit = new QLineEdit(parent);
+        edit->setText(text);
+        edit->selectAll();
+        return edit;
+      },
+      [](QWidget* editor, QString* text) {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+          if (!box->property(kPropChosen).toBool()) return false;
+          *text = box->currentText();
+          return true;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+          *text = edit->text();
+          return true;
+        }
+        return false;
+      },
+      [this](int row, int col, const QString& text) { EditCell(row, col, text); });
   SetTextColor(text_color_);
   stack_->addWidget(table_);
 
@@ -267,15 +190,15 @@ void CEqBandGroup::SetLanguage(int lang) {
   lang_ = lang;
   Retranslate();
   // Of the table only the type names are in a language.
-  for (int r = 0; r < table_->rowCount(); ++r) RefreshBandRow(r);
+  for (int r = 0; r < table_->RowCount(); ++r) RefreshBandRow(r);
   if (band_ >= 0) RefreshBandEditor(band_);
 }
 
 void CEqBandGroup::Retranslate() {
   const int l = lang_;
-  table_->setHorizontalHeaderLabels({QString(), TextPair(l, "类型", "Type"),
-                                     TextPair(l, "增益", "Gain"), TextPair(l, "频率", "Freq"),
-                                     TextPair(l, "Q值", "Q")});
+  const QString headers[5] = {QString(), TextPair(l, "类型", "Type"), TextPair(l, "增益", "Gain"),
+                              TextPair(l, "频率", "Freq"), TextPair(l, "Q值", "Q")};
+  for (int c = 0; c < 5; ++c) table_->SetHeaderText(c, headers[c]);
   table_->setAccessibleName(TextPair(l, "均衡段", "EQ bands"));
   const QString box_titles[4] = {TextPair(l, "类型", "EQ Type"), TextPair(l, "增益", "Gain"),
                                  TextPair(l, "频率", "F"), TextPair(l, "Q值", "Q")};
@@ -305,34 +228,24 @@ void CEqBandGroup::SetRowCount(int rows) { rows_ = rows; }
 void CEqBandGroup::RebuildTable() {
   const int n = std::clamp(rows_ < 0 ? panel_.BandCount() : std::min(rows_, panel_.BandCount()), 0,
                            kMaxEqBands);
-  const QSignalBlocker block(table_);
-  table_->setRowCount(n);
+  table_->SetRowCount(n);
   for (int r = 0; r < n; ++r) {
-    for (int c = 0; c < 5; ++c) {
-      if (!table_->item(r, c)) {
-        auto* it = new QTableWidgetItem;
-        it->setTextAlignment(Qt::AlignCenter);
-        if (c == kColNumber) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        table_->setItem(r, c, it);
-      }
-    }
-    table_->item(r, kColNumber)->setText(Q(Format("%d", r + 1)));
+    table_->SetText(r, kColNumber, Q(Format("%d", r + 1)));
     RefreshBandRow(r);
   }
 }
 
 void CEqBandGroup::RefreshBandRow(int band) {
-  if (band < 0 || band >= table_->rowCount()) return;
+  if (band < 0 || band >= table_->RowCount()) return;
   const EqBandSlot& b = panel_.Band(band);
   const int entry = BandMenuEntry(panel_.Model(), band);
   QString type = QString::fromUtf8(BandTypeName(lang_, entry));
   // A crossover head whose sections match no family and whose code names no type.
   if (type.isEmpty()) type = Q(Format("#%d", b.type));
-  const QSignalBlocker block(table_);
-  table_->item(band, kColType)->setText(type);
-  table_->item(band, kColGain)->setText(GainText(b.gain));
-  table_->item(band, kColFreq)->setText(FreqText(b.freq));
-  table_->item(band, kColQ)->setText(QText(b.q));
+  table_->SetText(band, kColType, type);
+  table_->SetText(band, kColGain, GainText(b.gain));
+  table_->SetText(band, kColFreq, FreqText(b.freq));
+  table_->SetText(band, kColQ, QText(b.q));
 }
 
 void CEqBandGroup::RefreshBandEditor(int band) {
@@ -392,14 +305,14 @@ void CEqBandGroup::ApplyBandFromEditor() {
 }
 
 void CEqBandGroup::ApplyBandFromRow(int row) {
-  if (row < 0 || row >= table_->rowCount() || row >= panel_.BandCount()) return;
+  if (row < 0 || row >= table_->RowCount() || row >= panel_.BandCount()) return;
   EqPanelModel& m = panel_.Model();
-  m.SetBandGain(row, float(LeadingNumber(table_->item(row, kColGain)->text())));
-  const double f = LeadingNumber(table_->item(row, kColFreq)->text());
+  m.SetBandGain(row, float(LeadingNumber(table_->Text(row, kColGain))));
+  const double f = LeadingNumber(table_->Text(row, kColFreq));
   if (f != 0.0 && std::isfinite(f)) {
     m.bands[size_t(row)].freq = std::clamp(float(f), kFreqMin, kFreqMax);
   }
-  m.SetBandQ(row, float(LeadingNumber(table_->item(row, kColQ)->text())));
+  m.SetBandQ(row, float(LeadingNumber(table_->Text(row, kColQ))));
   panel_.RecomputeBand(row);
   Apply(row);
   RefreshBandRow(row);
@@ -415,7 +328,7 @@ void CEqBandGroup::SetBandTypeAndApply(int band, int entry) {
 }
 
 void CEqBandGroup::EditCell(int row, int column, const QString& text) {
-  if (row < 0 || row >= table_->rowCount()) return;
+  if (row < 0 || row >= table_->RowCount()) return;
   if (column == kColType) {
     for (int n = 0; n < kMenuEntryCount; ++n) {
       if (text == QString::fromUtf8(BandTypeName(lang_, n))) {
@@ -427,10 +340,7 @@ void CEqBandGroup::EditCell(int row, int column, const QString& text) {
     return;
   }
   if (column < kColGain || column > kColQ) return;
-  {
-    const QSignalBlocker block(table_);
-    table_->item(row, column)->setText(text);
-  }
+  table_->SetText(row, column, text);
   ApplyBandFromRow(row);
   RefreshBandRow(row);  // also when nothing could be applied: the typed text never stays
 }

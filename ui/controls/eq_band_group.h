@@ -25,12 +25,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedLayout>
-#include <QTableWidget>
 #include <QWidget>
 #include <array>
 #include <functional>
 
 #include "core/link/device.h"
+#include "ui/controls/band_table.h"
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/eq_panel.h"
 
@@ -86,10 +86,10 @@ class CEqBandGroup : public QWidget {
   int CurrentBand() const { return band_; }
   bool EditorShown() const { return band_ >= 0; }
 
-  // The end of an in-place edit: the text entered in a cell (the delegate calls this).
+  // The end of an in-place edit: the text entered in a cell (the table's editor calls this).
   void EditCell(int row, int column, const QString& text);
 
-  QTableWidget* Table() const { return table_; }
+  BandTable* Table() const { return table_; }
   QWidget* Editor() const { return editor_; }
   CXBmpSlider* Slider(int id) const;
   QLineEdit* Edit(int id) const;
@@ -112,7 +112,7 @@ class CEqBandGroup : public QWidget {
   int band_ = -1;
   QColor text_color_ = QColor(0, 200, 255);
   QStackedLayout* stack_ = nullptr;
-  QTableWidget* table_ = nullptr;
+  BandTable* table_ = nullptr;
   QWidget* editor_ = nullptr;
   QLabel* number_ = nullptr;
   std::array<QRadioButton*, 5> radios_{};

@@ -2,19 +2,13 @@
 #include "ui/controls/fixed_table.h"
 
 #include <QAccessible>
-#include <QAccessibleActionInterface>
-#include <QAccessibleTableInterface>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
-#include <QWindow>
 #include <algorithm>
-#include <map>
 
 #include "ui/controls/control_accessibility.h"
 
@@ -440,201 +434,13 @@ void FixedTable::changeEvent(QEvent* ev) {
   QFrame::changeEvent(ev);
 }
 
-// ---------------------------------------------------------------------------------------
-// What assistive technology sees: a table whose children are the column headers, then the
-// cells row by row.
-
-namespace {
-
-class TableAccessible;
-
-class CellAccessible : public QAccessibleInterface,
-                       public QAccessibleTableCellInterface,
-                       public QAccessibleActionInterface {
- public:
-  CellAccessible(FixedTable* t, int row, int col) : table_(t), row_(row), col_(col) {}
-
-  bool isValid() const override { return !table_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return table_ && table_->window() ? table_->window()->windowHandle() : nullptr;
-  }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(table_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QString text(QAccessible::Text t) const override {
-    if (!table_ || t != QAccessible::Name) return QString();
-    return row_ < 0 ? table_->HeaderText(col_) : table_->Text(row_, col_);
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    if (!table_) return QRect();
-    const QRect r = table_->CellRect(row_, col_);
-    return QRect(table_->mapToGlobal(r.topLeft()), r.size());
-  }
-  QAccessible::Role role() const override {
-    return row_ < 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
-  }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    if (!table_) return s;
-    if (!table_->isEnabled()) s.disabled = true;
-    if (!table_->isVisible()) s.invisible = true;
-    if (row_ >= 0) {
-      s.selectable = true;
-      s.focusable = true;
-      s.selected = table_->CurrentRow() == row_;
-      s.focused = s.selected && table_->hasFocus() && col_ == table_->KeyColumn();
-    }
-    return s;
-  }
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TableCellInterface)
-      return static_cast<QAccessibleTableCellInterface*>(this);
-    if (t == QAccessible::ActionInterface && row_ >= 0) {
-      return static_cast<QAccessibleActionInterface*>(this);
-    }
-    return nullptr;
-  }
-
-  // Table cell.
-  bool isSelected() const override { return table_ && row_ >= 0 && table_->CurrentRow() == row_; }
-  QList<QAccessibleInterface*> columnHeaderCells() const override;
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-  int columnIndex() const override { return col_; }
-  int rowIndex() const override { return row_; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
-  QAccessibleInterface* table() const override { return parent(); }
-
-  // Actions: choosing the cell chooses its row.
-  QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-  void doAction(const QString& name) override {
-    if (!table_ || !table_->isEnabled()) return;
-    if (name == setFocusAction()) table_->setFocus(Qt::OtherFocusReason);
-    if (name == pressAction() || name == setFocusAction()) table_->SetCurrentRow(row_);
-  }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
- private:
-  QPointer<FixedTable> table_;
-  int row_, col_;
-};
-
-class TableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
- public:
-  explicit TableAccessible(FixedTable* t) : QAccessibleWidget(t, QAccessible::Table) {}
-  ~TableAccessible() override {
-    for (const auto& [key, id] : cells_) QAccessible::deleteAccessibleInterface(id);
-  }
-
-  FixedTable* Table() const { return static_cast<FixedTable*>(object()); }
-
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
-  }
-
-  int childCount() const override { return (Table()->RowCount() + 1) * Table()->ColumnCount(); }
-  QAccessibleInterface* child(int index) const override {
-    const int cols = Table()->ColumnCount();
-    if (index < 0 || index >= childCount() || cols == 0) return nullptr;
-    return Cell(index / cols - 1, index % cols);
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    for (const auto& [key, id] : cells_) {
-      if (QAccessible::accessibleInterface(id) == child) {
-        return (key.first + 1) * Table()->ColumnCount() + key.second;
-      }
-    }
-    return -1;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    const QPoint p = Table()->mapFromGlobal(QPoint(x, y));
-    for (int r = -1; r < Table()->RowCount(); ++r) {
-      for (int c = 0; c < Table()->ColumnCount(); ++c) {
-        if (Table()->CellRect(r, c).adjusted(0, 0, 1, 1).contains(p)) return Cell(r, c);
-      }
-    }
-    return nullptr;
-  }
-
-  // The table.
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
-  QAccessibleInterface* cellAt(int row, int column) const override {
-    if (row < 0 || row >= Table()->RowCount() || column < 0 || column >= Table()->ColumnCount()) {
-      return nullptr;
-    }
-    return Cell(row, column);
-  }
-  int columnCount() const override { return Table()->ColumnCount(); }
-  int rowCount() const override { return Table()->RowCount(); }
-  QString columnDescription(int column) const override { return Table()->HeaderText(column); }
-  QString rowDescription(int) const override { return QString(); }
-  int selectedCellCount() const override { return Table()->CurrentRow() >= 0 ? columnCount() : 0; }
-  QList<QAccessibleInterface*> selectedCells() const override {
-    QList<QAccessibleInterface*> out;
-    const int r = Table()->CurrentRow();
-    if (r >= 0) {
-      for (int c = 0; c < columnCount(); ++c) out << Cell(r, c);
-    }
-    return out;
-  }
-  int selectedColumnCount() const override { return 0; }
-  int selectedRowCount() const override { return Table()->CurrentRow() >= 0 ? 1 : 0; }
-  QList<int> selectedColumns() const override { return {}; }
-  QList<int> selectedRows() const override {
-    return Table()->CurrentRow() >= 0 ? QList<int>{Table()->CurrentRow()} : QList<int>{};
-  }
-  bool isColumnSelected(int) const override { return false; }
-  bool isRowSelected(int row) const override { return row >= 0 && Table()->CurrentRow() == row; }
-  bool selectRow(int row) override {
-    if (row < 0 || row >= rowCount() || !Table()->isEnabled()) return false;
-    Table()->SetCurrentRow(row);
-    return true;
-  }
-  bool selectColumn(int) override { return false; }
-  bool unselectRow(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
-  void modelChange(QAccessibleTableModelChangeEvent*) override {}
-
-  QAccessibleInterface* Cell(int row, int col) const {
-    const auto key = std::make_pair(row, col);
-    auto it = cells_.find(key);
-    if (it == cells_.end()) {
-      auto* cell = new CellAccessible(Table(), row, col);
-      it = cells_.emplace(key, QAccessible::registerAccessibleInterface(cell)).first;
-    }
-    return QAccessible::accessibleInterface(it->second);
-  }
-
- private:
-  mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
-};
-
-QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
-  if (!table_ || row_ < 0) return {};
-  auto* t = static_cast<TableAccessible*>(QAccessible::queryAccessibleInterface(table_.data()));
-  return t ? QList<QAccessibleInterface*>{t->Cell(-1, col_)} : QList<QAccessibleInterface*>{};
-}
-
-}  // namespace
-
 QAccessibleInterface* MakeFixedTableAccessible(QObject* object) {
   auto* t = qobject_cast<FixedTable*>(object);
-  return t ? new TableAccessible(t) : nullptr;
+  return t ? MakeDrawnTableAccessible(t, t) : nullptr;
 }
 
 void FixedTable::NotifyCell(int row, int col, int event) const {
-  if (!QAccessible::isActive()) return;
-  QAccessibleEvent ev(const_cast<FixedTable*>(this), QAccessible::Event(event));
-  ev.setChild((row + 1) * ColumnCount() + col);
-  QAccessible::updateAccessibility(&ev);
+  NotifyDrawnCell(const_cast<FixedTable*>(this), *this, row, col, event);
 }
 
 }  // namespace rb482

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/controls/drawn_table.h"
+
 class QStyle;
 class QStyleOptionViewItem;
 
@@ -27,7 +29,7 @@ namespace rb482 {
 std::optional<QPointF> PlainCellTextAt(const QStyleOptionViewItem& o, QSizeF size,
                                        const QStyle& style, const QWidget* widget);
 
-class FixedTable : public QFrame {
+class FixedTable : public QFrame, public DrawnTable {
   Q_OBJECT
 
  public:
@@ -67,6 +69,22 @@ class FixedTable : public QFrame {
   // a change of font or style by itself.
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
+
+  // For assistive technology: a row is chosen as a whole, its key column's cell focused.
+  int DrawnRowCount() const override { return RowCount(); }
+  int DrawnColumnCount() const override { return ColumnCount(); }
+  QString DrawnHeaderText(int col) const override { return HeaderText(col); }
+  QString DrawnText(int row, int col) const override { return Text(row, col); }
+  QRect DrawnCellRect(int row, int col) const override { return CellRect(row, col); }
+  bool DrawnCellChosen(int row, int) const override { return row >= 0 && row == current_; }
+  bool DrawnCellFocused(int row, int col) const override {
+    return row >= 0 && row == current_ && col == key_col_ && hasFocus();
+  }
+  void ChooseDrawnCell(int row, int) override { SetCurrentRow(row); }
+  bool ChooseDrawnRow(int row) override {
+    SetCurrentRow(row);
+    return true;
+  }
 
  Q_SIGNALS:
   void currentRowChanged(int row);

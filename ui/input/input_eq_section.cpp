@@ -3,7 +3,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QHeaderView>
 
 #include "ui/controls/bmp_slider.h"
 #include "ui/controls/eq_band_group.h"
@@ -26,9 +25,8 @@ InputEqSection::InputEqSection(AppContext& ctx, Arrange arrange, QWidget* parent
   bands_ = new CEqBandGroup(ctx_.dev, *graph_, this);
   if (arrange == Arrange::kBelow) {
     // Under a wide graph the table's columns share the width.
-    QHeaderView* h = bands_->Table()->horizontalHeader();
-    h->setSectionResizeMode(QHeaderView::Stretch);
-    h->setSectionResizeMode(0, QHeaderView::Fixed);
+    BandTable* t = bands_->Table();
+    for (int c = 1; c < t->ColumnCount(); ++c) t->SetColumnFit(c, BandTable::Fit::kStretch);
     lay->addWidget(bands_, 0);
     below_ = true;
     bands_->Table()->viewport()->installEventFilter(this);
@@ -58,12 +56,10 @@ void InputEqSection::ShowBank(const EqTarget& eq) {
 
 void InputEqSection::FitRows() {
   if (!below_) return;
-  QTableWidget* t = bands_->Table();
-  QHeaderView* v = t->verticalHeader();
+  BandTable* t = bands_->Table();
   const bool fit =
-      t->rowCount() > 0 && t->rowCount() * v->defaultSectionSize() <= t->viewport()->height();
-  const QHeaderView::ResizeMode mode = fit ? QHeaderView::Stretch : QHeaderView::Fixed;
-  if (v->sectionResizeMode(0) != mode || t->rowCount() == 0) v->setSectionResizeMode(mode);
+      t->RowCount() > 0 && t->RowCount() * t->DefaultRowHeight() <= t->viewport()->height();
+  t->SetRowFit(fit ? BandTable::Fit::kStretch : BandTable::Fit::kFixed);
 }
 
 bool InputEqSection::eventFilter(QObject* obj, QEvent* ev) {

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -317,7 +316,7 @@ OutputPage::OutputPage(AppContext& ctx, int out, QWidget* parent)
   bands_->SetApplyHandler([this](int band) { ApplyBandToLinked(band); });
   // The table takes the column's spare height: its rows grow.
   band_col->addWidget(bands_, 1);
-  bands_->Table()->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  bands_->Table()->SetRowFit(BandTable::Fit::kStretch);
   auto* family_row = new QHBoxLayout;
   family_label_ = Label("Type", kIdFamilyLabel, eq_area_);
   family_ = new QComboBox(eq_area_);
@@ -521,34 +520,32 @@ void OutputPage::LoadEq() {
 }
 
 void OutputPage::FitBandTable() {
-  QTableWidget* t = bands_->Table();
+  BandTable* t = bands_->Table();
   // Every text of a column fits ("16000Hz" in the frequency column).
-  int width = 2 * t->frameWidth() + t->verticalHeader()->width();
+  int width = 2 * t->frameWidth();
   const QFontMetrics fm(t->font());
-  for (int c = 0; c < t->columnCount(); ++c) {
+  for (int c = 0; c < t->ColumnCount(); ++c) {
     int need = 0;
-    for (int r = 0; r < t->rowCount(); ++r) {
-      if (const QTableWidgetItem* item = t->item(r, c)) {
-        need = std::max(need, fm.horizontalAdvance(item->text()) + 10);
-      }
+    for (int r = 0; r < t->RowCount(); ++r) {
+      need = std::max(need, fm.horizontalAdvance(t->Text(r, c)) + 10);
     }
-    t->setColumnWidth(c, std::max(t->columnWidth(c), need));
-    width += t->columnWidth(c);
+    t->SetColumnWidth(c, std::max(t->ColumnWidth(c), need));
+    width += t->ColumnWidth(c);
   }
-  t->horizontalHeader()->setStretchLastSection(false);
+  t->SetStretchLastColumn(false);
   t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The height of the ten rows, remembered on the first refresh and kept afterwards.
   if (table_height_ == 0) {
-    table_height_ = t->horizontalHeader()->height() + 2 * t->frameWidth();
-    for (int r = 0; r < t->rowCount(); ++r) table_height_ += t->rowHeight(r);
+    table_height_ = t->HeaderHeight() + 2 * t->frameWidth();
+    for (int r = 0; r < t->RowCount(); ++r) table_height_ += t->RowHeight(r);
   }
   // The table takes the band editor's width; the spare width goes to the value columns.
   const int full = std::max(width, bands_->Editor()->sizeHint().width());
   const int spare = full - width;
-  for (int c = 1; c < t->columnCount(); ++c) {
-    t->setColumnWidth(c, t->columnWidth(c) + spare / (t->columnCount() - 1) +
-                             (c == t->columnCount() - 1 ? spare % (t->columnCount() - 1) : 0));
+  for (int c = 1; c < t->ColumnCount(); ++c) {
+    t->SetColumnWidth(c, t->ColumnWidth(c) + spare / (t->ColumnCount() - 1) +
+                             (c == t->ColumnCount() - 1 ? spare % (t->ColumnCount() - 1) : 0));
   }
   t->setFixedWidth(full);
   t->setMinimumHeight(table_height_);

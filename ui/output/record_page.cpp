@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -125,7 +124,7 @@ RecordPage::RecordPage(AppContext& ctx, QWidget* parent) : EditorPage(ctx, kTplR
   bands_ = new CEqBandGroup(ctx_.dev, *graph_, this);
   // The table's rows take the height the column leaves them: no empty black area.
   left->addWidget(bands_, 1);
-  bands_->Table()->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  bands_->Table()->SetRowFit(BandTable::Fit::kStretch);
   body->addWidget(graph_, 1);
   connect(graph_, &CEqPanel::copyPasteRequested, this, [this](int op, int bank) {
     if (op == 0) {

@@ -4,7 +4,6 @@
 // the band table as a single tab stop.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QTableWidget>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -168,18 +167,18 @@ TEST_F(AssistiveTest, TheBandTableIsOneTabStop) {
   MakeFrame(false);
   MainView* v = frame_->View();
   v->ShowEditorPage(kTplMusic, 0);
-  auto* table = FindCtrl<QTableWidget>(v->CurrentPage(), kIdBandTable);
+  auto* table = FindCtrl<BandTable>(v->CurrentPage(), kIdBandTable);
   ASSERT_NE(table, nullptr);
   frame_->activateWindow();
   table->setFocus();
-  table->setCurrentCell(0, kColGain);
+  table->SetCurrentCell(0, kColGain);
   ASSERT_TRUE(table->hasFocus());
   QTest::keyClick(table, Qt::Key_Down);  // the arrows move inside
-  EXPECT_EQ(table->currentRow(), 1);
+  EXPECT_EQ(table->CurrentRow(), 1);
   EXPECT_TRUE(table->hasFocus());
   QTest::keyClick(table, Qt::Key_Tab);  // Tab leaves it
   EXPECT_FALSE(table->hasFocus());
-  EXPECT_EQ(table->currentRow(), 1);
+  EXPECT_EQ(table->CurrentRow(), 1);
 }
 
 }  // namespace

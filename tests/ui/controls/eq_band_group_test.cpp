@@ -9,7 +9,6 @@
 #include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QImage>
-#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "core/link/recording_transport.h"
@@ -35,7 +34,7 @@ class BandGroupTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host_));
     rec_.Clear();
   }
-  QString Cell(int row, int col) const { return group_->Table()->item(row, col)->text(); }
+  QString Cell(int row, int col) const { return group_->Table()->Text(row, col); }
   void EditorEnter(int id, const char* text) {
     QLineEdit* e = group_->Edit(id);
     e->setText(QString::fromUtf8(text));
@@ -96,23 +95,21 @@ TEST_F(BandGroupTest, TypeColumnTakesTheNamesOfTheLanguageOnly) {
   EXPECT_EQ(Cell(4, kColType), QString::fromUtf8("低通"));
   group_->EditCell(4, kColType, QString::fromUtf8("高架"));
   EXPECT_EQ(panel_->Band(4).type, kFilterHighShelf);
-  EXPECT_EQ(group_->Table()->horizontalHeaderItem(kColGain)->text(), QString::fromUtf8("增益"));
+  EXPECT_EQ(group_->Table()->HeaderText(kColGain), QString::fromUtf8("增益"));
 }
 
 TEST_F(BandGroupTest, InPlaceEditorCommitsThroughTheGroupAndTheTypedTextNeverStays) {
-  QTableWidget* t = group_->Table();
-  t->setCurrentCell(1, kColGain);
-  t->editItem(t->item(1, kColGain));
-  auto* edit = t->findChild<QLineEdit*>();
+  BandTable* t = group_->Table();
+  ASSERT_TRUE(t->EditCell(1, kColGain));
+  auto* edit = qobject_cast<QLineEdit*>(t->OpenEditor());
   ASSERT_NE(edit, nullptr);
   edit->setText(QStringLiteral("4.25 dB please"));
-  QTest::keyClick(edit, Qt::Key_Return);  // the view commits on its next turn
+  QTest::keyClick(edit, Qt::Key_Return);  // the table commits on its next turn
   EXPECT_TRUE(QTest::qWaitFor([&] { return panel_->Band(1).gain == 4.25f; }, 2000));
   EXPECT_EQ(Cell(1, kColGain), QStringLiteral("+4.2dB"));
 
-  t->setCurrentCell(1, kColType);
-  t->editItem(t->item(1, kColType));
-  auto* box = t->findChild<QComboBox*>();
+  ASSERT_TRUE(t->EditCell(1, kColType));
+  auto* box = qobject_cast<QComboBox*>(t->OpenEditor());
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->count(), 5);  // "PEQ" .. "HS": no "OFF" to choose
   for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Down);  // chosen: "LS"
@@ -173,7 +170,7 @@ TEST_F(BandGroupTest, EditorFieldsSlidersAndRadiosApplyTheBand) {
 }
 
 TEST_F(BandGroupTest, LeavingTheTypeListUnchosenChangesNothingAReclickedRadioResets) {
-  QTableWidget* t = group_->Table();
+  BandTable* t = group_->Table();
   panel_->SetBandType(1, kFilterLowShelf);
   panel_->Model().SetBandGain(1, 6.0f);
   panel_->SetBandType(2, kFilterOff);
@@ -181,9 +178,8 @@ TEST_F(BandGroupTest, LeavingTheTypeListUnchosenChangesNothingAReclickedRadioRes
   for (int row : {1, 2}) {
     rec_.Clear();
     const EqBandSlot before = panel_->Band(row);
-    t->setCurrentCell(row, kColType);
-    t->editItem(t->item(row, kColType));
-    auto* box = t->findChild<QComboBox*>();
+    ASSERT_TRUE(t->EditCell(row, kColType));
+    auto* box = qobject_cast<QComboBox*>(t->OpenEditor());
     ASSERT_NE(box, nullptr);
     QTest::keyClick(box, Qt::Key_Return);  // closed without a choice
     QTest::qWait(20);
@@ -216,7 +212,7 @@ TEST_F(BandGroupTest, ACrossoverHeadRowReadsItsFamilyAndAppliesItsMembers) {
   panel_->SetEqType(7);
   group_->SetRowCount(10);
   group_->RebuildTable();
-  EXPECT_EQ(group_->Table()->rowCount(), 10);
+  EXPECT_EQ(group_->Table()->RowCount(), 10);
   group_->SetBandTypeAndApply(9, 2);  // "LP": Butterworth 24 dB
   EXPECT_EQ(Cell(9, kColType), QStringLiteral("LP"));
   rec_.Clear();
@@ -227,50 +223,6 @@ TEST_F(BandGroupTest, ACrossoverHeadRowReadsItsFamilyAndAppliesItsMembers) {
   panel_->Band(10).type = 7;
   group_->RefreshBandRow(9);
   EXPECT_EQ(Cell(9, kColType), QStringLiteral("#18"));
-}
-
-// Where a cell's text lies: the box of the pixels that differ from the table's base.
-QRect TextBox(const QImage& img, const QRect& cell) {
-  const QColor base(20, 20, 20);
-  QRect box;
-  for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
-    for (int x = cell.left() + 1; x < cell.right(); ++x) {
-      const QColor c = img.pixelColor(x, y);
-      if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) +
-              std::abs(c.blue() - base.blue()) >
-          60) {
-        box |= QRect(x, y, 1, 1);
-      }
-    }
-  }
-  return box;
-}
-
-TEST_F(BandGroupTest, PlainCellsShowTheirTextWhereTheStyleWouldDrawIt) {
-  QTableWidget* t = group_->Table();
-  group_->SetTextColor(QColor(0, 200, 255));
-  t->clearSelection();
-  t->setCurrentItem(nullptr);
-  EditorEnter(kIdEditGain, "0");             // nothing selected: the table shows
-  t->item(1, kColGain)->setText("+12.5dB");  // a text not drawn before
-  const QImage fast = t->viewport()->grab().toImage();
-  QAbstractItemDelegate* own = t->itemDelegate();
-  QStyledItemDelegate plain;
-  t->setItemDelegate(&plain);
-  const QImage styled = t->viewport()->grab().toImage();
-  t->setItemDelegate(own);
-  ASSERT_EQ(fast.size(), styled.size());
-  for (int row = 0; row < 3; ++row) {
-    for (int col : {kColNumber, kColType, kColGain, kColFreq, kColQ}) {
-      SCOPED_TRACE(testing::Message() << "row " << row << " column " << col);
-      const QRect cell = t->visualItemRect(t->item(row, col));
-      const QRect want = TextBox(styled, cell);
-      const QRect got = TextBox(fast, cell);
-      ASSERT_FALSE(want.isEmpty());
-      EXPECT_EQ(got, want);
-      EXPECT_EQ(fast.copy(cell), styled.copy(cell));  // to the pixel
-    }
-  }
 }
 
 }  // namespace

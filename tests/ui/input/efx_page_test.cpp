@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The effects equaliser page and the equaliser group of the input pages: banks, bypass,
 // copy and paste across pages, reset, and a band dragged on the graph.
-#include <QHeaderView>
-#include <QTableWidget>
 
 #include "core/model/byte_order.h"
 #include "input_fixture.h"
@@ -43,16 +41,16 @@ TEST_F(EfxPageTest, EchoBBypassShowsAndTogglesOff) {
 // page's bank has more rows than fit and keeps their height, with the rest to scroll to.
 TEST_F(EfxPageTest, BandRowsFillTheTableWhenEveryBandFits) {
   MakeFrame();
-  QTableWidget* t = Efx(0)->Eq()->Bands()->Table();
+  BandTable* t = Efx(0)->Eq()->Bands()->Table();
   QCoreApplication::processEvents();
-  ASSERT_EQ(t->rowCount(), 7);
-  const int last = t->rowViewportPosition(6) + t->rowHeight(6);
+  ASSERT_EQ(t->RowCount(), 7);
+  const int last = t->RowViewportPosition(6) + t->RowHeight(6);
   EXPECT_GE(last, t->viewport()->height() - 1);
-  EXPECT_GT(t->rowHeight(0), t->verticalHeader()->defaultSectionSize());
-  QTableWidget* m = Music()->Eq()->Bands()->Table();
+  EXPECT_GT(t->RowHeight(0), t->DefaultRowHeight());
+  BandTable* m = Music()->Eq()->Bands()->Table();
   QCoreApplication::processEvents();
-  ASSERT_GT(m->rowCount() * m->verticalHeader()->defaultSectionSize(), m->viewport()->height());
-  EXPECT_EQ(m->rowHeight(0), m->verticalHeader()->defaultSectionSize());
+  ASSERT_GT(m->RowCount() * m->DefaultRowHeight(), m->viewport()->height());
+  EXPECT_EQ(m->RowHeight(0), m->DefaultRowHeight());
 }
 
 TEST_F(EfxPageTest, PastingMicAOntoEchoACopiesSevenBandsAndSendsThem) {

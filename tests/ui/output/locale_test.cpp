@@ -54,8 +54,8 @@ TEST_F(CommaLocaleTest, BandEditorAndTableReadAndShowADecimalPoint) {
   bands->EditCell(2, kColGain, "-2.5dB");
   EXPECT_FLOAT_EQ(page->Graph()->Band(2).gain, -2.5f);
   bands->ShowTable();
-  EXPECT_EQ(bands->Table()->item(2, kColGain)->text(), "-2.5dB");
-  EXPECT_EQ(bands->Table()->item(1, kColGain)->text(), "+3.5dB");
+  EXPECT_EQ(bands->Table()->Text(2, kColGain), "-2.5dB");
+  EXPECT_EQ(bands->Table()->Text(1, kColGain), "+3.5dB");
 }
 
 TEST_F(CommaLocaleTest, DelayEditReadsTwelveAndAHalf) {

@@ -280,8 +280,8 @@ TEST_F(OutputPageTest, EqualiserEditsReachEveryLinkedBankWithTheCrossover) {
   EXPECT_FALSE(page->Bands()->EditorShown());
   EXPECT_FALSE(page->Family()->isVisibleTo(page));
   // The table lists bands 0..9 only, the head reading "LP".
-  EXPECT_EQ(page->Bands()->Table()->rowCount(), 10);
-  EXPECT_EQ(page->Bands()->Table()->item(9, 1)->text(), "LP");
+  EXPECT_EQ(page->Bands()->Table()->RowCount(), 10);
+  EXPECT_EQ(page->Bands()->Table()->Text(9, 1), "LP");
 }
 
 TEST_F(OutputPageTest, CopyAndPasteAWholeBankAcrossPages) {

@@ -54,7 +54,7 @@ TEST_F(RecordTest, LevelSendsAndCompressorWriteModuleThirteen) {
 }
 
 TEST_F(RecordTest, FiveBandsThatGoToTheRecordBankOnly) {
-  EXPECT_EQ(page_->Bands()->Table()->rowCount(), 5);
+  EXPECT_EQ(page_->Bands()->Table()->RowCount(), 5);
   page_->Bands()->EditCell(2, kColGain, "3");
   ASSERT_FALSE(Sent().empty());
   for (const std::string& s : Sent()) {
@@ -79,7 +79,7 @@ TEST_F(RecordTest, BypassAndResetOfTheMainWindow) {
   answer_ = BoxAnswer::kYes;
   frame_->OnCommand(kIdEqReset);
   EXPECT_EQ(Sent().size(), 10u);  // five bands: coefficients and record each
-  EXPECT_EQ(page_->Bands()->Table()->item(0, kColGain)->text(), "+0.0dB");
+  EXPECT_EQ(page_->Bands()->Table()->Text(0, kColGain), "+0.0dB");
 }
 
 TEST_F(RecordTest, ARefreshShowsTheProcessorsValues) {

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a table that draws itself tells assistive technology: its cells, their headers, which
+// are chosen and which has the focus, and how to choose one. The effect list and the band
+// table each answer these questions for themselves; one accessible interface serves both.
+#pragma once
+
+#include <QAccessibleInterface>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace rb482 {
+
+class DrawnTable {
+ public:
+  virtual ~DrawnTable() = default;
+
+  virtual int DrawnRowCount() const = 0;
+  virtual int DrawnColumnCount() const = 0;
+  virtual QString DrawnHeaderText(int col) const = 0;
+  virtual QString DrawnText(int row, int col) const = 0;
+  // The cell's rectangle in the widget, or its column header's for row -1; empty when the
+  // cell is out of sight.
+  virtual QRect DrawnCellRect(int row, int col) const = 0;
+  virtual bool DrawnCellChosen(int row, int col) const = 0;
+  virtual bool DrawnCellFocused(int row, int col) const = 0;
+  // Choosing a cell as a click on it does.
+  virtual void ChooseDrawnCell(int row, int col) = 0;
+  // Choosing a whole row, where the table chooses rows; false where it chooses cells.
+  virtual bool ChooseDrawnRow(int) { return false; }
+  // A text entered in a cell as an in-place editor would enter it; false where the cell takes
+  // no text.
+  virtual bool CellTakesText(int, int) const { return false; }
+  virtual bool EnterDrawnText(int, int, const QString&) { return false; }
+};
+
+// The interface of `widget`, which is also `table`.
+QAccessibleInterface* MakeDrawnTableAccessible(QWidget* widget, DrawnTable* table);
+
+// Tells assistive technology of `event` (a QAccessible::Event) at a cell, or at a column
+// header for row -1.
+void NotifyDrawnCell(QWidget* widget, const DrawnTable& table, int row, int col, int event);
+
+}  // namespace rb482
