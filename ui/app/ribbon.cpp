@@ -19,6 +19,7 @@
 #include "ui/app/language.h"
 #include "ui/base/palette_colour.h"
 #include "ui/base/png_picture.h"
+#include "ui/base/rounded_panel.h"
 #include "ui/base/text_label.h"
 
 // Outside the namespace: the resource initialiser is a global function.
@@ -96,10 +97,7 @@ class RibbonPanelFrame : public QFrame {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(0, 0, 0, 60));
-    p.setBrush(palette().color(QPalette::Window));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    DrawRoundedPanel(p, rect(), palette().color(QPalette::Window), QColor(0, 0, 0, 60), 4);
   }
 };
 
