@@ -508,30 +508,22 @@ void BandTable::UpdateCell(int row, int col) {
 }
 
 void BandTable::InitCellOption(QStyleOptionViewItem& o, int row, int col) const {
-  // As a table view sets up a cell: the view's state, less "active" when it lacks the focus,
-  // with the cell's text centred.
-  o.initFrom(this);
-  o.state &= ~QStyle::State_MouseOver;
-  o.font = font();
-  if (!hasFocus()) o.state &= ~QStyle::State_Active;
-  o.state &= ~QStyle::State_HasFocus;
-  const int pm = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-  o.decorationSize = QSize(pm, pm);
-  o.decorationPosition = QStyleOptionViewItem::Left;
-  o.decorationAlignment = Qt::AlignCenter;
-  o.textElideMode = Qt::ElideRight;
-  o.showDecorationSelected = true;  // a table highlights the whole cell
-  o.locale = locale();
-  o.locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  o.widget = this;
-  const bool current = row == cur_row_ && col == cur_col_;
-  if (current && cur_selected_) o.state |= QStyle::State_Selected;
-  if (o.state & QStyle::State_Enabled) o.palette.setCurrentColorGroup(QPalette::Normal);
-  if (current && hasFocus()) o.state |= QStyle::State_HasFocus;
-  const Cell& c = At(row, col);
+  InitTableCellOption(o, this);
   o.displayAlignment = Qt::AlignCenter;
+  SetCellOption(o, o.state, row, col);
+}
+
+// A cell's part of its option: its state (chosen, focused), text and place.
+void BandTable::SetCellOption(QStyleOptionViewItem& o, QStyle::State view_state, int row,
+                              int col) const {
+  o.state = view_state;
+  if (row == cur_row_ && col == cur_col_) {
+    if (cur_selected_) o.state |= QStyle::State_Selected;
+    if (hasFocus()) o.state |= QStyle::State_HasFocus;
+  }
+  const Cell& c = At(row, col);
   o.text = c.text;
-  if (!c.text.isNull()) o.features |= QStyleOptionViewItem::HasDisplay;
+  o.features = c.text.isNull() ? QStyleOptionViewItem::None : QStyleOptionViewItem::HasDisplay;
   o.rect = VisualCellRect(row, col);
 }
 
@@ -567,13 +559,17 @@ void BandTable::PaintCells(QPainter& p, QRect dirty, std::vector<bool>& drawn) {
     if (x + widths_[size_t(c)] <= dirty.left()) continue;
     cols_in.push_back(c);
   }
+  // One option for the view, each cell setting its own part.
+  QStyleOptionViewItem o;
+  InitTableCellOption(o, this);
+  o.displayAlignment = Qt::AlignCenter;
+  const QStyle::State view_state = o.state;
   for (int r : rows_in) {
     for (int c : cols_in) {
       const size_t bit = size_t(r * n + c);
       if (drawn[bit]) continue;
       drawn[bit] = true;
-      QStyleOptionViewItem o;
-      InitCellOption(o, r, c);
+      SetCellOption(o, view_state, r, c);
       const auto special = QStyle::State_Selected | QStyle::State_HasFocus;
       if ((o.state & QStyle::State_Enabled) && !(o.state & special)) {
         DrawPlainCell(p, o, At(r, c).text);

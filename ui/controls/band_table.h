@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStaticText>
 #include <QString>
+#include <QStyle>
 #include <functional>
 #include <vector>
 
@@ -139,6 +140,7 @@ class BandTable : public QAbstractScrollArea, public DrawnTable {
   void UpdateScrollBars();
   void ScrollTo(int row);
   void InitCellOption(QStyleOptionViewItem& o, int row, int col) const;
+  void SetCellOption(QStyleOptionViewItem& o, QStyle::State view_state, int row, int col) const;
   // The cells and the grid in one rectangle of the viewport; `drawn` marks the cells drawn.
   void PaintCells(QPainter& p, QRect dirty, std::vector<bool>& drawn);
   void DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, const QString& text);

@@ -6,6 +6,8 @@
 #include <QAccessibleTableInterface>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <QWindow>
 #include <map>
@@ -213,6 +215,24 @@ QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
 }
 
 }  // namespace
+
+void InitTableCellOption(QStyleOptionViewItem& o, const QWidget* view) {
+  o.initFrom(view);
+  o.state &= ~QStyle::State_MouseOver;
+  o.font = view->font();
+  if (!view->hasFocus()) o.state &= ~QStyle::State_Active;
+  o.state &= ~QStyle::State_HasFocus;
+  const int pm = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+  o.decorationSize = QSize(pm, pm);
+  o.decorationPosition = QStyleOptionViewItem::Left;
+  o.decorationAlignment = Qt::AlignCenter;
+  o.textElideMode = Qt::ElideRight;
+  o.showDecorationSelected = true;  // a table highlights the whole cell
+  o.locale = view->locale();
+  o.locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  o.widget = view;
+  if (o.state & QStyle::State_Enabled) o.palette.setCurrentColorGroup(QPalette::Normal);
+}
 
 QAccessibleInterface* MakeDrawnTableAccessible(QWidget* widget, DrawnTable* table) {
   return widget && table ? new TableAccessible(widget, table) : nullptr;

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+class QStyleOptionViewItem;
 class QWidget;
 
 namespace rb482 {
@@ -34,6 +35,10 @@ class DrawnTable {
   virtual bool CellTakesText(int, int) const { return false; }
   virtual bool EnterDrawnText(int, int, const QString&) { return false; }
 };
+
+// The option a table view starts each cell's from: the view's state, less "active" when it
+// lacks the focus, its font, locale and decoration sizes, a selection over the whole cell.
+void InitTableCellOption(QStyleOptionViewItem& o, const QWidget* view);
 
 // The interface of `widget`, which is also `table`.
 QAccessibleInterface* MakeDrawnTableAccessible(QWidget* widget, DrawnTable* table);

@@ -241,43 +241,37 @@ void FixedTable::PaintHeader(QPainter& p) const {
   }
 }
 
-void FixedTable::InitCellOption(QStyleOptionViewItem& o, int row, int col) const {
-  // As an item view sets up a cell: the view's state, less "active" when it lacks the focus,
-  // with the cell's text, alignment and colour.
-  o.initFrom(this);
-  o.state &= ~QStyle::State_MouseOver;
-  o.font = font();
-  if (!hasFocus()) o.state &= ~QStyle::State_Active;
-  o.state &= ~QStyle::State_HasFocus;
-  const int pm = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-  o.decorationSize = QSize(pm, pm);
-  o.decorationPosition = QStyleOptionViewItem::Left;
-  o.decorationAlignment = Qt::AlignCenter;
-  o.textElideMode = Qt::ElideRight;
-  o.showDecorationSelected = true;  // a table highlights the whole cell
-  o.locale = locale();
-  o.locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  o.widget = this;
+// A cell's part of its option: its state (its row chosen, focused), text, alignment, colour
+// and place.
+void FixedTable::SetCellOption(QStyleOptionViewItem& o, QStyle::State view_state,
+                               const QPalette& view_palette, int row, int col) const {
+  o.state = view_state;
   if (row == current_) o.state |= QStyle::State_Selected;
-  if (o.state & QStyle::State_Enabled) o.palette.setCurrentColorGroup(QPalette::Normal);
-  if (row == current_ && col == key_col_ && hasFocus()) {
-    o.state |= QStyle::State_HasFocus;
-  }
+  if (row == current_ && col == key_col_ && hasFocus()) o.state |= QStyle::State_HasFocus;
   const Cell& c = At(row, col);
   o.displayAlignment = align_[size_t(col)];
-  if (c.colour.isValid()) o.palette.setBrush(QPalette::Text, c.colour);
+  if (c.colour.isValid()) {
+    o.palette = view_palette;
+    o.palette.setBrush(QPalette::Text, c.colour);
+  } else if (o.palette.brush(QPalette::Text) != view_palette.brush(QPalette::Text)) {
+    o.palette = view_palette;
+  }
   o.text = c.text;
-  if (!c.text.isNull()) o.features |= QStyleOptionViewItem::HasDisplay;
+  o.features = c.text.isNull() ? QStyleOptionViewItem::None : QStyleOptionViewItem::HasDisplay;
   o.rect = ViewCellRect(row, col);
 }
 
 void FixedTable::PaintCells(QPainter& p, const QRect& dirty) {
   const int n = ColumnCount();
+  // One option for the view, each cell setting its own part.
+  QStyleOptionViewItem o;
+  InitTableCellOption(o, this);
+  const QStyle::State view_state = o.state;
+  const QPalette view_palette = o.palette;
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < n; ++c) {
       if (!ViewCellRect(r, c).adjusted(0, 0, 1, 1).intersects(dirty)) continue;
-      QStyleOptionViewItem o;
-      InitCellOption(o, r, c);
+      SetCellOption(o, view_state, view_palette, r, c);
       const auto special = QStyle::State_Selected | QStyle::State_HasFocus;
       if ((o.state & QStyle::State_Enabled) && !(o.state & special)) {
         DrawPlainCell(p, o, At(r, c));

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QStaticText>
 #include <QString>
+#include <QStyle>
 #include <optional>
 #include <vector>
 
@@ -109,7 +110,8 @@ class FixedTable : public QFrame, public DrawnTable {
   int ColumnLeft(int col) const;
   // CellRect where the cells are painted: from the corner under the header.
   QRect ViewCellRect(int row, int col) const;
-  void InitCellOption(QStyleOptionViewItem& o, int row, int col) const;
+  void SetCellOption(QStyleOptionViewItem& o, QStyle::State view_state,
+                     const QPalette& view_palette, int row, int col) const;
   void PaintHeader(QPainter& p) const;
   void PaintCells(QPainter& p, const QRect& dirty);
   void DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell& c);
