@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -688,6 +690,12 @@ void BandTable::timerEvent(QTimerEvent* ev) {
 }
 
 void BandTable::keyPressEvent(QKeyEvent* ev) {
+  // Copy puts the current cell's text on the clipboard, as in a stock view.
+  if (ev->matches(QKeySequence::Copy)) {
+    if (cur_row_ >= 0) QGuiApplication::clipboard()->setText(Text(cur_row_, cur_col_));
+    ev->accept();
+    return;
+  }
   const int n = ColumnCount();
   const bool none = cur_row_ < 0;
   int row = none ? 0 : cur_row_;

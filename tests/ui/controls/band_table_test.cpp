@@ -9,6 +9,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -243,6 +244,11 @@ TEST_F(BandTableInput, KeysMoveTheCurrentCellAndOpenEditors) {
   QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(table_->CurrentRow(), 0);
   EXPECT_EQ(table_->CurrentColumn(), 0);
+
+  // Copy takes the current cell's text.
+  QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), CellText(0, 0));
+  EXPECT_EQ(Editor(), nullptr);
 
   // The number column takes no editor: typing there finds the row.
   QTest::keyClick(w, Qt::Key_F2);
