@@ -245,6 +245,7 @@ void BandTable::SetStretchLastColumn(bool on) {
   stretch_last_ = on;
   // Stretching takes the last column's size as its least; no longer stretched, it has it again.
   if (on) {
+    EnsureLayout();
     last_size_ = widths_.back();
   } else {
     base_widths_.back() = last_size_;
@@ -488,6 +489,8 @@ void BandTable::SetCurrentCell(int row, int col) {
 void BandTable::ScrollTo(int row) {
   // Into sight with as little scrolling as can be: at the top when above, the last one fully
   // in sight when below.
+  EnsureLayout();
+  if (row < 0 || row >= rows_) return;
   QScrollBar* bar = verticalScrollBar();
   if (row < bar->value()) {
     bar->setValue(row);
@@ -697,6 +700,10 @@ void BandTable::keyPressEvent(QKeyEvent* ev) {
     return;
   }
   const int n = ColumnCount();
+  if (rows_ == 0 || n == 0) {
+    QAbstractScrollArea::keyPressEvent(ev);
+    return;
+  }
   const bool none = cur_row_ < 0;
   int row = none ? 0 : cur_row_;
   int col = none ? 0 : cur_col_;
@@ -761,7 +768,7 @@ void BandTable::keyPressEvent(QKeyEvent* ev) {
       return;
     }
   }
-  if (rows_ > 0 && n > 0) SetCurrentCell(row, col);
+  SetCurrentCell(row, col);
   ev->accept();
 }
 

@@ -250,12 +250,8 @@ void FixedTable::SetCellOption(QStyleOptionViewItem& o, QStyle::State view_state
   if (row == current_ && col == key_col_ && hasFocus()) o.state |= QStyle::State_HasFocus;
   const Cell& c = At(row, col);
   o.displayAlignment = align_[size_t(col)];
-  if (c.colour.isValid()) {
-    o.palette = view_palette;
-    o.palette.setBrush(QPalette::Text, c.colour);
-  } else if (o.palette.brush(QPalette::Text) != view_palette.brush(QPalette::Text)) {
-    o.palette = view_palette;
-  }
+  o.palette = view_palette;  // shared, not copied, unless the cell has a colour of its own
+  if (c.colour.isValid()) o.palette.setBrush(QPalette::Text, c.colour);
   o.text = c.text;
   o.features = c.text.isNull() ? QStyleOptionViewItem::None : QStyleOptionViewItem::HasDisplay;
   o.rect = ViewCellRect(row, col);

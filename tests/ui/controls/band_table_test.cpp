@@ -183,6 +183,22 @@ TEST(BandTableTest, DrawsAsAStockTableWithTheSameSettingsDoes) {
   }
 }
 
+TEST(BandTableTest, AnEmptyTableTakesKeysAndClicksAndChoosesNothing) {
+  BandTable t(kWidths, 20);
+  t.resize(300, 160);
+  t.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+  t.setFocus();
+  for (Qt::Key k :
+       {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_F2, Qt::Key_A}) {
+    QTest::keyClick(&t, k);
+  }
+  QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+  EXPECT_EQ(t.CurrentRow(), -1);
+  EXPECT_EQ(t.OpenEditor(), nullptr);
+  EXPECT_FALSE(t.verticalScrollBar()->isVisible());
+}
+
 class BandTableInput : public ::testing::Test {
  protected:
   void SetUp() override {
