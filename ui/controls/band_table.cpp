@@ -16,7 +16,6 @@
 #include <numeric>
 
 #include "ui/controls/control_accessibility.h"
-#include "ui/controls/fixed_table.h"
 
 namespace rb482 {
 
@@ -62,6 +61,24 @@ std::vector<int> LayOutSections(const std::vector<int>& sizes,
   return out;
 }
 
+// Where section `index` starts in a view scrolled to section `first` (before it: negative).
+int SectionPosition(const std::vector<int>& sizes, int first, int index) {
+  int at = 0;
+  for (int i = first; i < index; ++i) at += sizes[size_t(i)];
+  for (int i = index; i < first; ++i) at -= sizes[size_t(i)];
+  return at;
+}
+
+// The section under a point `at` of a view scrolled to section `first`, or -1.
+int SectionAt(const std::vector<int>& sizes, int first, int at) {
+  if (at < 0) return -1;
+  for (int i = first, end = 0; i < int(sizes.size()); ++i) {
+    end += sizes[size_t(i)];
+    if (at < end) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // The header row: the sections drawn by the style as a stock header draws them, the one of the
@@ -74,16 +91,6 @@ class BandTable::Header : public QWidget {
     setFocusPolicy(Qt::NoFocus);
   }
 
-  void InitOption(QStyleOptionHeaderV2& opt) const {
-    opt.initFrom(this);
-    opt.state = QStyle::State_None | QStyle::State_Raised | QStyle::State_Horizontal;
-    if (isEnabled()) opt.state |= QStyle::State_Enabled;
-    opt.orientation = Qt::Horizontal;
-    opt.section = 0;
-    opt.textElideMode = Qt::ElideRight;
-    opt.isSectionDragTarget = false;
-  }
-
  protected:
   void paintEvent(QPaintEvent* ev) override {
     t_->EnsureLayout();
@@ -91,31 +98,17 @@ class BandTable::Header : public QWidget {
     const int n = t_->ColumnCount();
     // A section is selected when its whole column is (a table of one row).
     auto selected = [&](int c) { return t_->rows_ == 1 && t_->cur_selected_ && t_->cur_col_ == c; };
-    const int first = t_->horizontalScrollBar()->value();
     QRect last;
-    for (int c = first; c < n; ++c) {
+    for (int c = t_->FirstColumn(); c < n; ++c) {
       const QRect r(t_->ColumnViewportPosition(c), 0, t_->widths_[size_t(c)], height());
       if (r.left() > ev->rect().right()) break;
       last = r;
       if (!r.intersects(ev->rect())) continue;
       QStyleOptionHeaderV2 opt;
-      InitOption(opt);
+      InitTableHeaderOption(opt, this, c, n, t_->headers_[size_t(c)]);
       if (window()->isActiveWindow()) opt.state |= QStyle::State_Active;
       if (t_->cur_selected_ && t_->cur_col_ == c) opt.state |= QStyle::State_On;
       if (selected(c)) opt.state |= QStyle::State_Sunken;
-      opt.section = c;
-      opt.textAlignment = Qt::AlignCenter;
-      opt.iconAlignment = Qt::AlignVCenter;
-      opt.text = t_->headers_[size_t(c)];
-      if (n == 1) {
-        opt.position = QStyleOptionHeader::OnlyOneSection;
-      } else if (c == 0) {
-        opt.position = QStyleOptionHeader::Beginning;
-      } else if (c == n - 1) {
-        opt.position = QStyleOptionHeader::End;
-      } else {
-        opt.position = QStyleOptionHeader::Middle;
-      }
       const bool before = c > 0 && selected(c - 1);
       const bool after = c + 1 < n && selected(c + 1);
       opt.selectedPosition = before && after ? QStyleOptionHeader::NextAndPreviousAreSelected
@@ -139,14 +132,10 @@ class BandTable::Header : public QWidget {
   void mousePressEvent(QMouseEvent* ev) override {
     // A click on a section chooses its column's first cell in sight.
     if (ev->button() != Qt::LeftButton || t_->rows_ == 0) return;
-    for (int c = 0; c < t_->ColumnCount(); ++c) {
-      const int x = t_->ColumnViewportPosition(c);
-      if (ev->position().x() >= x && ev->position().x() < x + t_->widths_[size_t(c)]) {
-        t_->setFocus(Qt::MouseFocusReason);
-        t_->SetCurrentCell(t_->FirstRow(), c);
-        return;
-      }
-    }
+    const int c = SectionAt(t_->widths_, t_->FirstColumn(), int(ev->position().x()));
+    if (c < 0) return;
+    t_->setFocus(Qt::MouseFocusReason);
+    t_->SetCurrentCell(t_->FirstRow(), c);
   }
 
  private:
@@ -275,46 +264,19 @@ int BandTable::FirstRow() const {
 int BandTable::RowViewportPosition(int row) const {
   EnsureLayout();
   if (row < 0 || row >= rows_) return -1;
-  const int first = FirstRow();
-  int y = 0;
-  if (row >= first) {
-    for (int r = first; r < row; ++r) y += heights_[size_t(r)];
-  } else {
-    for (int r = row; r < first; ++r) y -= heights_[size_t(r)];
-  }
-  return y;
+  return SectionPosition(heights_, FirstRow(), row);
+}
+
+int BandTable::FirstColumn() const {
+  return std::clamp(horizontalScrollBar()->value(), 0, std::max(ColumnCount() - 1, 0));
 }
 
 int BandTable::ColumnViewportPosition(int col) const {
-  const int first = std::clamp(horizontalScrollBar()->value(), 0, std::max(ColumnCount() - 1, 0));
-  int x = 0;
-  if (col >= first) {
-    for (int c = first; c < col; ++c) x += widths_[size_t(c)];
-  } else {
-    for (int c = col; c < first; ++c) x -= widths_[size_t(c)];
-  }
-  return x;
+  return SectionPosition(widths_, FirstColumn(), col);
 }
 
 int BandTable::HeaderHeight() const {
-  if (header_h_ < 0) {
-    // As the stock header measures its sections: each one's text in the bold font a chosen
-    // cell gives its section, the tallest section for all.
-    QStyleOptionHeaderV2 opt;
-    header_->InitOption(opt);
-    QFont bold = header_->font();
-    bold.setBold(true);
-    opt.fontMetrics = QFontMetrics(bold);
-    int h = 0;
-    for (int c = 0; c < ColumnCount(); ++c) {
-      opt.section = c;
-      opt.text = headers_[size_t(c)];
-      h = std::max(h, header_->style()
-                          ->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header_)
-                          .height());
-    }
-    header_h_ = h;
-  }
+  if (header_h_ < 0) header_h_ = TableHeaderHeight(header_, headers_);
   return header_h_;
 }
 
@@ -419,23 +381,9 @@ QRect BandTable::VisualCellRect(int row, int col) const {
 
 bool BandTable::CellAt(QPoint p, int* row, int* col) const {
   EnsureLayout();
-  if (rows_ == 0 || p.x() < 0 || p.y() < 0) return false;
-  int r = -1;
-  for (int i = FirstRow(), y = 0; i < rows_; ++i) {
-    y += heights_[size_t(i)];
-    if (p.y() < y) {
-      r = i;
-      break;
-    }
-  }
-  int c = -1;
-  for (int i = std::max(horizontalScrollBar()->value(), 0), x = 0; i < ColumnCount(); ++i) {
-    x += widths_[size_t(i)];
-    if (p.x() < x) {
-      c = i;
-      break;
-    }
-  }
+  if (rows_ == 0) return false;
+  const int r = SectionAt(heights_, FirstRow(), p.y());
+  const int c = SectionAt(widths_, FirstColumn(), p.x());
   if (r < 0 || c < 0) return false;
   *row = r;
   *col = c;
@@ -558,7 +506,7 @@ void BandTable::PaintCells(QPainter& p, QRect dirty, std::vector<bool>& drawn) {
     rows_in.push_back(r);
   }
   std::vector<int> cols_in;
-  for (int c = std::max(horizontalScrollBar()->value(), 0); c < n; ++c) {
+  for (int c = FirstColumn(); c < n; ++c) {
     const int x = ColumnViewportPosition(c);
     if (x > dirty.right()) break;
     if (x + widths_[size_t(c)] <= dirty.left()) continue;
@@ -575,12 +523,7 @@ void BandTable::PaintCells(QPainter& p, QRect dirty, std::vector<bool>& drawn) {
       if (drawn[bit]) continue;
       drawn[bit] = true;
       SetCellOption(o, view_state, r, c);
-      const auto special = QStyle::State_Selected | QStyle::State_HasFocus;
-      if ((o.state & QStyle::State_Enabled) && !(o.state & special)) {
-        DrawPlainCell(p, o, At(r, c).text);
-      } else {
-        DrawStyledCell(p, o);
-      }
+      cell_painter_.Draw(p, o, this);
     }
   }
   // The grid: a line under each row and at the right of each column, across what is repainted.
@@ -597,43 +540,6 @@ void BandTable::PaintCells(QPainter& p, QRect dirty, std::vector<bool>& drawn) {
     const int x = ColumnViewportPosition(c) + widths_[size_t(c)] - 1;
     p.drawLine(x, dirty.top(), x, dirty.bottom());
   }
-}
-
-// Any cell as the style draws it in a table: the row's panel, then the item.
-void BandTable::DrawStyledCell(QPainter& p, const QStyleOptionViewItem& o) const {
-  style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, this);
-  style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, this);
-}
-
-// A plain cell (enabled, neither chosen nor focused) is its text on the base, placed as the
-// style places it; laid out once per text and font (a table of bands repeats its texts down
-// each column), so a repaint lays out nothing.
-void BandTable::DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, const QString& text) {
-  if (text.isEmpty()) return;
-  if (o.font != laid_out_font_) {
-    laid_out_font_ = o.font;
-    laid_out_.clear();
-  }
-  auto it = laid_out_.find(text);
-  if (it == laid_out_.end()) {
-    if (laid_out_.size() > kMaxLaidOut) laid_out_.clear();
-    QStaticText st(text);
-    st.setTextFormat(Qt::PlainText);
-    st.setPerformanceHint(QStaticText::AggressiveCaching);
-    st.prepare(QTransform(), laid_out_font_);
-    it = laid_out_.insert(text, st);
-  }
-  const std::optional<QPointF> at = PlainCellTextAt(o, it->size(), *style(), this);
-  if (!at) {
-    DrawStyledCell(p, o);
-    return;
-  }
-  p.save();
-  p.setFont(laid_out_font_);
-  p.setPen(o.palette.color(QPalette::Text));
-  p.setClipRect(o.rect);
-  p.drawStaticText(*at, *it);
-  p.restore();
 }
 
 // ---------------------------------------------------------------------------------------

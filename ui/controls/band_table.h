@@ -12,9 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QPointer>
-#include <QStaticText>
 #include <QString>
 #include <QStyle>
 #include <functional>
@@ -130,7 +128,8 @@ class BandTable : public QAbstractScrollArea, public DrawnTable {
     return row >= 0 && row < rows_ && col >= 0 && col < ColumnCount();
   }
   int ColumnViewportPosition(int col) const;
-  int FirstRow() const;  // the row at the top of the view
+  int FirstRow() const;     // the row at the top of the view
+  int FirstColumn() const;  // and the column at its left
   int MinimumSectionSize(Qt::Orientation o) const;
   // Section sizes and scroll bars from the view's size, as the stock headers and view set
   // them; the viewport's margin above the cells is the header's height.
@@ -143,8 +142,6 @@ class BandTable : public QAbstractScrollArea, public DrawnTable {
   void SetCellOption(QStyleOptionViewItem& o, QStyle::State view_state, int row, int col) const;
   // The cells and the grid in one rectangle of the viewport; `drawn` marks the cells drawn.
   void PaintCells(QPainter& p, QRect dirty, std::vector<bool>& drawn);
-  void DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, const QString& text);
-  void DrawStyledCell(QPainter& p, const QStyleOptionViewItem& o) const;
   void UpdateCell(int row, int col);
   void NotifyCell(int row, int col, int event) const;
   void Search(const QString& typed);
@@ -167,9 +164,7 @@ class BandTable : public QAbstractScrollArea, public DrawnTable {
   int cur_col_ = -1;
   bool cur_selected_ = false;  // the current cell is chosen (focus alone makes one current)
   mutable int header_h_ = -1;  // worked out from the font on first use
-  static constexpr int kMaxLaidOut = 512;
-  QFont laid_out_font_;
-  QHash<QString, QStaticText> laid_out_;  // each text drawn, laid out in that font
+  TableCellPainter cell_painter_;
   Header* header_ = nullptr;
   bool laying_out_ = false;
   bool layout_dirty_ = false;

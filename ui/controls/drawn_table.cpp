@@ -5,9 +5,10 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
 #include <QAccessibleWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
-#include <QStyleOptionViewItem>
+#include <QStyleOption>
 #include <QWidget>
 #include <QWindow>
 #include <map>
@@ -215,6 +216,95 @@ QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const {
 }
 
 }  // namespace
+
+std::optional<QPointF> PlainCellTextAt(const QStyleOptionViewItem& o, QSizeF size,
+                                       const QStyle& style, const QWidget* widget) {
+  // The style's text margin at each side; the line aligned in what is left, and centred
+  // upright on whole pixels as the style centres its text layout.
+  const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect text_rect = o.rect.adjusted(margin, 0, -margin, 0);
+  if (size.width() > text_rect.width()) return std::nullopt;  // the style elides it
+  qreal x = text_rect.left();
+  if (o.displayAlignment & Qt::AlignHCenter) {
+    x += (text_rect.width() - size.width()) / 2.0;
+  } else if (o.displayAlignment & Qt::AlignRight) {
+    x += text_rect.width() - size.width();
+  }
+  const int y = o.rect.top() + (o.rect.height() - int(size.height())) / 2;
+  return QPointF(x, y);
+}
+
+void TableCellPainter::Draw(QPainter& p, const QStyleOptionViewItem& o, const QWidget* view) {
+  const QStyle& style = *view->style();
+  const auto special = QStyle::State_Selected | QStyle::State_HasFocus;
+  if ((o.state & QStyle::State_Enabled) && !(o.state & special)) {
+    if (o.text.isEmpty()) return;
+    if (o.font != font_) {
+      font_ = o.font;
+      texts_.clear();
+    }
+    auto it = texts_.find(o.text);
+    if (it == texts_.end()) {
+      if (texts_.size() > kMaxTexts) texts_.clear();
+      QStaticText st(o.text);
+      st.setTextFormat(Qt::PlainText);
+      st.setPerformanceHint(QStaticText::AggressiveCaching);
+      st.prepare(QTransform(), font_);
+      it = texts_.insert(o.text, st);
+    }
+    if (const std::optional<QPointF> at = PlainCellTextAt(o, it->size(), style, view)) {
+      p.save();
+      p.setFont(font_);
+      p.setPen(o.palette.color(QPalette::Text));
+      p.setClipRect(o.rect);
+      p.drawStaticText(*at, *it);
+      p.restore();
+      return;
+    }
+  }
+  style.drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, view);
+  style.drawControl(QStyle::CE_ItemViewItem, &o, &p, view);
+}
+
+void InitTableHeaderOption(QStyleOptionHeaderV2& opt, const QWidget* header, int section, int count,
+                           const QString& text) {
+  opt.initFrom(header);
+  opt.state = QStyle::State_None | QStyle::State_Raised | QStyle::State_Horizontal;
+  if (header->isEnabled()) opt.state |= QStyle::State_Enabled;
+  opt.orientation = Qt::Horizontal;
+  opt.textElideMode = Qt::ElideRight;
+  opt.isSectionDragTarget = false;
+  opt.section = section;
+  opt.textAlignment = Qt::AlignCenter;
+  opt.iconAlignment = Qt::AlignVCenter;
+  opt.text = text;
+  if (count == 1) {
+    opt.position = QStyleOptionHeader::OnlyOneSection;
+  } else if (section == 0) {
+    opt.position = QStyleOptionHeader::Beginning;
+  } else if (section == count - 1) {
+    opt.position = QStyleOptionHeader::End;
+  } else {
+    opt.position = QStyleOptionHeader::Middle;
+  }
+  opt.selectedPosition = QStyleOptionHeader::NotAdjacent;
+}
+
+int TableHeaderHeight(const QWidget* header, const std::vector<QString>& texts) {
+  QStyleOptionHeaderV2 opt;
+  QFont bold = header->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  int h = 0;
+  for (int c = 0; c < int(texts.size()); ++c) {
+    InitTableHeaderOption(opt, header, c, int(texts.size()), texts[size_t(c)]);
+    opt.fontMetrics = fm;
+    h = std::max(h, header->style()
+                        ->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header)
+                        .height());
+  }
+  return h;
+}
 
 void InitTableCellOption(QStyleOptionViewItem& o, const QWidget* view) {
   o.initFrom(view);

@@ -14,23 +14,6 @@
 
 namespace rb482 {
 
-std::optional<QPointF> PlainCellTextAt(const QStyleOptionViewItem& o, QSizeF size,
-                                       const QStyle& style, const QWidget* widget) {
-  // The style's text margin at each side; the line aligned in what is left, and centred
-  // upright on whole pixels as the style centres its text layout.
-  const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-  const QRect text_rect = o.rect.adjusted(margin, 0, -margin, 0);
-  if (size.width() > text_rect.width()) return std::nullopt;  // the style elides it
-  qreal x = text_rect.left();
-  if (o.displayAlignment & Qt::AlignHCenter) {
-    x += (text_rect.width() - size.width()) / 2.0;
-  } else if (o.displayAlignment & Qt::AlignRight) {
-    x += text_rect.width() - size.width();
-  }
-  const int y = o.rect.top() + (o.rect.height() - int(size.height())) / 2;
-  return QPointF(x, y);
-}
-
 FixedTable::FixedTable(int rows, std::vector<int> column_widths, int row_height, QWidget* parent)
     : QFrame(parent),
       rows_(std::max(rows, 0)),
@@ -64,7 +47,6 @@ void FixedTable::SetText(int row, int col, const QString& text) {
   Cell& c = At(row, col);
   if (c.text == text) return;
   c.text = text;
-  c.prepared = false;
   update(CellRect(row, col));
   NotifyCell(row, col, QAccessible::NameChanged);
 }
@@ -91,7 +73,6 @@ QColor FixedTable::Foreground(int row, int col) const {
 void FixedTable::SetColumnAlignment(int col, Qt::Alignment a) {
   if (col < 0 || col >= ColumnCount()) return;
   align_[size_t(col)] = a;
-  for (int r = 0; r < rows_; ++r) At(r, col).prepared = false;
   update();
 }
 
@@ -115,26 +96,7 @@ void FixedTable::SetCurrentRow(int row) {
 }
 
 int FixedTable::HeaderHeight() const {
-  if (header_h_ < 0) {
-    // As the stock header measures its sections: each one's text in the bold font a chosen
-    // row gives the header, the tallest section for all.
-    QStyleOptionHeaderV2 opt;
-    opt.initFrom(this);
-    opt.state = QStyle::State_None | QStyle::State_Raised | QStyle::State_Horizontal;
-    if (isEnabled()) opt.state |= QStyle::State_Enabled;
-    opt.orientation = Qt::Horizontal;
-    QFont bold = font();
-    bold.setBold(true);
-    opt.fontMetrics = QFontMetrics(bold);
-    int h = 0;
-    for (int c = 0; c < ColumnCount(); ++c) {
-      opt.section = c;
-      opt.text = headers_[size_t(c)];
-      h = std::max(
-          h, style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).height());
-    }
-    header_h_ = h;
-  }
+  if (header_h_ < 0) header_h_ = TableHeaderHeight(this, headers_);
   return header_h_;
 }
 
@@ -198,44 +160,17 @@ void FixedTable::paintEvent(QPaintEvent* ev) {
 
 void FixedTable::PaintHeader(QPainter& p) const {
   const int n = ColumnCount();
-  // Every column holds a cell of the chosen row: each section's text is highlighted (bold).
-  if (current_ >= 0) {
-    QFont bold = font();
-    bold.setBold(true);
-    p.setFont(bold);
-  }
   for (int c = 0; c < n; ++c) {
     QStyleOptionHeaderV2 opt;
-    opt.initFrom(this);
-    opt.state = QStyle::State_None | QStyle::State_Raised | QStyle::State_Horizontal;
-    if (isEnabled()) opt.state |= QStyle::State_Enabled;
+    InitTableHeaderOption(opt, this, c, n, headers_[size_t(c)]);
     if (window()->isActiveWindow()) opt.state |= QStyle::State_Active;
+    // Every column holds a cell of the chosen row: each section is highlighted (bold).
     if (current_ >= 0) opt.state |= QStyle::State_On;
-    opt.orientation = Qt::Horizontal;
-    opt.section = c;
-    opt.textAlignment = Qt::AlignCenter;
-    opt.iconAlignment = Qt::AlignVCenter;
-    opt.text = headers_[size_t(c)];
-    opt.textElideMode = Qt::ElideNone;
-    opt.isSectionDragTarget = false;
-    if (n == 1) {
-      opt.position = QStyleOptionHeader::OnlyOneSection;
-    } else if (c == 0) {
-      opt.position = QStyleOptionHeader::Beginning;
-    } else if (c == n - 1) {
-      opt.position = QStyleOptionHeader::End;
-    } else {
-      opt.position = QStyleOptionHeader::Middle;
-    }
-    opt.selectedPosition = QStyleOptionHeader::NotAdjacent;
-    const QRect r = CellRect(-1, c);
-    // The header's own painter starts at its corner.
+    // The header's own painter starts at its corner, and so does a patterned section's pattern.
     p.save();
     p.translate(frameWidth(), frameWidth());
-    p.setBrushOrigin(
-        frameWidth(),
-        frameWidth());  // a patterned section starts its pattern at the header's corner
-    opt.rect = r.translated(-frameWidth(), -frameWidth());
+    p.setBrushOrigin(frameWidth(), frameWidth());
+    opt.rect = CellRect(-1, c).translated(-frameWidth(), -frameWidth());
     style()->drawControl(QStyle::CE_Header, &opt, &p, this);
     p.restore();
   }
@@ -268,12 +203,7 @@ void FixedTable::PaintCells(QPainter& p, const QRect& dirty) {
     for (int c = 0; c < n; ++c) {
       if (!ViewCellRect(r, c).adjusted(0, 0, 1, 1).intersects(dirty)) continue;
       SetCellOption(o, view_state, view_palette, r, c);
-      const auto special = QStyle::State_Selected | QStyle::State_HasFocus;
-      if ((o.state & QStyle::State_Enabled) && !(o.state & special)) {
-        DrawPlainCell(p, o, At(r, c));
-      } else {
-        DrawStyledCell(p, o);
-      }
+      cell_painter_.Draw(p, o, this);
     }
   }
   // The grid: a line under each row and at the right of each column, as far as they reach.
@@ -297,40 +227,6 @@ void FixedTable::PaintCells(QPainter& p, const QRect& dirty) {
     x += widths_[size_t(c)];
     p.drawLine(x - 1, dirty.top(), x - 1, bottom);
   }
-}
-
-// Any cell as the style draws it in a table: the row's panel, then the item.
-void FixedTable::DrawStyledCell(QPainter& p, const QStyleOptionViewItem& o) const {
-  style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &o, &p, this);
-  style()->drawControl(QStyle::CE_ItemViewItem, &o, &p, this);
-}
-
-// A plain cell (enabled, neither chosen nor focused) is its text on the base, placed as the
-// style places it; laid out once per text and font, so a repaint lays out nothing.
-void FixedTable::DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell& c) {
-  if (c.text.isEmpty()) return;
-  if (o.font != laid_out_font_) {
-    laid_out_font_ = o.font;
-    for (Cell& each : cells_) each.prepared = false;
-  }
-  if (!c.prepared) {
-    c.laid_out = QStaticText(c.text);
-    c.laid_out.setTextFormat(Qt::PlainText);
-    c.laid_out.setPerformanceHint(QStaticText::AggressiveCaching);
-    c.laid_out.prepare(QTransform(), laid_out_font_);
-    c.prepared = true;
-  }
-  const std::optional<QPointF> at = PlainCellTextAt(o, c.laid_out.size(), *style(), this);
-  if (!at) {
-    DrawStyledCell(p, o);
-    return;
-  }
-  p.save();
-  p.setFont(laid_out_font_);
-  p.setPen(o.palette.color(QPalette::Text));
-  p.setClipRect(o.rect);
-  p.drawStaticText(*at, c.laid_out);
-  p.restore();
 }
 
 void FixedTable::mousePressEvent(QMouseEvent* ev) {

@@ -11,10 +11,8 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFrame>
-#include <QStaticText>
 #include <QString>
 #include <QStyle>
-#include <optional>
 #include <vector>
 
 #include "ui/controls/drawn_table.h"
@@ -23,12 +21,6 @@ class QStyle;
 class QStyleOptionViewItem;
 
 namespace rb482 {
-
-// Where the style draws a cell's one line of plain text of `size` (its top left), or nothing
-// when the line does not fit and the style would elide it. A cell drawn from a laid-out text
-// at that point looks as the style draws it.
-std::optional<QPointF> PlainCellTextAt(const QStyleOptionViewItem& o, QSizeF size,
-                                       const QStyle& style, const QWidget* widget);
 
 class FixedTable : public QFrame, public DrawnTable {
   Q_OBJECT
@@ -102,8 +94,6 @@ class FixedTable : public QFrame, public DrawnTable {
   struct Cell {
     QString text;
     QColor colour;  // invalid: the palette's
-    QStaticText laid_out;
-    bool prepared = false;
   };
   Cell& At(int row, int col) { return cells_[size_t(row * ColumnCount() + col)]; }
   const Cell& At(int row, int col) const { return cells_[size_t(row * ColumnCount() + col)]; }
@@ -114,8 +104,6 @@ class FixedTable : public QFrame, public DrawnTable {
                      const QPalette& view_palette, int row, int col) const;
   void PaintHeader(QPainter& p) const;
   void PaintCells(QPainter& p, const QRect& dirty);
-  void DrawPlainCell(QPainter& p, const QStyleOptionViewItem& o, Cell& c);
-  void DrawStyledCell(QPainter& p, const QStyleOptionViewItem& o) const;
   void NotifyCell(int row, int col, int event) const;
   void Search(const QString& typed);
 
@@ -128,7 +116,7 @@ class FixedTable : public QFrame, public DrawnTable {
   int current_ = -1;
   int key_col_ = 0;
   mutable int header_h_ = -1;  // worked out from the font on first use
-  QFont laid_out_font_;
+  TableCellPainter cell_painter_;
   QString search_;  // what was typed to find a row, and when
   QElapsedTimer search_clock_;
 };

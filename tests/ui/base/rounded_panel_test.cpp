@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "support/same_pixels.h"
+
 namespace rb482 {
 namespace {
 
@@ -57,14 +59,7 @@ TEST(RoundedPanelTest, GivesThePixelsOfOneRoundedRectangle) {
       p.translate(c.shift);
       DrawRoundedPanel(p, c.rect, fill, c.outline, c.radius);
     }
-    int differ = 0;
-    QPoint first;
-    for (int y = 0; y < size.height(); ++y) {
-      for (int x = 0; x < size.width(); ++x) {
-        if (got.pixel(x, y) != want.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
-      }
-    }
-    EXPECT_EQ(differ, 0) << "first at " << first.x() << "," << first.y();
+    EXPECT_TRUE(testing_support::SamePixels(got, want));
   }
 }
 

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <memory>
 
+#include "support/same_pixels.h"
+
 namespace rb482 {
 namespace {
 
@@ -172,14 +174,7 @@ TEST(BandTableTest, DrawsAsAStockTableWithTheSameSettingsDoes) {
     const QImage stock = ShootStock(look);
     const QImage own = ShootOwn(look);
     ASSERT_EQ(own.size(), stock.size());
-    int differ = 0;
-    QPoint first;
-    for (int y = 0; y < own.height(); ++y) {
-      for (int x = 0; x < own.width(); ++x) {
-        if (own.pixel(x, y) != stock.pixel(x, y) && differ++ == 0) first = QPoint(x, y);
-      }
-    }
-    EXPECT_EQ(differ, 0) << "first at " << first.x() << "," << first.y();
+    EXPECT_TRUE(testing_support::SamePixels(own, stock));
   }
 }
 

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "support/same_pixels.h"
+
 namespace rb482 {
 namespace {
 
@@ -172,16 +174,7 @@ TEST(FixedTable, LooksAsTheStockTableInEveryStateAndStyle) {
         const QImage want = rig.Picture(rig.stock);
         const QImage got = rig.Picture(rig.ours);
         ASSERT_EQ(got.size(), want.size());
-        int differ = 0;
-        QPoint first(-1, -1);
-        for (int y = 0; y < want.height(); ++y) {
-          for (int x = 0; x < want.width(); ++x) {
-            if (want.pixel(x, y) != got.pixel(x, y)) {
-              if (differ++ == 0) first = QPoint(x, y);
-            }
-          }
-        }
-        EXPECT_EQ(differ, 0) << "first at " << first.x() << "," << first.y();
+        EXPECT_TRUE(testing_support::SamePixels(got, want));
       }
     }
   }
