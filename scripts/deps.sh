@@ -3,8 +3,8 @@
 # `install_deps run` installs what building and running the two programs needs;
 # `install_deps test` adds what the tests, benchmarks, sanitizers and fuzzers need.
 RB482_RUN_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libudev-dev
-  libpugixml-dev fonts-wqy-microhei xvfb xauth librsvg2-bin libboost-dev nlohmann-json3-dev
-  libqrencode-dev qt6-translations-l10n libmosquitto-dev)
+  libfontconfig-dev libpugixml-dev fonts-wqy-microhei xvfb xauth librsvg2-bin libboost-dev
+  nlohmann-json3-dev libqrencode-dev qt6-translations-l10n libmosquitto-dev)
 RB482_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   libclang-rt-14-dev clang-format desktop-file-utils appstream dpkg-dev file bash-completion lintian
   chromium chromium-driver python3-selenium locales libxcb-damage0-dev mosquitto)

@@ -26,6 +26,7 @@
 #include "ui/app/ids.h"
 #include "ui/app/native_path.h"
 #include "ui/app/single_instance.h"
+#include "ui/base/fonts.h"
 #include "ui/base/png_picture.h"
 
 // The icon pictures are compiled into the UI library; a resource in a static library is
@@ -397,6 +398,7 @@ void ShellDocuments::Flush() {
 }
 
 void InstallFontSubstitutions() {
+  HonourFontHintingSwitch();
   const QString cjk = QStringLiteral("WenQuanYi Micro Hei");
   QFont::insertSubstitution(QStringLiteral("宋体"), cjk);
   QFont::insertSubstitution(QStringLiteral("黑体"), cjk);

@@ -15,4 +15,12 @@ QFont NamedFont(const QString& family);
 // The family NamedFont gives, for a font that keeps its other settings.
 QString NamedFamily(const QString& family);
 
+// Has the toolkit draw unhinted the fonts the font configuration says to draw unhinted. Qt
+// reads only the configuration's hint style, not its switch that turns hinting off for a
+// font (the CJK font's own package turns it off), and so hinted such fonts all the same,
+// against the configuration and unlike other toolkits. Where the switch is off, the hint
+// style it reads is made "none". Before the first font is used; false if the font
+// configuration took no rule, in which case nothing changed.
+bool HonourFontHintingSwitch();
+
 }  // namespace rb482
