@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/base/whole_pixels.h"
+
 namespace rb482 {
 
 void DrawRoundedPanel(QPainter& p, const QRect& rect, const QColor& fill, const QColor& outline,
@@ -14,9 +16,7 @@ void DrawRoundedPanel(QPainter& p, const QRect& rect, const QColor& fill, const 
   // Each corner's square: the corner's curve and a little of the sides it joins.
   const int corner = int(radius) + 2;
   if (radius < 0 || radius != qreal(int(radius)) || rect.width() < 2 * corner + 2 ||
-      rect.height() < 2 * corner + 2 || p.transform().type() > QTransform::TxTranslate ||
-      p.transform().dx() != qreal(int(p.transform().dx())) ||
-      p.transform().dy() != qreal(int(p.transform().dy()))) {
+      rect.height() < 2 * corner + 2 || !ShiftsByWholePixels(p.transform())) {
     p.setPen(outline);
     p.setBrush(fill);
     p.drawRoundedRect(frame, radius, radius);

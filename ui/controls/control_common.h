@@ -8,10 +8,10 @@
 #include <QPainter>
 #include <QString>
 #include <QVariant>
-#include <cmath>
 
 #include "core/model/texts.h"
 #include "ui/base/fonts.h"
+#include "ui/base/whole_pixels.h"
 
 namespace rb482 {
 
@@ -31,11 +31,7 @@ inline QString TextPair(int lang, const char* zh, const char* en) {
 // or downwards where the painter maps to whole pixels, that line covers the pixels from its
 // start to its end included, and a filled rectangle draws the same for a fraction of the work.
 inline void DrawGridLine(QPainter& p, QPoint from, QPoint to, const QColor& colour) {
-  // A whole-pixel shift (a widget painting into its window) keeps a line on whole pixels.
-  const QTransform& t = p.deviceTransform();
-  const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-                     t.dy() == std::floor(t.dy());
-  if (whole &&
+  if (ShiftsByWholePixels(p.deviceTransform()) &&
       ((from.x() == to.x() && from.y() <= to.y()) || (from.y() == to.y() && from.x() <= to.x()))) {
     p.fillRect(QRect(from, to), colour);
     return;
